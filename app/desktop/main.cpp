@@ -1,0 +1,117 @@
+// The desktop host: runs the library headless on this machine. It makes the frame, runs the
+// application delegate and the frame loop, and can print the scene tree at the end.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "core/AppConfig.h"
+#include "core/AppDelegate.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/GLView.h"
+#include "engine/Layer.h"
+#include "engine/TreeDump.h"
+
+namespace {
+
+void usage() {
+    std::puts(
+        "usage: velquarion [options]\n"
+        "  --seconds N       run N seconds of frames (default 10)\n"
+        "  --fast            do not pace frames in real time\n"
+        "  --frame WxH       frame size in pixels (default 720x1280)\n"
+        "  --language N      device language number (default 9, Japanese; 8 Korean)\n"
+        "  --assets DIR      asset folder (default ./assets)\n"
+        "  --writable DIR    writable folder (default ~/.velquarion)\n"
+        "  --config KEY=VAL  override a configuration value of the build\n"
+        "  --tree            print the scene tree at the end");
+}
+
+bool parseFrame(const char* text, float& w, float& h) {
+    int iw = 0, ih = 0;
+    if (std::sscanf(text, "%dx%d", &iw, &ih) != 2 || iw <= 0 || ih <= 0 || iw > 16384 || ih > 16384) return false;
+    w = static_cast<float>(iw);
+    h = static_cast<float>(ih);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 10.0;
+    bool fast = false, tree = false;
+    float frameW = 720.f, frameH = 1280.f;
+    int language = engine::kLanguageJapanese;
+    std::string assets = "assets", writable;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velquarion: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--seconds") {
+            seconds = std::atof(next());
+        } else if (a == "--fast") {
+            fast = true;
+        } else if (a == "--frame") {
+            if (!parseFrame(next(), frameW, frameH)) {
+                std::fprintf(stderr, "velquarion: --frame takes WxH\n");
+                return 2;
+            }
+        } else if (a == "--language") {
+            language = std::atoi(next());
+        } else if (a == "--assets") {
+            assets = next();
+        } else if (a == "--writable") {
+            writable = next();
+        } else if (a == "--config") {
+            if (!AppConfig::setFromAssignment(next())) {
+                std::fprintf(stderr, "velquarion: --config takes KEY=VALUE\n");
+                return 2;
+            }
+        } else if (a == "--tree") {
+            tree = true;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "velquarion: unknown option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(assets);
+    if (!writable.empty()) files->setWritablePath(writable);
+    else files->createDirectory(files->getWritablePath());
+
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView view(engine::Size(frameW, frameH));
+    director->setOpenGLView(&view);
+
+    AppDelegate app;
+    app.setCurrentLanguage(language);
+    if (!app.applicationDidFinishLaunching()) return 1;
+
+    const double interval = director->getAnimationInterval();
+    const long long frames = static_cast<long long>(seconds / interval + 0.5);
+    auto next = std::chrono::steady_clock::now();
+    for (long long f = 0; f < frames && !director->hasEnded(); ++f) {
+        director->mainLoop(static_cast<float>(interval));
+        if (!fast) {
+            next += std::chrono::microseconds(static_cast<long long>(interval * 1e6));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (tree) std::fputs(engine::dumpTree(director->getRunningScene()).c_str(), stdout);
+    return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Configuration values of the build (server address, cipher key and IV, purchase salt, table key,
+// patch, banner, notice and terms addresses), with run-time overrides from the desktop host.
+
+#include <string>
+
+namespace AppConfig {
+
+inline constexpr const char* kServerBaseUrl = "SERVER_BASE_URL";
+inline constexpr const char* kCipherKey = "CIPHER_KEY";
+inline constexpr const char* kCipherIv = "CIPHER_IV";
+inline constexpr const char* kPurchaseSalt = "PURCHASE_SALT";
+inline constexpr const char* kTableKey = "TABLE_KEY";
+inline constexpr const char* kPatchBaseUrl = "PATCH_BASE_URL";
+inline constexpr const char* kBannerUrl = "BANNER_URL";
+inline constexpr const char* kNoticeUrl = "NOTICE_URL";
+inline constexpr const char* kTermsUrl = "TERMS_URL";
+
+// The value of a key: the override when one is set, else the build's value, else empty.
+std::string get(const std::string& key);
+// Main thread only, before the values are read.
+void set(const std::string& key, const std::string& value);
+// "KEY=VALUE"; false when the text has no '='.
+bool setFromAssignment(const std::string& assignment);
+void clearOverrides();
+
+}  // namespace AppConfig

@@ -1,0 +1,366 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Action.h"
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+namespace engine {
+
+namespace {
+unsigned long long g_arrival = 0;
+constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+}  // namespace
+
+Node* Node::create() {
+    auto* n = new Node();
+    if (n->init()) {
+        n->autorelease();
+        return n;
+    }
+    delete n;
+    return nullptr;
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+    Director* d = Director::getInstance();
+    d->getScheduler()->unscheduleAllForTarget(this);
+    d->getActionManager()->removeAllActionsFromTarget(this);
+    if (userObject_) userObject_->release();
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+}
+
+// --- tree ---
+
+void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (!child || child == this || child->parent_) return;
+    child->tag_ = tag;
+    insertChild(child, zOrder);
+    child->setParent(this);
+    child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+    child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
+    if (running_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->retain();
+    child->zOrder_ = z;
+    child->orderOfArrival_ = ++g_arrival;
+    children_.push_back(child);
+    sortChildren();
+}
+
+void Node::sortChildren() {
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+}
+
+Node* Node::getChildByTag(int tag) const {
+    Node* found = nullptr;
+    for (Node* c : children_)
+        if (c->tag_ == tag && (!found || c->orderOfArrival_ < found->orderOfArrival_)) found = c;
+    return found;
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    if (std::find(children_.begin(), children_.end(), child) == children_.end()) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    // Hold the child through its exit hooks: they may remove other nodes.
+    RefGuard hold(child);
+    if (child->running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) {
+        child->cleanup();
+        child->dropRegistrationsRecursive();
+    }
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;  // an exit hook removed it already
+    children_.erase(it);
+    child->setParent(nullptr);
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.back(), cleanup);
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (!child || child->parent_ != this) return;
+    child->zOrder_ = zOrder;
+    sortChildren();
+}
+
+void Node::setZOrder(int z) {
+    if (parent_) parent_->reorderChild(this, z);
+    else zOrder_ = z;
+}
+
+void Node::setPosition(const Point& p) { position_ = p; }
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+// --- colour and opacity ---
+
+void Node::setOpacity(uint8_t opacity) {
+    opacity_ = opacity;
+    const Node* p = parent_;
+    updateDisplayedOpacity(p && p->cascadeOpacity_ ? p->displayedOpacity_ : 255);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    if (cascadeOpacity_)
+        for (Node* c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+    cascadeOpacity_ = on;
+    for (Node* c : children_) c->updateDisplayedOpacity(on ? displayedOpacity_ : 255);
+}
+
+void Node::setColor(const Color3B& color) {
+    color_ = color;
+    const Node* p = parent_;
+    updateDisplayedColor(p && p->cascadeColor_ ? p->displayedColor_ : Color3B::WHITE);
+}
+
+void Node::updateDisplayedColor(const Color3B& parent) {
+    displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * parent.r / 255),
+                              static_cast<uint8_t>(color_.g * parent.g / 255),
+                              static_cast<uint8_t>(color_.b * parent.b / 255));
+    if (cascadeColor_)
+        for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeColorEnabled(bool on) {
+    cascadeColor_ = on;
+    for (Node* c : children_) c->updateDisplayedColor(on ? displayedColor_ : Color3B::WHITE);
+}
+
+void Node::setUserObject(Ref* object) {
+    if (object) object->retain();
+    if (userObject_) userObject_->release();
+    userObject_ = object;
+}
+
+// --- life cycle ---
+
+void Node::onEnter() {
+    running_ = true;
+    // Copy: an enter hook may add or remove siblings.
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids) {
+        if (c->parent_ == this && !c->running_) c->onEnter();
+    }
+    for (Node* c : kids) c->release();
+    resumeSchedulerAndActions();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+    for (Node* c : kids) c->release();
+}
+
+void Node::onExitTransitionDidStart() {
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this) c->onExitTransitionDidStart();
+    for (Node* c : kids) c->release();
+}
+
+void Node::onExit() {
+    pauseSchedulerAndActions();
+    running_ = false;
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids)
+        if (c->parent_ == this && c->running_) c->onExit();
+    for (Node* c : kids) c->release();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    dropInputRegistrations();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids) c->cleanup();
+    for (Node* c : kids) c->release();
+}
+
+void Node::dropRegistrationsRecursive() {
+    Director* d = Director::getInstance();
+    d->getActionManager()->removeAllActionsFromTarget(this);
+    d->getScheduler()->unscheduleAllForTarget(this);
+    dropInputRegistrations();
+    std::vector<Node*> kids = children_;
+    for (Node* c : kids) c->retain();
+    for (Node* c : kids) c->dropRegistrationsRecursive();
+    for (Node* c : kids) c->release();
+}
+
+void Node::visit() {
+    if (!visible_) return;
+    worldTransform_ = parent_ ? parent_->worldTransform_.concat(nodeToParentTransform()) : nodeToParentTransform();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();
+    draw();
+    for (; i < children_.size(); ++i) children_[i]->visit();
+}
+
+// --- timers ---
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kRepeatForever, 0.f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
+    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, repeat, delay, !running_);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.f, 0, delay); }
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    Director::getInstance()->getScheduler()->unscheduleSelector(selector, this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return Director::getInstance()->getScheduler()->isScheduled(selector, this);
+}
+
+void Node::unscheduleAllSelectors() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+
+void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdateForTarget(this, !running_); }
+
+void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdateForTarget(this); }
+
+void Node::pauseSchedulerAndActions() {
+    Director::getInstance()->getScheduler()->pauseTarget(this);
+    Director::getInstance()->getActionManager()->pauseTarget(this);
+}
+
+void Node::resumeSchedulerAndActions() {
+    Director::getInstance()->getScheduler()->resumeTarget(this);
+    Director::getInstance()->getActionManager()->resumeTarget(this);
+}
+
+// --- actions ---
+
+Action* Node::runAction(Action* action) {
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+unsigned Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->numberOfRunningActionsInTarget(this);
+}
+
+// --- geometry ---
+
+AffineTransform Node::nodeToParentTransform() const {
+    float x = position_.x, y = position_.y;
+    const Point ap = getAnchorPointInPoints();
+    if (ignoreAnchor_) {
+        x += ap.x;
+        y += ap.y;
+    }
+    // Rotations about x and y seen head-on foreshorten the other axis.
+    const float sx = scaleX_ * std::cos(rotationY_ * kDegToRad);
+    const float sy = scaleY_ * std::cos(rotationX_ * kDegToRad);
+    const float rad = -rotation_ * kDegToRad;  // clockwise degrees
+    const float c = std::cos(rad), s = std::sin(rad);
+    AffineTransform t;
+    t.a = c * sx;
+    t.b = s * sx;
+    t.c = -s * sy;
+    t.d = c * sy;
+    // translate(x, y) * R * S * translate(-ap)
+    t.tx = x - (t.a * ap.x + t.c * ap.y);
+    t.ty = y - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+AffineTransform Node::nodeToWorldTransform() const {
+    AffineTransform t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform().concat(t);
+    return t;
+}
+
+AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().invert(); }
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+Point Node::convertToNodeSpace(const Point& world) const { return worldToNodeTransform().apply(world); }
+
+Point Node::convertToWorldSpace(const Point& local) const { return nodeToWorldTransform().apply(local); }
+
+Point Node::convertToNodeSpaceAR(const Point& world) const {
+    return convertToNodeSpace(world) - getAnchorPointInPoints();
+}
+
+Point Node::convertToWorldSpaceAR(const Point& local) const {
+    return convertToWorldSpace(local + getAnchorPointInPoints());
+}
+
+Point Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Point();
+}
+
+Point Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Point();
+}
+
+}  // namespace engine

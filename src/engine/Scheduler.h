@@ -1,0 +1,78 @@
+#pragma once
+// Per-frame updates and interval selectors. A scheduled selector does not retain its target; the
+// target is held for the length of each call. Entries made during a frame first run in the next one.
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Node;
+
+inline constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Interval 0 runs every frame with the frame's dt. Otherwise the selector fires when the time
+    // since its last fire reaches the interval (at most once a frame) and is handed that time,
+    // snapped to the interval when within 1e-4 s of it. `repeat` extra fires after the first.
+    // Scheduling an existing target+selector pair again updates its interval.
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
+                          float delay, bool paused);
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
+        scheduleSelector(selector, target, interval, kRepeatForever, 0.f, paused);
+    }
+    void unscheduleSelector(SEL_SCHEDULE selector, Ref* target);
+    bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
+    // Node::update every frame, in order of scheduling.
+    void scheduleUpdateForTarget(Node* target, bool paused);
+    void unscheduleUpdateForTarget(const Node* target);
+    // Drops every selector and the update of this target.
+    void unscheduleAllForTarget(const Ref* target);
+    void unscheduleAll();
+    void pauseTarget(const Ref* target);
+    void resumeTarget(const Ref* target);
+    bool isTargetPaused(const Ref* target) const;
+
+    // Runs one frame: updates first, then interval selectors.
+    void update(float dt);
+    // Frame index used to hold back entries made during the current frame.
+    void setFrameIndex(unsigned long long frame) { frameIndex_ = frame; }
+
+    size_t selectorCount() const;
+
+private:
+    struct Timer {
+        Ref* target;
+        SEL_SCHEDULE selector;
+        float interval;
+        unsigned repeat;  // extra fires left (kRepeatForever: no end)
+        float delay;
+        float elapsed;
+        bool delayDone;
+        bool paused;
+        bool removed;
+        unsigned long long bornFrame;
+    };
+    struct UpdateEntry {
+        Node* target;
+        bool paused;
+        bool removed;
+        unsigned long long bornFrame;
+    };
+    void purge();
+
+    std::vector<UpdateEntry> updates_;
+    std::vector<Timer> timers_;
+    unsigned long long frameIndex_ = 0;
+    bool ticking_ = false;
+};
+
+}  // namespace engine

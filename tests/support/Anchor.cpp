@@ -1,0 +1,1 @@
+int vq_test_support_anchor = 0;
