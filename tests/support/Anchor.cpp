@@ -1,1 +1,0 @@
-int vq_test_support_anchor = 0;
