@@ -1,0 +1,48 @@
+#pragma once
+// Checked reading of zip archives (minizip). Entry names from an archive are outside input: every
+// name goes through FileUtils' checked path helper before anything is written.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Reads entries of one archive into memory.
+class ZipReader {
+public:
+    ZipReader() = default;
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // False when the file is missing or not a zip archive.
+    bool open(const std::string& fullPath);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    // Entry names in archive order (folders end with '/').
+    std::vector<std::string> entryNames() const;
+    bool hasEntry(const std::string& name) const;
+    // The whole entry; false when missing, corrupt (CRC or truncation) or larger than maxBytes.
+    bool readEntry(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes = 64u << 20) const;
+
+private:
+    void* handle_ = nullptr;
+};
+
+enum class UnzipResult {
+    Ok,
+    OpenFailed,   // missing or not a zip archive
+    UnsafeEntry,  // an entry named an absolute path or a ".." segment: nothing written for it
+    Corrupt,      // truncated data or a CRC mismatch
+    WriteFailed,  // the destination could not be written (full disk, no permission)
+};
+
+// Unpacks every entry below destDir (created with mode 0700 as needed). An unsafe entry name stops
+// the unpacking with UnsafeEntry before anything is written for that entry; files of entries that
+// failed half way are removed.
+UnzipResult unzipToDirectory(const std::string& zipPath, const std::string& destDir,
+                             size_t maxEntryBytes = 256u << 20);
+
+}  // namespace engine
