@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Transition.h"
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using vqtest::EngineHarness;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+class LoggingScene : public Scene {
+public:
+    static LoggingScene* create(const std::string& name) {
+        auto* s = new LoggingScene();
+        s->name = name;
+        s->init();
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        log("enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        log("didFinish");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        log("exitStart");
+    }
+    void onExit() override {
+        Scene::onExit();
+        log("exit");
+    }
+    void tick(float) { ++ticks; }
+    void log(const char* what) {
+        if (g_log) g_log->push_back(name + ":" + what);
+    }
+    std::string name;
+    int ticks = 0;
+};
+
+// Claims every touch and counts what it was sent.
+class TouchCounter : public Layer {
+public:
+    static TouchCounter* create() {
+        auto* t = new TouchCounter();
+        t->init();
+        t->setTouchEnabled(true);
+        t->autorelease();
+        return t;
+    }
+    void registerWithTouchDispatcher() override {
+        Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, this, 0, true);
+    }
+    bool ccTouchBegan(Touch*, Event*) override {
+        ++began;
+        return true;
+    }
+    void ccTouchEnded(Touch*, Event*) override { ++ended; }
+    void ccTouchCancelled(Touch*, Event*) override { ++cancelled; }
+    int began = 0, ended = 0, cancelled = 0;
+};
+
+}  // namespace
+
+TEST(Director, SceneChangesWaitForTheNextFrameAndTheLastRequestWins) {
+    EngineHarness h;
+    auto* a = LoggingScene::create("a");
+    h.runScene(a);
+    auto* b = LoggingScene::create("b");
+    auto* c = LoggingScene::create("c");
+    h.director()->replaceScene(b);
+    h.director()->replaceScene(c);
+    EXPECT_EQ(h.runningScene(), a);
+    h.step();
+    EXPECT_EQ(h.runningScene(), c);
+    EXPECT_EQ(h.director()->getSceneCount(), 1u);
+}
+
+TEST(Director, PushedOverSceneSleepsUntilPoppedBack) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    auto* lobby = LoggingScene::create("lobby");
+    h.runScene(lobby);
+    lobby->schedule(schedule_selector(LoggingScene::tick), 0.1f);
+    h.advance(1.f);
+    EXPECT_EQ(lobby->ticks, 10);
+
+    log.clear();
+    h.director()->pushScene(LoggingScene::create("credits"));
+    h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"lobby:exitStart", "lobby:exit", "credits:enter", "credits:didFinish"}));
+    h.advance(2.f);
+    EXPECT_EQ(lobby->ticks, 10);
+    EXPECT_EQ(h.director()->getSceneCount(), 2u);
+
+    log.clear();
+    h.director()->popScene();
+    h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"credits:exitStart", "credits:exit", "lobby:enter", "lobby:didFinish"}));
+    EXPECT_EQ(h.runningScene(), lobby);
+    h.advance(1.f);
+    EXPECT_EQ(lobby->ticks, 20);
+    g_log = nullptr;
+}
+
+TEST(Director, FadeSwapsHalfWayCancelsClaimedTouchesAndIgnoresNewOnes) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    auto* out = LoggingScene::create("out");
+    auto* counter = TouchCounter::create();
+    out->addChild(counter);
+    h.runScene(out);
+    out->schedule(schedule_selector(LoggingScene::tick));
+
+    h.touchDown(Point(100, 100));  // claimed, still down when the fade starts
+    EXPECT_EQ(counter->began, 1);
+
+    auto* in = LoggingScene::create("in");
+    log.clear();
+    h.director()->replaceScene(TransitionFade::create(1.0f, in));
+    h.step();
+    EXPECT_EQ(counter->cancelled, 1);
+    EXPECT_TRUE(h.runningScene()->isTransition());
+    h.touchUp(Point(100, 100));
+    EXPECT_EQ(counter->ended, 0);
+    h.tap(Point(100, 100));
+    EXPECT_EQ(counter->began, 1);
+
+    // The outgoing scene keeps ticking until half way.
+    const int ticksAtStart = out->ticks;
+    h.advance(0.4f);
+    EXPECT_GT(out->ticks, ticksAtStart);
+    EXPECT_FALSE(in->isRunning());
+    h.advance(0.15f);
+    EXPECT_TRUE(in->isRunning());
+    EXPECT_FALSE(out->isRunning());
+    const int ticksAtSwap = out->ticks;
+    h.advance(0.2f);
+    EXPECT_EQ(out->ticks, ticksAtSwap);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "in:didFinish"), 0);
+
+    h.advance(0.3f);
+    EXPECT_EQ(h.runningScene(), in);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "in:didFinish"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "in:enter"), 1);
+    EXPECT_TRUE(h.director()->getTouchDispatcher()->isDispatchEvents());
+    g_log = nullptr;
+}
+
+TEST(Director, PausedDirectorSkipsTimersAndActionsButRunsTasks) {
+    EngineHarness h;
+    auto* s = LoggingScene::create("s");
+    h.runScene(s);
+    s->schedule(schedule_selector(LoggingScene::tick));
+    int tasks = 0;
+    h.director()->pause();
+    h.director()->performOnMainThread([&] { ++tasks; });
+    h.frames(3);
+    EXPECT_EQ(s->ticks, 0);
+    EXPECT_EQ(tasks, 1);
+    h.director()->resume();
+    h.step();
+    EXPECT_EQ(s->ticks, 1);
+}
+
+TEST(Director, StoppedAnimationRunsNoFrame) {
+    EngineHarness h;
+    auto* s = LoggingScene::create("s");
+    h.runScene(s);
+    s->schedule(schedule_selector(LoggingScene::tick));
+    h.director()->stopAnimation();
+    h.frames(5);
+    EXPECT_EQ(s->ticks, 0);
+    h.director()->startAnimation();
+    h.step();
+    EXPECT_EQ(s->ticks, 1);
+}
+
+TEST(Director, AutoreleasedObjectsLiveUntilTheFrameEnds) {
+    EngineHarness h;
+    h.runScene(Scene::create());
+    Node* n = Node::create();
+    n->retain();
+    EXPECT_EQ(n->getReferenceCount(), 2u);
+    h.step();
+    EXPECT_EQ(n->getReferenceCount(), 1u);
+    n->release();
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using vqtest::EngineHarness;
+
+TEST(Node, ChildByTagIsTheEarliestAddedWhateverItsZ) {
+    EngineHarness h;
+    Node* parent = Node::create();
+    Node* first = Node::create();
+    Node* second = Node::create();
+    parent->addChild(second, 5, 7);
+    parent->addChild(first, -3, 7);
+    EXPECT_EQ(parent->getChildByTag(7), second);
+    EXPECT_EQ(parent->getChildren().front(), first);  // drawn first: lower z
+    parent->removeChildByTag(7);
+    EXPECT_EQ(parent->getChildByTag(7), first);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
+TEST(Node, EqualZKeepsInsertionOrderAcrossReorders) {
+    EngineHarness h;
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    parent->addChild(a, 1);
+    parent->addChild(b, 1);
+    parent->addChild(c, 0);
+    parent->reorderChild(c, 1);
+    ASSERT_EQ(parent->getChildrenCount(), 3u);
+    EXPECT_EQ(parent->getChildren()[0], a);
+    EXPECT_EQ(parent->getChildren()[1], b);
+    EXPECT_EQ(parent->getChildren()[2], c);
+}
+
+TEST(Node, SpaceConversionsFollowAncestors) {
+    EngineHarness h;
+    Node* outer = Node::create();
+    outer->setPosition(100, 200);
+    outer->setScale(2.f);
+    Node* inner = Node::create();
+    inner->setContentSize(Size(50, 20));
+    inner->setAnchorPoint(Point(0.5f, 0.5f));
+    inner->setPosition(10, 10);
+    outer->addChild(inner);
+    // Inner's origin sits at (10 - 25, 10 - 10) in outer, scaled by 2 and moved by (100, 200).
+    const Point w = inner->convertToWorldSpace(Point(0, 0));
+    EXPECT_FLOAT_EQ(w.x, 70.f);
+    EXPECT_FLOAT_EQ(w.y, 200.f);
+    const Point back = inner->convertToNodeSpace(w);
+    EXPECT_NEAR(back.x, 0.f, 1e-4);
+    EXPECT_NEAR(back.y, 0.f, 1e-4);
+    EXPECT_EQ(inner->boundingBox(), Rect(-15, 0, 50, 20));
+    EXPECT_EQ(inner->convertToWorldSpaceAR(Point()), Point(120, 220));
+
+    inner->setRotation(90.f);  // clockwise: local +x points down in the parent
+    const Point r = inner->convertToWorldSpaceAR(Point(10, 0));
+    EXPECT_NEAR(r.x, 120.f, 1e-3);
+    EXPECT_NEAR(r.y, 200.f, 1e-3);
+}
+
+TEST(Node, CascadedOpacityReachesGrandchildren) {
+    EngineHarness h;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    a->addChild(b);
+    b->addChild(c);
+    a->setCascadeOpacityEnabled(true);
+    b->setCascadeOpacityEnabled(true);
+    a->setOpacity(128);
+    b->setOpacity(128);
+    EXPECT_EQ(c->getDisplayedOpacity(), 64);
+    EXPECT_EQ(c->getOpacity(), 255);
+}
+
+TEST(Node, ExitHooksThatRemoveSiblingsAreSafe) {
+    // A child whose exit removes its sibling: removing the parent's children must not touch freed nodes.
+    struct Remover : Node {
+        Node* sibling = nullptr;
+        void onExit() override {
+            Node::onExit();
+            if (sibling) sibling->removeFromParent();
+        }
+    };
+    EngineHarness h;
+    Layer* root = Layer::create();
+    h.runLayer(root);
+    auto* r = new Remover();
+    r->autorelease();
+    Node* s = Node::create();
+    root->addChild(s);
+    root->addChild(r);
+    r->sibling = s;
+    root->removeAllChildren();
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    h.step();
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Scheduler.h"
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using vqtest::EngineHarness;
+
+namespace {
+
+class Ticker : public Layer {
+public:
+    static Ticker* create() {
+        auto* t = new Ticker();
+        t->init();
+        t->autorelease();
+        return t;
+    }
+    void tick(float dt) { handed.push_back(dt); }
+    void other(float dt) { otherHanded.push_back(dt); }
+    void update(float dt) override { updates.push_back(dt); }
+    // Schedules `other` from inside a tick and unschedules itself.
+    void scheduleFromTick(float) {
+        ++selfFires;
+        schedule(schedule_selector(Ticker::other));
+        unschedule(schedule_selector(Ticker::scheduleFromTick));
+    }
+    std::vector<float> handed, otherHanded, updates;
+    int selfFires = 0;
+};
+
+}  // namespace
+
+TEST(Scheduler, TenthOfASecondFiresSixHundredTimesInAMinuteOfFrames) {
+    EngineHarness h;
+    auto* t = Ticker::create();
+    h.runLayer(t);
+    t->schedule(schedule_selector(Ticker::tick), 0.1f);
+    h.advance(60.f);
+    ASSERT_EQ(t->handed.size(), 600u);
+    for (float dt : t->handed) ASSERT_EQ(dt, 0.1f);
+}
+
+TEST(Scheduler, IntervalZeroAndUpdateGetTheFrameDt) {
+    EngineHarness h;
+    auto* t = Ticker::create();
+    h.runLayer(t);
+    t->schedule(schedule_selector(Ticker::tick));
+    t->scheduleUpdate();
+    h.step(0.02f);
+    h.step(0.05f);
+    EXPECT_EQ(t->handed, (std::vector<float>{0.02f, 0.05f}));
+    EXPECT_EQ(t->updates, (std::vector<float>{0.02f, 0.05f}));
+}
+
+TEST(Scheduler, RepeatDelayAndOnce) {
+    EngineHarness h;
+    auto* t = Ticker::create();
+    h.runLayer(t);
+    // Fires after 0.5 s, then twice more every 0.25 s, then never again.
+    t->schedule(schedule_selector(Ticker::tick), 0.25f, 2, 0.5f);
+    t->scheduleOnce(schedule_selector(Ticker::other), 1.0f);
+    h.advance(3.f);
+    ASSERT_EQ(t->handed.size(), 3u);
+    EXPECT_EQ(t->handed[0], 0.5f);
+    EXPECT_EQ(t->handed[1], 0.25f);
+    ASSERT_EQ(t->otherHanded.size(), 1u);
+    EXPECT_EQ(t->otherHanded[0], 1.0f);
+    EXPECT_FALSE(t->isScheduled(schedule_selector(Ticker::tick)));
+}
+
+TEST(Scheduler, SelectorsMadeInATickFirstRunNextFrame) {
+    EngineHarness h;
+    auto* t = Ticker::create();
+    h.runLayer(t);
+    t->schedule(schedule_selector(Ticker::scheduleFromTick));
+    h.step();
+    EXPECT_EQ(t->selfFires, 1);
+    EXPECT_TRUE(t->otherHanded.empty());
+    h.step();
+    EXPECT_EQ(t->selfFires, 1);
+    EXPECT_EQ(t->otherHanded.size(), 1u);
+}
+
+TEST(Scheduler, NodeOutOfTheTreeIsPausedAndResumesOnReentry) {
+    EngineHarness h;
+    auto* parent = Layer::create();
+    h.runLayer(parent);
+    auto* t = Ticker::create();
+    t->retain();  // outlives the frame's pool while out of the tree
+    t->schedule(schedule_selector(Ticker::tick));  // scheduled before it runs: waits
+    h.step();
+    EXPECT_TRUE(t->handed.empty());
+    parent->addChild(t);
+    h.step();
+    EXPECT_EQ(t->handed.size(), 1u);
+    t->removeFromParentAndCleanup(false);
+    h.frames(5);
+    EXPECT_EQ(t->handed.size(), 1u);
+    parent->addChild(t);
+    h.step();
+    EXPECT_EQ(t->handed.size(), 2u);
+    t->release();
+}
+
+TEST(Scheduler, CleanupDropsTimersAndDestroyedTargetsAreForgotten) {
+    EngineHarness h;
+    auto* parent = Layer::create();
+    h.runLayer(parent);
+    auto* t = Ticker::create();
+    parent->addChild(t);
+    t->schedule(schedule_selector(Ticker::tick), 0.1f);
+    t->scheduleUpdate();
+    Scheduler* s = h.director()->getScheduler();
+    EXPECT_TRUE(s->isScheduled(schedule_selector(Ticker::tick), t));
+    parent->removeChild(t, true);  // last reference goes: the node is deleted
+    h.frames(10);                  // a dangling entry would crash here under the sanitizer build
+    EXPECT_EQ(s->selectorCount(), 0u);
+}
