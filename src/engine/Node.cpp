@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
@@ -309,6 +310,10 @@ unsigned Node::getNumberOfRunningActions() const {
 // --- geometry ---
 
 AffineTransform Node::nodeToParentTransform() const {
+    const float in[12] = {position_.x, position_.y, anchorPoint_.x, anchorPoint_.y, contentSize_.width,
+                          contentSize_.height, scaleX_, scaleY_, rotation_, rotationX_, rotationY_,
+                          ignoreAnchor_ ? 1.f : 0.f};
+    if (cache_.valid && std::equal(std::begin(in), std::end(in), std::begin(cache_.in))) return cache_.t;
     float x = position_.x, y = position_.y;
     const Point ap = getAnchorPointInPoints();
     if (ignoreAnchor_) {
@@ -316,10 +321,15 @@ AffineTransform Node::nodeToParentTransform() const {
         y += ap.y;
     }
     // Rotations about x and y seen head-on foreshorten the other axis.
-    const float sx = scaleX_ * std::cos(rotationY_ * kDegToRad);
-    const float sy = scaleY_ * std::cos(rotationX_ * kDegToRad);
-    const float rad = -rotation_ * kDegToRad;  // clockwise degrees
-    const float c = std::cos(rad), s = std::sin(rad);
+    float sx = scaleX_, sy = scaleY_;
+    if (rotationY_ != 0.f) sx *= std::cos(rotationY_ * kDegToRad);
+    if (rotationX_ != 0.f) sy *= std::cos(rotationX_ * kDegToRad);
+    float c = 1.f, s = 0.f;
+    if (rotation_ != 0.f) {
+        const float rad = -rotation_ * kDegToRad;  // clockwise degrees
+        c = std::cos(rad);
+        s = std::sin(rad);
+    }
     AffineTransform t;
     t.a = c * sx;
     t.b = s * sx;
@@ -328,6 +338,9 @@ AffineTransform Node::nodeToParentTransform() const {
     // translate(x, y) * R * S * translate(-ap)
     t.tx = x - (t.a * ap.x + t.c * ap.y);
     t.ty = y - (t.b * ap.x + t.d * ap.y);
+    std::copy(std::begin(in), std::end(in), std::begin(cache_.in));
+    cache_.t = t;
+    cache_.valid = true;
     return t;
 }
 

@@ -193,6 +193,16 @@ protected:
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
     AffineTransform worldTransform_;
+
+private:
+    // The local transform with the inputs it was made from: recomputed only when one differs, so
+    // subclasses may set the protected fields directly.
+    struct TransformCache {
+        float in[12] = {};
+        bool valid = false;
+        AffineTransform t;
+    };
+    mutable TransformCache cache_;
 };
 
 }  // namespace engine
