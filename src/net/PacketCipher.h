@@ -1,0 +1,13 @@
+#pragma once
+// The request and reply body cipher: AES-128 in OFB mode through OpenSSL's EVP interface, one fresh
+// context per call, the same key and IV both ways. Output has exactly the input's length.
+
+#include <string>
+
+namespace net {
+
+// `key` and `iv` are 16 bytes each (their first 16 characters are used; shorter ones fail).
+// Returns false (and empties `out`) when the cipher cannot run.
+bool aes128Ofb(const std::string& in, const std::string& key, const std::string& iv, std::string& out);
+
+}  // namespace net
