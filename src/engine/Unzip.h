@@ -37,12 +37,17 @@ enum class UnzipResult {
     UnsafeEntry,  // an entry named an absolute path or a ".." segment: nothing written for it
     Corrupt,      // truncated data or a CRC mismatch
     WriteFailed,  // the destination could not be written (full disk, no permission)
+    TooLarge,     // an entry over maxEntryBytes, or all entries together over maxTotalBytes
 };
 
 // Unpacks every entry below destDir (created with mode 0700 as needed). An unsafe entry name stops
 // the unpacking with UnsafeEntry before anything is written for that entry; files of entries that
 // failed half way are removed.
+// All names and declared sizes are checked before the first write, so an archive with an unsafe
+// name or an oversized entry writes nothing at all. Each file is written through a temporary name
+// and renamed into place once its CRC has been checked; when a later entry turns out corrupt, the
+// entries before it stay (whole and checked).
 UnzipResult unzipToDirectory(const std::string& zipPath, const std::string& destDir,
-                             size_t maxEntryBytes = 256u << 20);
+                             size_t maxEntryBytes = 256u << 20, uint64_t maxTotalBytes = uint64_t{1} << 30);
 
 }  // namespace engine
