@@ -1,0 +1,237 @@
+// The touch rules as a player meets them: who gets a finger, in which order, and what follows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Touch.h"
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using vqtest::EngineHarness;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A layer with a targeted handler that logs every call; `claim` decides which touches it takes.
+class TargetProbe : public Layer {
+public:
+    static TargetProbe* make(const std::string& name, int priority, bool swallows, Log* log) {
+        auto* p = new TargetProbe();
+        p->init();
+        p->autorelease();
+        p->name_ = name;
+        p->swallows_ = swallows;
+        p->log_ = log;
+        p->setTouchPriority(priority);
+        p->setTouchEnabled(true);
+        return p;
+    }
+    void registerWithTouchDispatcher() override {
+        Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, this, touchPriority_,
+                                                                           swallows_);
+    }
+    bool ccTouchBegan(Touch* t, Event*) override {
+        log_->push_back(name_ + ":began");
+        if (onBegan) onBegan(t);
+        return claim ? claim(t) : true;
+    }
+    void ccTouchMoved(Touch* t, Event*) override {
+        log_->push_back(name_ + ":moved");
+        if (onMoved) onMoved(t);
+    }
+    void ccTouchEnded(Touch*, Event*) override { log_->push_back(name_ + ":ended"); }
+    void ccTouchCancelled(Touch*, Event*) override { log_->push_back(name_ + ":cancelled"); }
+
+    std::function<bool(Touch*)> claim;
+    std::function<void(Touch*)> onBegan;
+    std::function<void(Touch*)> onMoved;
+
+private:
+    std::string name_;
+    bool swallows_ = true;
+    Log* log_ = nullptr;
+};
+
+// A layer with a standard handler that logs the touch ids it is handed.
+class StandardProbe : public Layer {
+public:
+    static StandardProbe* make(const std::string& name, int priority, Log* log) {
+        auto* p = new StandardProbe();
+        p->init();
+        p->autorelease();
+        p->name_ = name;
+        p->log_ = log;
+        p->setTouchPriority(priority);
+        p->setTouchEnabled(true);
+        return p;
+    }
+    void ccTouchesBegan(const TouchSet& ts, Event*) override { record("began", ts); }
+    void ccTouchesMoved(const TouchSet& ts, Event*) override { record("moved", ts); }
+    void ccTouchesEnded(const TouchSet& ts, Event*) override { record("ended", ts); }
+    void ccTouchesCancelled(const TouchSet& ts, Event*) override { record("cancelled", ts); }
+
+private:
+    void record(const char* phase, const TouchSet& ts) {
+        std::string ids;
+        for (Touch* t : ts) ids += std::to_string(t->getID());
+        log_->push_back(name_ + ":" + phase + ":" + ids);
+    }
+    std::string name_;
+    Log* log_ = nullptr;
+};
+
+const Point kCentre(360, 640);
+
+}  // namespace
+
+TEST(TouchDispatch, LowerPriorityNumbersGoFirstInEveryPhase) {
+    EngineHarness h;
+    Log log;
+    Scene* scene = Scene::create();
+    scene->addChild(TargetProbe::make("mid", 0, false, &log));
+    scene->addChild(TargetProbe::make("first", -10, false, &log));
+    scene->addChild(TargetProbe::make("last", 5, false, &log));
+    h.runScene(scene);
+
+    h.drag(kCentre, kCentre + Point(10, 0), 1);
+    EXPECT_EQ(log, (Log{"first:began", "mid:began", "last:began", "first:moved", "mid:moved", "last:moved",
+                        "first:ended", "mid:ended", "last:ended"}));
+}
+
+TEST(TouchDispatch, AClaimingSwallowerStopsTheTouchAndADecliningOneLetsItThrough) {
+    EngineHarness h;
+    Log log;
+    auto* top = TargetProbe::make("top", -10, true, &log);
+    auto* below = TargetProbe::make("below", 0, true, &log);
+    Scene* scene = Scene::create();
+    scene->addChild(top);
+    scene->addChild(below);
+    h.runScene(scene);
+
+    // Only touches on the left half are the top handler's.
+    top->claim = [](Touch* t) { return t->getLocation().x < 360; };
+    h.tap(Point(100, 100));
+    EXPECT_EQ(log, (Log{"top:began", "top:ended"}));
+
+    log.clear();
+    h.tap(Point(600, 100));
+    EXPECT_EQ(log, (Log{"top:began", "below:began", "below:ended"}));
+}
+
+TEST(TouchDispatch, AmongEqualPrioritiesTheLastRegisteredGoesFirst) {
+    EngineHarness h;
+    Log log;
+    Scene* scene = Scene::create();
+    scene->addChild(TargetProbe::make("screen", 0, true, &log));
+    h.runScene(scene);
+    // A popup opened later, at the same priority, is on top and swallows.
+    scene->addChild(TargetProbe::make("popup", 0, true, &log));
+
+    h.tap(kCentre);
+    EXPECT_EQ(log, (Log{"popup:began", "popup:ended"}));
+}
+
+TEST(TouchDispatch, AHandlerAddedDuringADispatchTakesPartFromTheNextTouch) {
+    EngineHarness h;
+    Log log;
+    auto* opener = TargetProbe::make("opener", 0, false, &log);
+    Scene* scene = h.runLayer(opener);
+    bool opened = false;
+    opener->onBegan = [&](Touch*) {
+        if (opened) return;
+        opened = true;
+        // Would go first by priority, but it arrives during this touch.
+        scene->addChild(TargetProbe::make("added", -50, false, &log));
+    };
+
+    h.drag(kCentre, kCentre + Point(5, 5), 1);
+    EXPECT_EQ(log, (Log{"opener:began", "opener:moved", "opener:ended"}));
+
+    log.clear();
+    h.tap(kCentre);
+    EXPECT_EQ(log, (Log{"added:began", "opener:began", "added:ended", "opener:ended"}));
+}
+
+TEST(TouchDispatch, ARemovedHandlerGetsNothingMore) {
+    EngineHarness h;
+    Log log;
+    auto* remover = TargetProbe::make("remover", -10, false, &log);
+    auto* early = TargetProbe::make("early", 0, false, &log);
+    auto* late = TargetProbe::make("late", 5, false, &log);
+    Scene* scene = Scene::create();
+    scene->addChild(remover);
+    scene->addChild(early);
+    scene->addChild(late);
+    h.runScene(scene);
+
+    // Removed before its turn in the same began: never called.
+    remover->onBegan = [&](Touch*) {
+        if (late) late->removeFromParent();
+        late = nullptr;
+    };
+    // Removed after claiming the touch: no moved, no ended.
+    remover->onMoved = [&](Touch*) {
+        if (early) early->removeFromParent();
+        early = nullptr;
+    };
+
+    h.drag(kCentre, kCentre + Point(5, 0), 2);
+    EXPECT_EQ(log, (Log{"remover:began", "early:began", "remover:moved", "remover:moved", "remover:ended"}));
+}
+
+TEST(TouchDispatch, OnlyHandlersThatClaimedATouchFollowIt) {
+    EngineHarness h;
+    Log log;
+    auto* taker = TargetProbe::make("taker", 0, false, &log);
+    auto* decliner = TargetProbe::make("decliner", -5, false, &log);
+    decliner->claim = [](Touch*) { return false; };
+    Scene* scene = Scene::create();
+    scene->addChild(taker);
+    scene->addChild(decliner);
+    h.runScene(scene);
+
+    h.touchDown(kCentre);
+    h.touchMove(kCentre + Point(3, 3));
+    h.touchCancel(kCentre + Point(3, 3));
+    EXPECT_EQ(log, (Log{"decliner:began", "taker:began", "taker:moved", "taker:cancelled"}));
+}
+
+TEST(TouchDispatch, StandardHandlersGetOnlyTheTouchesNoTargetedHandlerSwallowed) {
+    EngineHarness h;
+    Log log;
+    auto* left = TargetProbe::make("left", 0, true, &log);
+    left->claim = [](Touch* t) { return t->getLocation().x < 360; };
+    Scene* scene = Scene::create();
+    scene->addChild(left);
+    // Lower priority number than the targeted handler, yet it still comes after it.
+    scene->addChild(StandardProbe::make("std", -100, &log));
+    h.runScene(scene);
+
+    // Finger 1 on the left (swallowed), finger 2 on the right (passes).
+    h.touchDown(Point(100, 500), 1);
+    h.touchDown(Point(600, 500), 2);
+    h.touchMove(Point(110, 500), 1);
+    h.touchMove(Point(610, 500), 2);
+    h.touchUp(Point(110, 500), 1);
+    h.touchUp(Point(610, 500), 2);
+    EXPECT_EQ(log, (Log{"left:began", "left:began", "std:began:2", "left:moved", "std:moved:2", "left:ended",
+                        "std:ended:2"}));
+}
+
+TEST(TouchDispatch, ANonSwallowingClaimStillLetsStandardHandlersSeeTheTouch) {
+    EngineHarness h;
+    Log log;
+    Scene* scene = Scene::create();
+    scene->addChild(TargetProbe::make("watcher", 0, false, &log));
+    scene->addChild(StandardProbe::make("std", 0, &log));
+    h.runScene(scene);
+
+    h.tap(kCentre, 4);
+    EXPECT_EQ(log, (Log{"watcher:began", "std:began:4", "watcher:ended", "std:ended:4"}));
+}
