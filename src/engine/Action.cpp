@@ -7,9 +7,7 @@
 namespace engine {
 
 namespace {
-// Frame dts summed in float drift by a few ulps; an action whose elapsed time is within this of its
-// duration is finished in that frame.
-constexpr float kDurationSlack = 1e-5f;
+constexpr float kDurationSlack = ActionInterval::kDurationSlack;
 }  // namespace
 
 void Action::startWithTarget(Node* target) {

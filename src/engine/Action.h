@@ -47,6 +47,10 @@ protected:
 // An action over time. Durations below a frame still take one frame.
 class ActionInterval : public FiniteTimeAction {
 public:
+    // Frame dts summed in float drift by a few ulps; an action whose elapsed time is within this of
+    // its duration is finished in that frame. Composites split time by the same rule.
+    static constexpr float kDurationSlack = 1e-5f;
+
     bool initWithDuration(float d);
     void startWithTarget(Node* target) override;
     bool isDone() const override;
