@@ -1,0 +1,287 @@
+// Table loading: one full load per process (unpack the archive, empty and load every table) of a
+// generated archive of fixed seed and shape, against its floor, the same minizip walk over the same
+// file plus the Base64 decoding alone. Each repetition runs in a child process of its own, so every
+// load starts from empty tables as a boot does. Prints the floor, the full load and its split into
+// decode, parse and insert (medians of 5). Target: the full load within 2x of the floor.
+
+#include <benchmark/benchmark.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/AppConfig.h"
+#include "core/EncryptionMgr.h"
+#include "core/GameDataMgr.h"
+#include "core/TableMgr.h"
+#include "core/TableSchema.h"
+#include "core/TableUncompress.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+constexpr const char* kKey = "TableKey-20-bytes!!!";
+constexpr unsigned kSeed = 20240601u;
+std::string g_dir, g_archive;
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// ---- The generated archive ----
+
+std::string randomText(std::mt19937& rng, size_t width) {
+    // About a third of the field; letters only, so no separator can appear.
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string s(std::max<size_t>(1, width / 3), 'a');
+    for (char& c : s) c = static_cast<char>(letter(rng));
+    return s;
+}
+
+std::string makeTable(const TableSpec& spec, int rows, std::mt19937& rng) {
+    std::uniform_int_distribution<int> small(0, 999);
+    std::uniform_real_distribution<double> real(0.0, 100.0);
+    std::string out = "header\n";
+    const size_t first = spec.keepKey ? 1 : 0;
+    for (int key = 1; key <= rows; ++key) {
+        out += std::to_string(key);
+        for (size_t c = first; c < spec.columnCount; ++c) {
+            out += ',';
+            const ColumnSpec& col = spec.columns[c];
+            char buf[32];
+            switch (col.kind) {
+                case ColumnKind::Text:
+                    out += randomText(rng, col.width);
+                    break;
+                case ColumnKind::Real:
+                case ColumnKind::WholeReal:
+                    std::snprintf(buf, sizeof buf, "%.2f", real(rng));
+                    out += buf;
+                    break;
+                default:
+                    out += std::to_string(small(rng));
+                    break;
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool writeArchive(const std::string& path) {
+    const std::map<std::string, int> shape = {
+        {"tb_creature.tbl", 2000},  {"tb_skill.tbl", 5000},       {"tb_stage.tbl", 1000},
+        {"tb_stagestep.tbl", 1000}, {"tb_creature_jp.tbl", 2000}, {"tb_creature_en.tbl", 2000},
+        {"tb_skill_jp.tbl", 5000},  {"tb_skill_en.tbl", 5000},    {"tb_stage_jp.tbl", 1000},
+        {"tb_stage_en.tbl", 1000},  {"tb_mission_jp.tbl", 2000},  {"tb_mission_en.tbl", 2000},
+    };  // 20,000 text rows
+    std::mt19937 rng(kSeed);
+    const EncryptionMgr::TableKey key = EncryptionMgr::makeKey(kKey);
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const TableSpec* spec : allTableSpecs()) {
+        if (std::strcmp(spec->fileName, "tb_strings.tbl") == 0) continue;
+        auto it = shape.find(spec->fileName);
+        const std::string coded =
+            EncryptionMgr::encodeTable(makeTable(*spec, it == shape.end() ? 0 : it->second, rng), key);
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip(zip, spec->fileName, &info, nullptr, 0, nullptr, 0, nullptr,
+                                       Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, coded.data(), static_cast<unsigned>(coded.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// ---- Child processes ----
+
+// Runs `work` in a child process; the child writes up to 4 doubles back.
+std::vector<double> inChild(void (*work)(double* out)) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        double out[4] = {};
+        work(out);
+        const ssize_t wrote = ::write(fds[1], out, sizeof out);
+        ::_exit(wrote == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    double out[4] = {};
+    const ssize_t got = ::read(fds[0], out, sizeof out);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof out) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {out[0], out[1], out[2], out[3]};
+}
+
+// The floor: the same minizip walk plus Base64 decoding of every entry.
+void floorWork(double* out) {
+    const auto t0 = Clock::now();
+    unzFile zip = unzOpen(g_archive.c_str());
+    std::vector<char> buf(2u << 20);
+    std::vector<unsigned char> bytes;
+    size_t total = 0;
+    if (zip && unzGoToFirstFile(zip) == UNZ_OK) {
+        do {
+            std::string text;
+            if (unzOpenCurrentFile(zip) != UNZ_OK) break;
+            int got;
+            while ((got = unzReadCurrentFile(zip, buf.data(), static_cast<unsigned>(buf.size()))) > 0)
+                text.append(buf.data(), static_cast<size_t>(got));
+            unzCloseCurrentFile(zip);
+            bytes.resize(text.size() / 4 * 3 + 3);
+            int n = 0;
+            EncryptionMgr::getInstance()->base64Decode(text.c_str(), bytes.data(), &n);
+            total += static_cast<size_t>(n);
+        } while (unzGoToNextFile(zip) == UNZ_OK);
+        unzClose(zip);
+    }
+    benchmark::DoNotOptimize(total);
+    out[0] = seconds(t0, Clock::now());
+}
+
+// The full load as the boot runs it.
+void fullWork(double* out) {
+    const auto t0 = Clock::now();
+    TableUncompress unpack;
+    unpack.uncompressArchive(g_archive, (g_dir + "/writable/").c_str());
+    TableMgr::getInstance()->Init();
+    TableMgr::getInstance()->LoadTable();
+    GameDataMgr::getInstance()->initEncodedTableData();
+    out[0] = seconds(t0, Clock::now());
+    benchmark::DoNotOptimize(TableMgr::getInstance()->m_mapSkill.size());
+}
+
+// The same load taken apart: decode (Base64 and key), parse (rows), insert (maps).
+void splitWork(double* out) {
+    TableUncompress unpack;
+    unpack.uncompressArchive(g_archive, (g_dir + "/writable/").c_str());
+    GameDataMgr* game = GameDataMgr::getInstance();
+    const EncryptionMgr::TableKey key = EncryptionMgr::configuredKey();
+    double decode = 0, parse = 0, insert = 0;
+    for (const auto& [name, coded] : game->m_mapEncodedTable) {
+        const TableSpec* spec = findTableSpec(name);
+        if (!spec) continue;
+        auto t0 = Clock::now();
+        size_t n = 0;
+        std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(coded.data(), coded.size(), key, &n));
+        auto t1 = Clock::now();
+        std::vector<std::pair<int, void*>> rows;
+        TableMgr::RowSink sink{&rows,
+                               [](void* v, int k, void* row) {
+                                   static_cast<std::vector<std::pair<int, void*>>*>(v)->emplace_back(k, row);
+                                   return true;
+                               },
+                               true};
+        TableMgr::getInstance()->parsePlainTable(*spec, plain.get(), strnlen(plain.get(), n), sink);
+        auto t2 = Clock::now();
+        std::map<int, void*> map;
+        for (const auto& [k, row] : rows) map.try_emplace(k, row);
+        auto t3 = Clock::now();
+        decode += seconds(t0, t1);
+        parse += seconds(t1, t2);
+        insert += seconds(t2, t3);
+        for (const auto& [k, row] : rows) TableMgr::freeRow(row);
+    }
+    out[0] = decode;
+    out[1] = parse;
+    out[2] = insert;
+}
+
+std::vector<double> g_floor, g_full, g_decode, g_parse, g_insert;
+
+void BM_TableLoadFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<double> r = inChild(floorWork);
+        if (r.empty()) {
+            state.SkipWithError("child failed");
+            return;
+        }
+        g_floor.push_back(r[0]);
+        state.SetIterationTime(r[0]);
+    }
+}
+
+void BM_TableLoadFull(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<double> r = inChild(fullWork);
+        const std::vector<double> s = inChild(splitWork);
+        if (r.empty() || s.empty()) {
+            state.SkipWithError("child failed");
+            return;
+        }
+        g_full.push_back(r[0]);
+        g_decode.push_back(s[0]);
+        g_parse.push_back(s[1]);
+        g_insert.push_back(s[2]);
+        state.SetIterationTime(r[0]);
+    }
+}
+
+BENCHMARK(BM_TableLoadFloor)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TableLoadFull)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vq-bench-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (char* made = ::mkdtemp(buf.data())) g_dir = made;
+    if (g_dir.empty()) return 1;
+    g_archive = g_dir + "/" + TableUncompress::kArchiveName;
+    AppConfig::set(AppConfig::kTableKey, kKey);
+    engine::FileUtils::getInstance()->setWritablePath(g_dir + "/writable");
+    if (!writeArchive(g_archive)) {
+        std::fprintf(stderr, "table_load: cannot write the archive\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double floor = median(g_floor), full = median(g_full);
+    std::printf("\ntable load, medians of %zu runs (archive %.1f MB)\n", g_full.size(),
+                static_cast<double>(std::filesystem::file_size(g_archive)) / 1e6);
+    std::printf("  floor (minizip walk + Base64): %8.2f ms\n", floor * 1e3);
+    std::printf("  full load:                     %8.2f ms  (%.2fx the floor, target 2x)\n", full * 1e3,
+                floor > 0 ? full / floor : 0.0);
+    std::printf("  split: decode %.2f ms, parse %.2f ms, insert %.2f ms\n", median(g_decode) * 1e3,
+                median(g_parse) * 1e3, median(g_insert) * 1e3);
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The game state core: construction, the store of coded table texts and the core accessors.
+
+#include "core/GameDataMgr.h"
+
+#include "core/IBattleLayer.h"
+#include "core/TableMgr.h"
+
+GameDataMgr* GameDataMgr::getInstance() {
+    static GameDataMgr* instance = new GameDataMgr();
+    return instance;
+}
+
+GameDataMgr::GameDataMgr() {
+    // Start values are the members' initialisers; then the stored settings, then the book from
+    // whatever creature rows are loaded already (none at launch; the creature loader fills it).
+    readStoredSettings();
+    for (const auto& [key, row] : TableMgr::getInstance()->m_mapCreature) initPushCollectionCreature(row);
+}
+
+void GameDataMgr::setEncodedTableData(const std::string& name, std::string data) {
+    m_mapEncodedTable.try_emplace(name, std::move(data));
+}
+
+const char* GameDataMgr::getEncodedTableData(const std::string& name) const {
+    const std::string* text = findEncodedTableData(name);
+    return text ? text->c_str() : nullptr;
+}
+
+const std::string* GameDataMgr::findEncodedTableData(const std::string& name) const {
+    auto it = m_mapEncodedTable.find(name);
+    return it == m_mapEncodedTable.end() ? nullptr : &it->second;
+}
+
+void GameDataMgr::initEncodedTableData() { m_mapEncodedTable.clear(); }
+
+void GameDataMgr::setSoulStone(int kind, int count) {
+    if (kind >= 0 && kind < 5) m_nSoulStone[kind] = count;
+}
+
+int GameDataMgr::getSoulStone(int kind) const { return kind >= 0 && kind < 5 ? m_nSoulStone[kind] : 0; }
+
+ViewBattleboard* GameDataMgr::getRefViewBattleboard() const {
+    if (!m_pGameMainLayer) return nullptr;
+    // Mode 2 is the PvP scene, 0 and 1 the stage battle scene; the soul dungeon (3) has no view to
+    // give here and nothing asks it for one.
+    if (m_nGameMode == 2 || m_nGameMode == 0 || m_nGameMode == 1)
+        return m_pGameMainLayer->getRefBattleBoard();
+    return nullptr;
+}

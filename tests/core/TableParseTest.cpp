@@ -1,0 +1,359 @@
+// The common parse of table files: header skip, collapsing separators, key below 1, carriage
+// returns, field kinds and widths, duplicate keys and the column layouts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GameDataMgr.h"
+#include "core/TableMgr.h"
+#include "core/TableSchema.h"
+#include "support/TableFixture.h"
+
+namespace {
+
+// Stores `plain` coded with the test key as the table file's text, replacing an earlier one.
+void store(const std::string& file, const std::string& plain) {
+    GameDataMgr* game = GameDataMgr::getInstance();
+    game->m_mapEncodedTable.erase(file);
+    game->setEncodedTableData(file, vqtest::codeWithTestKey(plain));
+}
+
+// "k,v1,v2,..." with `count` values after the key, value i being `make(i)`.
+template <class F>
+std::string line(int key, int count, F make) {
+    std::string s = std::to_string(key);
+    for (int i = 1; i <= count; ++i) s += "," + make(i);
+    return s;
+}
+
+}  // namespace
+
+TEST(TableParse, HeaderOnlyAndLeadingBlankLinesGiveAnEmptyMap) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_exp.tbl", "level,a,b\n");
+    t->loadTableExp();
+    EXPECT_TRUE(t->m_mapExp.empty());
+    // The first non-empty line is the header, whatever it holds.
+    store("tb_exp.tbl", "\n\n7,1,2\n8,3,4\n");
+    t->loadTableExp();
+    EXPECT_EQ(t->m_mapExp.size(), 1u);
+    EXPECT_NE(findInIntMap(t->m_mapExp, 8), nullptr);
+}
+
+TEST(TableParse, KeyBelowOneEndsTheTable) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    struct Case {
+        const char* text;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"h\n1,10\n2,20\n0,30\n4,40\n", 2},  // key 0 in the third data line
+        {"h\n1,10\n-5,20\n4,40\n", 1},       // negative key
+        {"h\n1,10\nabc,20\n4,40\n", 1},      // not a number
+        {"h\n1,10\n\r\n4,40\n", 1},          // a blank line left as a lone carriage return
+        {"h\n1,10\n,,,\n4,40\n", 1},         // a line of commas has no key field at all
+        {"h\n1,10\n\n\n2,20\n", 2},          // runs of line feeds are one
+        {"h\n1,10\n2,20", 2},                // no final line feed
+    };
+    for (const Case& c : cases) {
+        t->m_mapExp.clear();
+        store("tb_exp.tbl", c.text);
+        t->loadTableExp();
+        EXPECT_EQ(t->m_mapExp.size(), c.rows) << c.text;
+    }
+}
+
+TEST(TableParse, RunsOfCommasCollapseAndValuesReadAsTheirPrefix) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_exp.tbl", "h\n5,,7\n6,abc,3\n9,12abc, -4\n10,,,,,1,,2,\n");
+    t->loadTableExp();
+    const TB_EXP* r5 = findInIntMap(t->m_mapExp, 5);
+    ASSERT_NE(r5, nullptr);
+    EXPECT_EQ(r5->nExp[0], 7);
+    EXPECT_EQ(r5->nExp[1], 0);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 6)->nExp[0], 0);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 6)->nExp[1], 3);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 9)->nExp[0], 12);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 9)->nExp[1], -4);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 10)->nExp[0], 1);
+    EXPECT_EQ(findInIntMap(t->m_mapExp, 10)->nExp[1], 2);
+}
+
+TEST(TableParse, CarriageReturnStaysExceptInTheSkillTables) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_store.tbl", "h\n3,name,pic,1,2,1,500,desc\r\n");
+    t->loadTableStore();
+    ASSERT_NE(findInIntMap(t->m_mapStore, 3), nullptr);
+    EXPECT_STREQ(findInIntMap(t->m_mapStore, 3)->szDesc, "desc\r");
+
+    std::string skill =
+        line(7, 40, [](int i) { return i == 40 ? std::string("described") : std::to_string(i); });
+    store("tb_skill.tbl", "h\r\n" + skill + ",announce\rtail\r\n8,short name\r\n");
+    t->loadTableSkill();
+    const TB_SKILL* s = findInIntMap(t->m_mapSkill, 7);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->szAnnounce, "announce");
+    EXPECT_STREQ(s->szDesc, "described");
+    // The cut applies to whatever field ends the line.
+    EXPECT_STREQ(findInIntMap(t->m_mapSkill, 8)->szName, "short name");
+
+    store("tb_skill_jp.tbl", "h\n7,name,desc,announce\r\n");
+    t->loadTableSkillJP();
+    EXPECT_STREQ(findInIntMap(t->m_mapSkillTextJP, 7)->szAnnounce, "announce");
+}
+
+TEST(TableParse, FieldKindsAndWidths) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    const std::string longName(100, 'n');  // szName is text[64]
+    std::string row = line(42, 55, [&](int i) -> std::string {
+        switch (i) {
+            case 2:
+                return longName;
+            case 10:
+                return "5";  // flag: non-zero integer
+            case 30:
+                return "1.25";  // real
+            case 37:
+                return "2.9";  // whole real truncates toward zero
+            case 38:
+                return "-2.9";
+            case 39:
+                return "1e3";
+            case 40:
+                return "3000000000";  // beyond int: held to the range
+            case 55:
+                return "the description";
+            default:
+                return std::to_string(i);
+        }
+    });
+    store("tb_creature.tbl", "h\n" + row + ",extra,fields,are,ignored\n");
+    t->loadTableCreature();
+    const TB_CREATURE* c = findInIntMap(t->m_mapCreature, 42);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->nID, 42);
+    EXPECT_EQ(std::strlen(c->szName), 63u);
+    EXPECT_EQ(std::string(c->szName), longName.substr(0, 63));
+    EXPECT_TRUE(c->bUpgradable);
+    EXPECT_FLOAT_EQ(c->fAttackSpeed, 1.25f);
+    EXPECT_EQ(c->nSkillGroup[0], 2);
+    EXPECT_EQ(c->nSkillGroup[1], -2);
+    EXPECT_EQ(c->nDefaultSkill[0], 1000);
+    EXPECT_EQ(c->nDefaultSkill[1], 2147483647);
+    EXPECT_EQ(c->nGrade, 20);
+    EXPECT_FLOAT_EQ(c->fBattleScaleY, 54.f);
+    EXPECT_STREQ(c->szDesc, "the description");
+}
+
+TEST(TableParse, ShortLinesLeaveTheRestZero) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_creature.tbl", "h\n" + line(5, 40, [](int i) { return std::to_string(i); }) + "\n");
+    t->loadTableCreature();
+    const TB_CREATURE* c = findInIntMap(t->m_mapCreature, 5);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->nDefaultSkill[1], 40);
+    EXPECT_EQ(c->nTurnInterval, 0);
+    EXPECT_EQ(c->nSalePrice, 0);
+    EXPECT_EQ(c->szDesc[0], '\0');
+}
+
+TEST(TableParse, AlternatingColumnsAndNestedEntries) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_enchant.tbl", "h\n3,10,90,20,80\n");
+    t->loadTableEnchant();
+    const TB_ENCHANT* e = findInIntMap(t->m_mapEnchant, 3);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->nRateA[0], 10);
+    EXPECT_EQ(e->nRateA[1], 20);
+    EXPECT_EQ(e->nRateB[0], 90);
+    EXPECT_EQ(e->nRateB[1], 80);
+
+    store("tb_worldmap.tbl",
+          "h\n" + line(1, 24, [](int i) { return i <= 2 ? "pic" : std::to_string(i); }) + "\n");
+    t->loadTableWorldMap();
+    const TB_WORLDMAP* w = findInIntMap(t->m_mapWorldMap, 1);
+    ASSERT_NE(w, nullptr);
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_FLOAT_EQ(w->fPosA[k], 3.f + 2 * k);
+        EXPECT_FLOAT_EQ(w->fPosB[k], 4.f + 2 * k);
+    }
+    EXPECT_FLOAT_EQ(w->fValue24, 24.f);
+
+    store("tb_fx.tbl", "h\n" + line(9, 33, [](int i) {
+                           const int k = (i - 1) % 11;
+                           return k == 0 ? (i == 1 ? std::string("NULL") : "sheet" + std::to_string(i))
+                                         : std::to_string(i);
+                       }) + "\n");
+    t->loadTableFx();
+    const TB_FX* fx9 = findInIntMap(t->m_mapFx, 9);
+    ASSERT_NE(fx9, nullptr);
+    EXPECT_STREQ(fx9->entry[0].szSheet, "NULL");
+    EXPECT_STREQ(fx9->entry[1].szSheet, "sheet12");
+    EXPECT_EQ(fx9->entry[2].nFrameCount, 25);
+    EXPECT_TRUE(fx9->entry[2].bArea);
+
+    store("tb_battleformation.tbl", "h\n2,tower,1,2,3,4,5,6,7,8,9,10\n");
+    t->loadTableBattleFormation();
+    const TB_BATTLEFORMATION* f = findInIntMap(t->m_mapBattleFormation, 2);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->nSlot[0][0], 1);
+    EXPECT_EQ(f->nSlot[0][1], 2);
+    EXPECT_EQ(f->nSlot[4][1], 10);
+}
+
+TEST(TableParse, DuplicateKeysKeepTheFirstButRunTheRowActionForEach) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    GameDataMgr* game = GameDataMgr::getInstance();
+    auto creature = [](int id, const char* name) {
+        return line(id, 12, [&](int i) -> std::string {
+            switch (i) {
+                case 2:
+                    return name;
+                case 3:
+                    return "2";  // book: hero
+                case 12:
+                    return "1";  // book group 1
+                default:
+                    return "-";
+            }
+        });
+    };
+    store("tb_creature.tbl", "h\n" + creature(9, "first") + "\n" + creature(9, "second") + "\n");
+    t->loadTableCreature();
+    EXPECT_STREQ(findInIntMap(t->m_mapCreature, 9)->szName, "first");
+    ASSERT_EQ(game->m_vecCollectHero[0].size(), 2u);
+
+    store("tb_mission.tbl", "h\n9,a,b,11,c,2,5,0,0,30\n9,a,b,12,c,2,6,0,0,40\n");
+    t->loadTableMission();
+    EXPECT_EQ(findInIntMap(t->m_mapMission, 9)->nStageStep, 11);
+    ASSERT_EQ(game->m_vecMissionPool[2].size(), 2u);
+    EXPECT_EQ(game->m_vecMissionPool[2][1].nThreshold, 6);
+    EXPECT_EQ(game->m_vecMissionPool[2][1].nWeight, 40);
+    EXPECT_EQ(game->m_vecMissionPool[2][1].nStageStep, 12);
+    EXPECT_EQ(game->m_vecMissionPool[2][1].nMissionType, 2);
+}
+
+TEST(TableParse, EmptyOrMissingTextLeavesTheMap) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_exp.tbl", "h\n1,2\n");
+    t->loadTableExp();
+    ASSERT_EQ(t->m_mapExp.size(), 1u);
+    store("tb_exp.tbl", "");
+    t->loadTableExp();
+    EXPECT_EQ(t->m_mapExp.size(), 1u);
+    GameDataMgr::getInstance()->initEncodedTableData();
+    t->loadTableExp();
+    EXPECT_EQ(t->m_mapExp.size(), 1u);
+}
+
+TEST(TableParse, NonBase64BytesDecodeWithoutHarm) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    GameDataMgr* game = GameDataMgr::getInstance();
+    const std::string junk[] = {"!!!!", "@#$%^&*()", "QUJ", std::string("\xff\xfe\x00\x01", 4), "===="};
+    for (const std::string& text : junk) {
+        game->m_mapEncodedTable.erase("tb_creature.tbl");
+        game->setEncodedTableData("tb_creature.tbl", text);
+        t->loadTableCreature();  // whatever it decodes to, it parses within its fields
+    }
+    SUCCEED();
+}
+
+// Every layout has the column count of its table: file, columns after the key.
+TEST(TableParse, ColumnLayouts) {
+    struct Case {
+        const char* file;
+        size_t columns;
+        bool keepKey;
+    };
+    const Case cases[] = {
+        {"tb_animation.tbl", 12, false},
+        {"tb_creature.tbl", 55, true},
+        {"tb_stage.tbl", 38, false},
+        {"tb_stagestep.tbl", 36, false},
+        {"tb_battleformation.tbl", 11, false},
+        {"tb_skill.tbl", 41, true},
+        {"tb_fx.tbl", 33, true},
+        {"tb_snd.tbl", 3, true},
+        {"tb_achievement.tbl", 5, false},
+        {"tb_mission.tbl", 16, true},
+        {"tb_rewarditem.tbl", 35, false},
+        {"tb_rewardgold.tbl", 20, false},
+        {"tb_exp.tbl", 10, false},
+        {"tb_levelup.tbl", 10, false},
+        {"tb_levelgold.tbl", 10, false},
+        {"tb_party.tbl", 24, false},
+        {"tb_dropgauge.tbl", 19, false},
+        {"tb_phase.tbl", 20, false},
+        {"tb_missioneffect.tbl", 4, false},
+        {"tb_enemy.tbl", 12, false},
+        {"tb_enchant.tbl", 20, false},
+        {"tb_enchantgold.tbl", 20, false},
+        {"tb_store.tbl", 7, true},
+        {"tb_point.tbl", 10, false},
+        {"tb_goldchange.tbl", 5, false},
+        {"tb_keychange.tbl", 5, false},
+        {"tb_skillgroup.tbl", 11, false},
+        {"tb_cashchange.tbl", 9, false},
+        {"tb_gift.tbl", 5, false},
+        {"tb_random.tbl", 47, false},
+        {"tb_worldmap.tbl", 24, false},
+        {"tb_infinite.tbl", 18, false},
+        {"tb_infinitestore.tbl", 7, true},
+        {"tb_quest.tbl", 13, false},
+        {"tb_attendance.tbl", 3, false},
+        {"tb_equip.tbl", 19, true},
+        {"tb_itemenchant.tbl", 10, false},
+        {"tb_itemenchantgold.tbl", 20, false},
+        {"tb_starstore.tbl", 8, false},
+        {"tb_package.tbl", 18, false},
+        {"tb_giftevent.tbl", 7, false},
+        {"tb_evolution.tbl", 5, false},
+        {"tb_soulstage.tbl", 21, true},
+        {"tb_creature_jp.tbl", 3, true},
+        {"tb_skill_en.tbl", 3, false},
+        {"tb_equip_jp.tbl", 3, false},
+        {"tb_gift_en.tbl", 2, false},
+        {"tb_mission_jp.tbl", 2, false},
+        {"tb_party_jp.tbl", 2, false},
+        {"tb_quest_jp.tbl", 2, false},
+        {"tb_stage_jp.tbl", 1, false},
+        {"tb_store_jp.tbl", 2, true},
+        {"tb_infinitestore_en.tbl", 2, true},
+        {"tb_starstore_jp.tbl", 2, false},
+        {"tb_strings.tbl", 4, true},
+    };
+    for (const Case& c : cases) {
+        const TableSpec* spec = findTableSpec(c.file);
+        ASSERT_NE(spec, nullptr) << c.file;
+        EXPECT_EQ(spec->valueColumns(), c.columns) << c.file;
+        EXPECT_EQ(spec->keepKey, c.keepKey) << c.file;
+        // Fields lie inside the record and do not overlap.
+        std::vector<std::pair<size_t, size_t>> spans;
+        for (size_t i = 0; i < spec->columnCount; ++i) {
+            const ColumnSpec& col = spec->columns[i];
+            const size_t size = col.kind == ColumnKind::Text   ? col.width
+                                : col.kind == ColumnKind::Flag ? 1
+                                                               : 4;
+            EXPECT_LE(col.offset + size, spec->recordSize) << c.file << " column " << i;
+            spans.emplace_back(col.offset, col.offset + size);
+        }
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i) EXPECT_GE(spans[i].first, spans[i - 1].second) << c.file;
+    }
+    EXPECT_EQ(allTableSpecs().size(), 43u + 22u + 1u);
+}
