@@ -26,6 +26,8 @@ void usage() {
         "  --frame WxH       frame size in pixels (default 720x1280)\n"
         "  --language N      device language number (default 9, Japanese; 8 Korean)\n"
         "  --assets DIR      asset folder (default ./assets)\n"
+        "  --data DIR        table data folder searched after the assets (default: the build's\n"
+        "                    packed development tables)\n"
         "  --writable DIR    writable folder (default ~/.velquarion)\n"
         "  --config KEY=VAL  override a configuration value of the build\n"
         "  --tree            print the scene tree at the end");
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     bool fast = false, tree = false;
     float frameW = 720.f, frameH = 1280.f;
     int language = engine::kLanguageJapanese;
-    std::string assets = "assets", writable;
+    std::string assets = "assets", writable, data = VQ_DEVDATA_DIR;
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
             language = std::atoi(next());
         } else if (a == "--assets") {
             assets = next();
+        } else if (a == "--data") {
+            data = next();
         } else if (a == "--writable") {
             writable = next();
         } else if (a == "--config") {
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(assets);
+    if (!data.empty()) files->addSearchPath(data);
     if (!writable.empty()) files->setWritablePath(writable);
     else files->createDirectory(files->getWritablePath());
 
