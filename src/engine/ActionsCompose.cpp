@@ -17,15 +17,6 @@ namespace {
 
 constexpr double kSlack = ActionInterval::kDurationSlack;
 
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 
 float unitTime(double time, double duration) {
     return static_cast<float>(std::clamp(time / duration, 0.0, 1.0));

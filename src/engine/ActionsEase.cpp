@@ -14,15 +14,6 @@ constexpr float kBackOvershoot = 1.70158f;
 // The in-out back curve overshoots by the same share of its half as the one-sided ones.
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 
 }  // namespace
 

@@ -6,15 +6,6 @@
 namespace engine {
 
 namespace {
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 }  // namespace
 
 // --- visibility and place ---

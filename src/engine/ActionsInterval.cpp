@@ -10,15 +10,6 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (!ok) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
-}
 
 // NaN and infinite durations are refused; negative ones act at once.
 bool sanitizeDuration(float& d) {

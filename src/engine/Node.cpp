@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 unsigned long long g_arrival = 0;
+Node::VisitObserver g_visitObserver = nullptr;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }  // namespace
 
@@ -244,11 +245,17 @@ void Node::dropRegistrationsRecursive() {
 void Node::visit() {
     if (!visible_) return;
     worldTransform_ = parent_ ? parent_->worldTransform_.concat(nodeToParentTransform()) : nodeToParentTransform();
+    if (g_visitObserver) g_visitObserver(this, true);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();
     draw();
     for (; i < children_.size(); ++i) children_[i]->visit();
+    if (g_visitObserver) g_visitObserver(this, false);
 }
+
+void Node::setVisitObserver(VisitObserver observer) { g_visitObserver = observer; }
+
+Node::VisitObserver Node::getVisitObserver() { return g_visitObserver; }
 
 // --- timers ---
 

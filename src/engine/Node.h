@@ -120,6 +120,12 @@ public:
     // The draw pass: updates world transforms of the visible tree and draws nothing.
     virtual void visit();
     virtual void draw() {}
+    // While set, visit() reports each visible node it draws: on entry (`entering`, after its world
+    // transform is updated) and on exit, after its subtree (render textures record what is drawn
+    // into them). Null for none.
+    using VisitObserver = void (*)(Node* node, bool entering);
+    static void setVisitObserver(VisitObserver observer);
+    static VisitObserver getVisitObserver();
     virtual void update(float dt) { (void)dt; }
 
     // --- timers (the selector is a member of this node) ---

@@ -54,6 +54,17 @@ using SEL_CallFuncO = void (Ref::*)(Ref*);
 #define callfuncND_selector(S) static_cast<engine::SEL_CallFuncND>(&S)
 #define callfuncO_selector(S) static_cast<engine::SEL_CallFuncO>(&S)
 
+// The tail of a create(): the object autoreleased when its init succeeded, else deleted and null.
+template <typename T>
+T* autoreleased(T* object, bool ok) {
+    if (!ok) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // Keeps an object alive for a scope (dispatchers hold the target for the length of a callback).
 class RefGuard {
 public:
