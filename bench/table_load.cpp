@@ -51,16 +51,16 @@ std::string randomText(std::mt19937& rng, size_t width) {
     return s;
 }
 
-std::string makeTable(const TableSpec& spec, int rows, std::mt19937& rng) {
+std::string makeTable(const TableSpec& layout, int rows, std::mt19937& rng) {
     std::uniform_int_distribution<int> small(0, 999);
     std::uniform_real_distribution<double> real(0.0, 100.0);
     std::string out = "header\n";
-    const size_t first = spec.keepKey ? 1 : 0;
+    const size_t first = layout.keepKey ? 1 : 0;
     for (int key = 1; key <= rows; ++key) {
         out += std::to_string(key);
-        for (size_t c = first; c < spec.columnCount; ++c) {
+        for (size_t c = first; c < layout.columnCount; ++c) {
             out += ',';
-            const ColumnSpec& col = spec.columns[c];
+            const ColumnSpec& col = layout.columns[c];
             char buf[32];
             switch (col.kind) {
                 case ColumnKind::Text:
@@ -93,13 +93,13 @@ bool writeArchive(const std::string& path) {
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip) return false;
     bool ok = true;
-    for (const TableSpec* spec : allTableSpecs()) {
-        if (std::strcmp(spec->fileName, "tb_strings.tbl") == 0) continue;
-        auto it = shape.find(spec->fileName);
+    for (const TableSpec* layout : allTableSpecs()) {
+        if (std::strcmp(layout->fileName, "tb_strings.tbl") == 0) continue;
+        auto it = shape.find(layout->fileName);
         const std::string coded =
-            EncryptionMgr::encodeTable(makeTable(*spec, it == shape.end() ? 0 : it->second, rng), key);
+            EncryptionMgr::encodeTable(makeTable(*layout, it == shape.end() ? 0 : it->second, rng), key);
         zip_fileinfo info{};
-        ok = ok && zipOpenNewFileInZip(zip, spec->fileName, &info, nullptr, 0, nullptr, 0, nullptr,
+        ok = ok && zipOpenNewFileInZip(zip, layout->fileName, &info, nullptr, 0, nullptr, 0, nullptr,
                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, coded.data(), static_cast<unsigned>(coded.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
@@ -177,8 +177,8 @@ void splitWork(double* out) {
     const EncryptionMgr::TableKey key = EncryptionMgr::configuredKey();
     double decode = 0, parse = 0, insert = 0;
     for (const auto& [name, coded] : game->m_mapEncodedTable) {
-        const TableSpec* spec = findTableSpec(name);
-        if (!spec) continue;
+        const TableSpec* layout = findTableSpec(name);
+        if (!layout) continue;
         auto t0 = Clock::now();
         size_t n = 0;
         std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(coded.data(), coded.size(), key, &n));
@@ -190,7 +190,7 @@ void splitWork(double* out) {
                                    return true;
                                },
                                true};
-        TableMgr::getInstance()->parsePlainTable(*spec, plain.get(), strnlen(plain.get(), n), sink);
+        TableMgr::getInstance()->parsePlainTable(*layout, plain.get(), strnlen(plain.get(), n), sink);
         auto t2 = Clock::now();
         std::map<int, void*> map;
         for (const auto& [k, row] : rows) map.try_emplace(k, row);

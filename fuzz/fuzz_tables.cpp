@@ -27,7 +27,7 @@ namespace {
 
 std::string g_base;
 
-void parseCoded(const TableSpec& spec, const char* text, size_t length) {
+void parseCoded(const TableSpec& layout, const char* text, size_t length) {
     static const EncryptionMgr::TableKey key = EncryptionMgr::makeKey("TableKey-20-bytes!!!");
     size_t plainLength = 0;
     std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(text, length, key, &plainLength));
@@ -39,7 +39,7 @@ void parseCoded(const TableSpec& spec, const char* text, size_t length) {
                                return static_cast<std::map<int, void*>*>(m)->try_emplace(k, row).second;
                            },
                            true};
-    TableMgr::getInstance()->parsePlainTable(spec, plain.get(), plainLength, sink);
+    TableMgr::getInstance()->parsePlainTable(layout, plain.get(), plainLength, sink);
     for (auto& [k, row] : rows) TableMgr::freeRow(row);
 }
 
@@ -58,11 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || g_base.empty()) return 0;
-    const std::vector<const TableSpec*>& specs = allTableSpecs();
+    const std::vector<const TableSpec*>& layouts = allTableSpecs();
     const char* body = reinterpret_cast<const char*>(data + 2);
     const size_t bodySize = size - 2;
     if ((data[0] & 1) == 0) {
-        parseCoded(*specs[data[1] % specs.size()], body, bodySize);
+        parseCoded(*layouts[data[1] % layouts.size()], body, bodySize);
         return 0;
     }
 
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TableUncompress reader;
     reader.uncompressArchive(archive, unpacked.c_str());
     for (const auto& [name, text] : game->m_mapEncodedTable) {
-        const TableSpec* spec = findTableSpec(name);
-        parseCoded(spec ? *spec : *specs[data[1] % specs.size()], text.data(), text.size());
+        const TableSpec* layout = findTableSpec(name);
+        parseCoded(layout ? *layout : *layouts[data[1] % layouts.size()], text.data(), text.size());
     }
     game->initEncodedTableData();
     return 0;

@@ -58,7 +58,7 @@ TableMgr* TableMgr::getInstance() {
     return instance;
 }
 
-size_t TableMgr::parsePlainTable(const TableSpec& spec, char* plain, size_t length, const RowSink& sink,
+size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t length, const RowSink& sink,
                                  RowAction action) {
     if (!plain) return 0;
     char* const end = plain + length;
@@ -70,7 +70,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& spec, char* plain, size_t leng
         p = nl ? nl + 1 : end;
     }
 
-    const size_t wanted = spec.keepKey ? spec.columnCount : spec.columnCount + 1;  // key + values
+    const size_t wanted = layout.keepKey ? layout.columnCount : layout.columnCount + 1;  // key + values
     size_t rows = 0;
     while (p < end) {
         if (*p == '\n') {
@@ -83,7 +83,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& spec, char* plain, size_t leng
         p = lineEnd < end ? lineEnd + 1 : end;
 
         // The skill tables cut the last field of the line at its first carriage return.
-        if (spec.cutCR) {
+        if (layout.cutCR) {
             char* lastEnd = lineEnd;
             while (lastEnd > line && lastEnd[-1] == ',') --lastEnd;
             char* lastStart = lastEnd;
@@ -116,17 +116,17 @@ size_t TableMgr::parsePlainTable(const TableSpec& spec, char* plain, size_t leng
         const int key = count ? tableAtoi(token[0]) : 0;
         if (key < 1) break;
 
-        char* row = static_cast<char*>(::operator new(spec.recordSize, std::nothrow));
+        char* row = static_cast<char*>(::operator new(layout.recordSize, std::nothrow));
         if (!row) break;
-        std::memset(row, 0, spec.recordSize);
+        std::memset(row, 0, layout.recordSize);
         size_t col = 0;
         size_t tok = 1;
-        if (spec.keepKey) {
-            std::memcpy(row + spec.columns[0].offset, &key, sizeof key);
+        if (layout.keepKey) {
+            std::memcpy(row + layout.columns[0].offset, &key, sizeof key);
             col = 1;
         }
-        for (; col < spec.columnCount && tok < count; ++col, ++tok)
-            fillField(spec.columns[col], row, token[tok], tokenLength[tok], spec.lineBreaks);
+        for (; col < layout.columnCount && tok < count; ++col, ++tok)
+            fillField(layout.columns[col], row, token[tok], tokenLength[tok], layout.lineBreaks);
 
         if (action) action(row);
         if (sink.insert(sink.map, key, row)) {
@@ -147,9 +147,9 @@ bool TableMgr::hasCodedText(const char* fileName) const {
 }
 
 bool TableMgr::loadCoded(const char* fileName, const RowSink& sink, RowAction action) {
-    const TableSpec* spec = findTableSpec(fileName);
+    const TableSpec* layout = findTableSpec(fileName);
     const std::string* coded = GameDataMgr::getInstance()->findEncodedTableData(fileName);
-    if (!spec || !coded) {
+    if (!layout || !coded) {
         m_vecMissingTables.emplace_back(fileName);
         return false;
     }
@@ -160,7 +160,7 @@ bool TableMgr::loadCoded(const char* fileName, const RowSink& sink, RowAction ac
     if (!plain) return false;
     // The plain text ends at its first NUL.
     plainLength = strnlen(plain.get(), plainLength);
-    parsePlainTable(*spec, plain.get(), plainLength, sink, action);
+    parsePlainTable(*layout, plain.get(), plainLength, sink, action);
     return true;
 }
 

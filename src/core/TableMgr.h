@@ -193,17 +193,17 @@ public:
     // Called for each parsed row before it is offered to the map (rows of repeated keys included).
     using RowAction = void (*)(const void* row);
 
-    // Parses a plain table text (modified in place) by `spec` into the sink: the first line is a
+    // Parses a plain table text (modified in place) by `layout` into the sink: the first line is a
     // header, a key below 1 ends the table, the first row of a key is kept. Returns the number of
     // rows parsed. `plain` needs length + 1 writable bytes. Every loader runs through it; public for
     // tools and tests.
-    size_t parsePlainTable(const TableSpec& spec, char* plain, size_t length, const RowSink& sink,
+    size_t parsePlainTable(const TableSpec& layout, char* plain, size_t length, const RowSink& sink,
                            RowAction action = nullptr);
 
 private:
     TableMgr() = default;
 
-    // Decodes the coded text stored under the spec's file name and parses it into the sink. False
+    // Decodes the coded text stored under the layout's file name and parses it into the sink. False
     // when no text is stored (the map is left as it is).
     bool loadCoded(const char* fileName, const RowSink& sink, RowAction action = nullptr);
 

@@ -34,17 +34,17 @@ void TableMgr::loadTableStarStoreEN() { loadCoded("tb_starstore_en.tbl", sinkFor
 bool TableMgr::loadTableStrings() {
     // Emptied first; the rows themselves stay (m_vecKeptRows).
     m_mapStrings.clear();
-    const TableSpec* spec = findTableSpec("tb_strings.tbl");
+    const TableSpec* layout = findTableSpec("tb_strings.tbl");
     bool ok = false;
     const std::vector<uint8_t> data =
         engine::FileUtils::getInstance()->getFileData("table/tb_strings.tbl", &ok);
-    if (!spec || !ok || data.empty()) return false;
+    if (!layout || !ok || data.empty()) return false;
     size_t plainLength = 0;
     std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(reinterpret_cast<const char*>(data.data()),
                                                              data.size(), EncryptionMgr::configuredKey(),
                                                              &plainLength));
     if (!plain) return false;
     plainLength = strnlen(plain.get(), plainLength);
-    parsePlainTable(*spec, plain.get(), plainLength, sinkFor(m_mapStrings));
+    parsePlainTable(*layout, plain.get(), plainLength, sinkFor(m_mapStrings));
     return true;
 }

@@ -95,7 +95,7 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
 
 }  // namespace
 
-bool checkTable(const TableSpec& spec, std::string_view csv, const std::string& label,
+bool checkTable(const TableSpec& layout, std::string_view csv, const std::string& label,
                 std::vector<std::string>& errors, std::vector<std::string>& warnings) {
     const size_t before = errors.size();
     auto refuse = [&](size_t line, const std::string& what) {
@@ -144,7 +144,7 @@ bool checkTable(const TableSpec& spec, std::string_view csv, const std::string& 
             }
         }
         if (bad) continue;
-        const size_t maxFields = spec.valueColumns() + 1;
+        const size_t maxFields = layout.valueColumns() + 1;
         if (fields.size() > maxFields) {
             refuse(lineNo, std::to_string(fields.size()) + " fields, the table has " +
                                std::to_string(maxFields) + " (a comma inside a text?)");
@@ -159,9 +159,9 @@ bool checkTable(const TableSpec& spec, std::string_view csv, const std::string& 
         if (!keys.insert(key).second)
             warnings.push_back(label + ":" + std::to_string(lineNo) + ": key " + std::to_string(key) +
                                " repeated; the first row is kept");
-        const size_t firstValueColumn = spec.keepKey ? 1 : 0;
+        const size_t firstValueColumn = layout.keepKey ? 1 : 0;
         for (size_t f = 1; f < fields.size(); ++f) {
-            const ColumnSpec& col = spec.columns[firstValueColumn + f - 1];
+            const ColumnSpec& col = layout.columns[firstValueColumn + f - 1];
             const std::string_view v = fields[f];
             bool fits = true;
             switch (col.kind) {
@@ -175,7 +175,7 @@ bool checkTable(const TableSpec& spec, std::string_view csv, const std::string& 
                     break;
                 case ColumnKind::Text: {
                     std::string text(v);
-                    if (spec.lineBreaks) Common::replaceAll(text, "\\n", "\n");
+                    if (layout.lineBreaks) Common::replaceAll(text, "\\n", "\n");
                     if (text.size() > col.width - 1u) {
                         refuse(lineNo, "column " + std::to_string(f) + ": text of " +
                                            std::to_string(text.size()) + " bytes, the field holds " +
@@ -216,8 +216,8 @@ Result packFolder(const std::string& sourceDir, const std::string& outDir,
     for (const auto& path : files) {
         const std::string stem = path.stem().string();
         const std::string tableFile = stem + ".tbl";
-        const TableSpec* spec = findTableSpec(tableFile);
-        if (!spec) {
+        const TableSpec* layout = findTableSpec(tableFile);
+        if (!layout) {
             result.errors.push_back(path.string() + ": no table is called " + tableFile);
             continue;
         }
@@ -226,7 +226,7 @@ Result packFolder(const std::string& sourceDir, const std::string& outDir,
             result.errors.push_back(path.string() + ": cannot read");
             continue;
         }
-        if (!checkTable(*spec, csv, path.string(), result.errors, result.warnings)) continue;
+        if (!checkTable(*layout, csv, path.string(), result.errors, result.warnings)) continue;
         std::string coded = EncryptionMgr::encodeTable(csv, key);
         if (tableFile == "tb_strings.tbl") {
             strings = std::move(coded);

@@ -18,7 +18,7 @@ namespace tablepack {
 
 // Checks one readable table; problems go to `errors` ("file:line: what"), repeated keys to
 // `warnings` (the loader keeps the first row). True when nothing was refused.
-bool checkTable(const TableSpec& spec, std::string_view csv, const std::string& label,
+bool checkTable(const TableSpec& layout, std::string_view csv, const std::string& label,
                 std::vector<std::string>& errors, std::vector<std::string>& warnings);
 
 struct Result {

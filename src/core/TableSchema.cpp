@@ -96,7 +96,7 @@ struct Flags {
 // Specs and their columns live as long as the process (deques keep addresses on growth).
 struct SpecStore {
     std::deque<std::vector<ColumnSpec>> columns;
-    std::deque<TableSpec> specs;
+    std::deque<TableSpec> layouts;
 };
 
 SpecStore& specStore() {
@@ -105,10 +105,10 @@ SpecStore& specStore() {
 }
 
 template <class T>
-const TableSpec* spec(const char* file, const Layout<T>& layout, Flags flags = {}) {
+const TableSpec* layout(const char* file, const Layout<T>& layout, Flags flags = {}) {
     SpecStore& store = specStore();
     const std::vector<ColumnSpec>& cols = store.columns.emplace_back(layout.cols());
-    return &store.specs.emplace_back(
+    return &store.layouts.emplace_back(
         TableSpec{file, sizeof(T), flags.keepKey, flags.cutCR, flags.lineBreaks, cols.data(), cols.size()});
 }
 
@@ -123,7 +123,7 @@ const TableSpec* animationSpec() {
     l.t(&T::szName).t(&T::szPortrait).t(&T::szIdleList).t(&T::szIdleSheet).t(&T::szWalkList);
     l.t(&T::szWalkSheet).t(&T::szAttackList).t(&T::szAttackSheet).t(&T::szHurtList).t(&T::szHurtSheet);
     l.t(&T::szMagicList).t(&T::szMagicSheet);
-    return spec("tb_animation.tbl", l);
+    return layout("tb_animation.tbl", l);
 }
 
 const TableSpec* creatureSpec() {
@@ -139,7 +139,7 @@ const TableSpec* creatureSpec() {
     l.i(&T::nSalePrice).i(&T::nUnknown43).r(&T::fPortraitAnchorX).r(&T::fPortraitAnchorY);
     l.r(&T::fHeadHeight).rs(&T::fUnknown47).r(&T::fUnknown51).r(&T::fMiddleHeight);
     l.r(&T::fBattleScaleX).r(&T::fBattleScaleY).t(&T::szDesc);
-    return spec("tb_creature.tbl", l, kKept);
+    return layout("tb_creature.tbl", l, kKept);
 }
 
 const TableSpec* stageSpec() {
@@ -149,7 +149,7 @@ const TableSpec* stageSpec() {
     l.is(&T::nUnknown8).is(&T::nStageStep).is(&T::nUnknown15).i(&T::nMapX).i(&T::nMapY);
     l.i(&T::nMapSlot).is(&T::nRewardCreature).is(&T::nUnknown24).is(&T::nGradeScore);
     l.is(&T::nTimeLimit).is(&T::nTimeBonus).i(&T::nComboPercent);
-    return spec("tb_stage.tbl", l);
+    return layout("tb_stage.tbl", l);
 }
 
 const TableSpec* stageStepSpec() {
@@ -158,14 +158,14 @@ const TableSpec* stageStepSpec() {
     l.t(&T::szName).t(&T::szBackground).t(&T::szBanner).i(&T::nBannerValue).i(&T::nTurnLimit);
     l.r(&T::fMoveTime).i(&T::nFormation).i(&T::nBaseX).i(&T::nBaseY).i(&T::nUnknown10);
     l.i(&T::nGoldDrop).is(&T::nEnemy).is(&T::nDropValue).is(&T::nMission);
-    return spec("tb_stagestep.tbl", l);
+    return layout("tb_stagestep.tbl", l);
 }
 
 const TableSpec* battleFormationSpec() {
     using T = TB_BATTLEFORMATION;
     Layout<T> l;
     l.t(&T::szName).run(ColumnKind::Int, Layout<T>::off(&T::nSlot), 10, sizeof(int));
-    return spec("tb_battleformation.tbl", l);
+    return layout("tb_battleformation.tbl", l);
 }
 
 const TableSpec* skillSpec() {
@@ -180,7 +180,7 @@ const TableSpec* skillSpec() {
     l.r(&T::fAttackSpeedPercent).r(&T::fMoveSpeedPercent).r(&T::fAttackRangePercent);
     l.r(&T::fCritical).r(&T::fGuard).r(&T::fEvade).r(&T::fAggro).is(&T::nColor);
     l.t(&T::szDesc).t(&T::szAnnounce);
-    return spec("tb_skill.tbl", l, {true, true, false});
+    return layout("tb_skill.tbl", l, {true, true, false});
 }
 
 const TableSpec* fxSpec() {
@@ -194,14 +194,14 @@ const TableSpec* fxSpec() {
         s.r(&E::fScale).i(&E::nLayer).i(&E::nAnchor).i(&E::nOffsetX).i(&E::nOffsetY).f(&E::bArea);
         l.append(s);
     }
-    return spec("tb_fx.tbl", l, kKept);
+    return layout("tb_fx.tbl", l, kKept);
 }
 
 const TableSpec* sndSpec() {
     using T = TB_SND;
     Layout<T> l;
     l.i(&T::nID).t(&T::szName).t(&T::szPath).t(&T::szUnknown3);
-    return spec("tb_snd.tbl", l, kKept);
+    return layout("tb_snd.tbl", l, kKept);
 }
 
 const TableSpec* missionSpec() {
@@ -210,25 +210,25 @@ const TableSpec* missionSpec() {
     l.i(&T::nID).t(&T::szImage).t(&T::szDesc).i(&T::nStageStep).t(&T::szGoal).i(&T::nType);
     l.i(&T::nThreshold).i(&T::nCoolTime).r(&T::fSuccessDelay).i(&T::nWeight);
     l.run(ColumnKind::Int, Layout<T>::off(&T::nGem), 6, sizeof(int)).i(&T::nRewardSkill);
-    return spec("tb_mission.tbl", l, kKept);
+    return layout("tb_mission.tbl", l, kKept);
 }
 
 const TableSpec* rewardItemSpec() {
     Layout<TB_REWARDITEM> l;
     l.is(&TB_REWARDITEM::nValue);
-    return spec("tb_rewarditem.tbl", l);
+    return layout("tb_rewarditem.tbl", l);
 }
 
 const TableSpec* rewardGoldSpec() {
     Layout<TB_REWARDGOLD> l;
     l.is(&TB_REWARDGOLD::nGold).is(&TB_REWARDGOLD::nWeight);
-    return spec("tb_rewardgold.tbl", l);
+    return layout("tb_rewardgold.tbl", l);
 }
 
 const TableSpec* expSpec() {
     Layout<TB_EXP> l;
     l.is(&TB_EXP::nExp);
-    return spec("tb_exp.tbl", l);
+    return layout("tb_exp.tbl", l);
 }
 
 const TableSpec* levelUpSpec() {
@@ -237,26 +237,26 @@ const TableSpec* levelUpSpec() {
     l.i(&T::nUnknown1).r(&T::fATTLinear).r(&T::fATTExponent).r(&T::fATTMultiplier);
     l.r(&T::fDEFLinear).r(&T::fDEFExponent).r(&T::fDEFMultiplier);
     l.r(&T::fHPLinear).r(&T::fHPExponent).r(&T::fHPMultiplier);
-    return spec("tb_levelup.tbl", l);
+    return layout("tb_levelup.tbl", l);
 }
 
 const TableSpec* levelGoldSpec() {
     Layout<TB_LEVELGOLD> l;
     l.is(&TB_LEVELGOLD::nGold);
-    return spec("tb_levelgold.tbl", l);
+    return layout("tb_levelgold.tbl", l);
 }
 
 const TableSpec* partySpec() {
     using T = TB_PARTY;
     Layout<T> l;
     l.t(&T::szName).i(&T::nUnknown2).i(&T::nEffectSkill).is(&T::nValue).t(&T::szDesc);
-    return spec("tb_party.tbl", l);
+    return layout("tb_party.tbl", l);
 }
 
 const TableSpec* dropGaugeSpec() {
     Layout<TB_DROPGAUGE> l;
     l.is(&TB_DROPGAUGE::nValue);
-    return spec("tb_dropgauge.tbl", l);
+    return layout("tb_dropgauge.tbl", l);
 }
 
 const TableSpec* phaseSpec() {
@@ -269,26 +269,26 @@ const TableSpec* phaseSpec() {
         s.r(&E::fTimeLimit).r(&E::fHPPercent).i(&E::nEntrySkill).i(&E::nSkill1).i(&E::nSkill2);
         l.append(s);
     }
-    return spec("tb_phase.tbl", l);
+    return layout("tb_phase.tbl", l);
 }
 
 const TableSpec* missionEffectSpec() {
     using T = TB_MISSIONEFFECT;
     Layout<T> l;
     l.t(&T::szText).r(&T::fValue2).r(&T::fValue3).i(&T::nValue4);
-    return spec("tb_missioneffect.tbl", l);
+    return layout("tb_missioneffect.tbl", l);
 }
 
 const TableSpec* enemySpec() {
     Layout<TB_ENEMY> l;
     l.is(&TB_ENEMY::nUnknown).is(&TB_ENEMY::nClassBonus);
-    return spec("tb_enemy.tbl", l);
+    return layout("tb_enemy.tbl", l);
 }
 
 const TableSpec* pointSpec() {
     Layout<TB_POINT> l;
     l.i(&TB_POINT::nBase).rs(&TB_POINT::fFactor);
-    return spec("tb_point.tbl", l);
+    return layout("tb_point.tbl", l);
 }
 
 const TableSpec* infiniteSpec() {
@@ -297,7 +297,7 @@ const TableSpec* infiniteSpec() {
     l.t(&T::szName).t(&T::szBackground).t(&T::szBanner).i(&T::nFloor).i(&T::nBannerValue);
     l.i(&T::nTurnLimit).i(&T::nBossPhase).r(&T::fMoveTime).i(&T::nBaseX).i(&T::nBaseY);
     l.is(&T::nEnemy).i(&T::nClearBonus).i(&T::nGold).i(&T::nComboPercent);
-    return spec("tb_infinite.tbl", l);
+    return layout("tb_infinite.tbl", l);
 }
 
 const TableSpec* soulStageSpec() {
@@ -305,7 +305,7 @@ const TableSpec* soulStageSpec() {
     Layout<T> l;
     l.i(&T::nID).t(&T::szText1).t(&T::szText2).i(&T::nUnknown3).t(&T::szText4).t(&T::szText5);
     l.i(&T::nBossPhase).i(&T::nWaveInterval).i(&T::nOwnStatue).i(&T::nEnemyStatue).is(&T::nWave);
-    return spec("tb_soulstage.tbl", l, kKept);
+    return layout("tb_soulstage.tbl", l, kKept);
 }
 
 // ---- Economy, content and equipment tables ----
@@ -317,43 +317,43 @@ const TableSpec* equipSpec() {
     l.i(&T::nUnknown6).i(&T::nGrade).i(&T::nHP).i(&T::nATT).i(&T::nDEF).r(&T::fAttackSpeed);
     l.r(&T::fMoveSpeed).r(&T::fAttackRange).r(&T::fCritical).r(&T::fGuard).r(&T::fEvade);
     l.i(&T::nSkill).t(&T::szText18).t(&T::szText19);
-    return spec("tb_equip.tbl", l, kKept);
+    return layout("tb_equip.tbl", l, kKept);
 }
 
 const TableSpec* itemEnchantSpec() {
     Layout<TB_ITEMENCHANT> l;
     l.is(&TB_ITEMENCHANT::nValue);
-    return spec("tb_itemenchant.tbl", l);
+    return layout("tb_itemenchant.tbl", l);
 }
 
 const TableSpec* itemEnchantGoldSpec() {
     Layout<TB_ITEMENCHANTGOLD> l;
     l.is(&TB_ITEMENCHANTGOLD::nGold).is(&TB_ITEMENCHANTGOLD::nBonus);
-    return spec("tb_itemenchantgold.tbl", l);
+    return layout("tb_itemenchantgold.tbl", l);
 }
 
 const TableSpec* enchantSpec() {
     Layout<TB_ENCHANT> l;
     l.pairs(&TB_ENCHANT::nRateA, &TB_ENCHANT::nRateB);
-    return spec("tb_enchant.tbl", l);
+    return layout("tb_enchant.tbl", l);
 }
 
 const TableSpec* enchantGoldSpec() {
     Layout<TB_ENCHANTGOLD> l;
     l.is(&TB_ENCHANTGOLD::nGold).is(&TB_ENCHANTGOLD::nBonus);
-    return spec("tb_enchantgold.tbl", l);
+    return layout("tb_enchantgold.tbl", l);
 }
 
 const TableSpec* evolutionSpec() {
     Layout<TB_EVOLUTION> l;
     l.is(&TB_EVOLUTION::nSoulStone).i(&TB_EVOLUTION::nGold);
-    return spec("tb_evolution.tbl", l);
+    return layout("tb_evolution.tbl", l);
 }
 
 const TableSpec* skillGroupSpec() {
     Layout<TB_SKILLGROUP> l;
     l.i(&TB_SKILLGROUP::nUnknown1).pairs(&TB_SKILLGROUP::nSkillA, &TB_SKILLGROUP::nSkillB);
-    return spec("tb_skillgroup.tbl", l);
+    return layout("tb_skillgroup.tbl", l);
 }
 
 Layout<TB_STORE> storeLayout() {
@@ -375,14 +375,14 @@ const TableSpec* cashChangeSpec() {
     using T = TB_CASHCHANGE;
     Layout<T> l;
     l.f(&T::bGift).is(&T::nValue).i(&T::nPackNumber).f(&T::bFlag8).i(&T::nValue9);
-    return spec("tb_cashchange.tbl", l);
+    return layout("tb_cashchange.tbl", l);
 }
 
 const TableSpec* giftSpec() {
     using T = TB_GIFT;
     Layout<T> l;
     l.t(&T::szName).t(&T::szImage).i(&T::nKind).i(&T::nAmount).i(&T::nValue5);
-    return spec("tb_gift.tbl", l);
+    return layout("tb_gift.tbl", l);
 }
 
 const TableSpec* randomSpec() {
@@ -390,14 +390,14 @@ const TableSpec* randomSpec() {
     Layout<T> l;
     l.t(&T::szName).i(&T::nUnknown2).i(&T::nDrawKind).i(&T::nSpecial).is(&T::nContents);
     l.i(&T::nCurrency).i(&T::nPrice).f(&T::bFlag47);
-    return spec("tb_random.tbl", l);
+    return layout("tb_random.tbl", l);
 }
 
 const TableSpec* worldMapSpec() {
     using T = TB_WORLDMAP;
     Layout<T> l;
     l.t(&T::szImage1).t(&T::szImage2).pairs(&T::fPosA, &T::fPosB).r(&T::fValue23).r(&T::fValue24);
-    return spec("tb_worldmap.tbl", l);
+    return layout("tb_worldmap.tbl", l);
 }
 
 const TableSpec* questSpec() {
@@ -405,42 +405,42 @@ const TableSpec* questSpec() {
     Layout<T> l;
     l.t(&T::szTitle).t(&T::szDesc).i(&T::nUnknown3).i(&T::nQuestLine).is(&T::nGoal).i(&T::nKind);
     l.is(&T::nUnknown10).i(&T::nRewardKind).i(&T::nRewardAmount);
-    return spec("tb_quest.tbl", l);
+    return layout("tb_quest.tbl", l);
 }
 
 const TableSpec* attendanceSpec() {
     using T = TB_ATTENDANCE;
     Layout<T> l;
     l.i(&T::nGroup).i(&T::nDay).i(&T::nGift);
-    return spec("tb_attendance.tbl", l);
+    return layout("tb_attendance.tbl", l);
 }
 
 const TableSpec* starStoreSpec() {
     using T = TB_STARSTORE;
     Layout<T> l;
     l.is(&T::nStar).i(&T::nRewardKind).i(&T::nRewardAmount).t(&T::szText7).t(&T::szText8);
-    return spec("tb_starstore.tbl", l);
+    return layout("tb_starstore.tbl", l);
 }
 
 const TableSpec* packageSpec() {
     using T = TB_PACKAGE;
     Layout<T> l;
     l.t(&T::szImage).i(&T::nUnknown2).i(&T::nProduct).is(&T::nValue);
-    return spec("tb_package.tbl", l);
+    return layout("tb_package.tbl", l);
 }
 
 const TableSpec* giftEventSpec() {
     using T = TB_GIFTEVENT;
     Layout<T> l;
     l.run(ColumnKind::Text, Layout<T>::off(&T::szText), 7, 256, 256);
-    return spec("tb_giftevent.tbl", l);
+    return layout("tb_giftevent.tbl", l);
 }
 
 const TableSpec* achievementSpec() {
     using T = TB_ACHIEVEMENT;
     Layout<T> l;
     l.is(&T::nValue).t(&T::szText4).t(&T::szText5);
-    return spec("tb_achievement.tbl", l);
+    return layout("tb_achievement.tbl", l);
 }
 
 // ---- Texts ----
@@ -449,15 +449,15 @@ const TableSpec* stringsSpec() {
     using T = TB_STRINGS;
     Layout<T> l;
     l.i(&T::nID).t(&T::szText1).t(&T::szKorean).t(&T::szJapanese).t(&T::szText4);
-    return spec("tb_strings.tbl", l, {true, false, true});
+    return layout("tb_strings.tbl", l, {true, false, true});
 }
 
-// A Japanese and an English spec of one text record.
+// A Japanese and an English layout of one text record.
 template <class T>
 void textPair(std::vector<const TableSpec*>& out, const char* jp, const char* en, const Layout<T>& l,
               Flags flags, bool englishFirst = false) {
-    const TableSpec* a = spec(jp, l, flags);
-    const TableSpec* b = spec(en, l, flags);
+    const TableSpec* a = layout(jp, l, flags);
+    const TableSpec* b = layout(en, l, flags);
     if (englishFirst) std::swap(a, b);
     out.push_back(a);
     out.push_back(b);
@@ -487,17 +487,17 @@ std::vector<const TableSpec*> buildSpecs() {
         enemySpec(),
         enchantSpec(),
         enchantGoldSpec(),
-        spec("tb_store.tbl", storeLayout(), kKept),
+        layout("tb_store.tbl", storeLayout(), kKept),
         pointSpec(),
-        spec("tb_goldchange.tbl", goldChangeLayout()),
-        spec("tb_keychange.tbl", goldChangeLayout()),
+        layout("tb_goldchange.tbl", goldChangeLayout()),
+        layout("tb_keychange.tbl", goldChangeLayout()),
         skillGroupSpec(),
         cashChangeSpec(),
         giftSpec(),
         randomSpec(),
         worldMapSpec(),
         infiniteSpec(),
-        spec("tb_infinitestore.tbl", storeLayout(), kKept),
+        layout("tb_infinitestore.tbl", storeLayout(), kKept),
         questSpec(),
         attendanceSpec(),
         equipSpec(),
@@ -577,8 +577,8 @@ std::vector<const TableSpec*> buildSpecs() {
 }  // namespace
 
 const std::vector<const TableSpec*>& allTableSpecs() {
-    static const std::vector<const TableSpec*>* specs = new std::vector<const TableSpec*>(buildSpecs());
-    return *specs;
+    static const std::vector<const TableSpec*>* layouts = new std::vector<const TableSpec*>(buildSpecs());
+    return *layouts;
 }
 
 const TableSpec* findTableSpec(std::string_view fileName) {

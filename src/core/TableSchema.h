@@ -26,7 +26,7 @@ struct ColumnSpec {
 struct TableSpec {
     const char* fileName;  // "tb_creature.tbl"
     size_t recordSize;
-    bool keepKey;               // the first column spec is the key field
+    bool keepKey;               // the first column layout is the key field
     bool cutCR;                 // the last field of a line is cut at its first carriage return (skill tables)
     bool lineBreaks;            // backslash-n pairs in texts become line breaks (the UI string table)
     const ColumnSpec* columns;  // the key column first when keepKey, else column 1 first

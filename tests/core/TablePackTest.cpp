@@ -17,7 +17,7 @@ TEST(TablePack, RefusesWhatCannotBeCoded) {
     const TableSpec* strings = findTableSpec("tb_strings.tbl");
     ASSERT_TRUE(exp && stage && strings);
     struct Case {
-        const TableSpec* spec;
+        const TableSpec* layout;
         std::string csv;
         const char* expect;  // part of the message, or "" when accepted
     };
@@ -41,7 +41,7 @@ TEST(TablePack, RefusesWhatCannotBeCoded) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors, warnings;
-        const bool ok = tablepack::checkTable(*c.spec, c.csv, "t.csv", errors, warnings);
+        const bool ok = tablepack::checkTable(*c.layout, c.csv, "t.csv", errors, warnings);
         if (*c.expect == '\0') {
             EXPECT_TRUE(ok) << c.csv << (errors.empty() ? "" : errors[0]);
         } else {

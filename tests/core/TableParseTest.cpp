@@ -338,18 +338,18 @@ TEST(TableParse, ColumnLayouts) {
         {"tb_strings.tbl", 4, true},
     };
     for (const Case& c : cases) {
-        const TableSpec* spec = findTableSpec(c.file);
-        ASSERT_NE(spec, nullptr) << c.file;
-        EXPECT_EQ(spec->valueColumns(), c.columns) << c.file;
-        EXPECT_EQ(spec->keepKey, c.keepKey) << c.file;
+        const TableSpec* layout = findTableSpec(c.file);
+        ASSERT_NE(layout, nullptr) << c.file;
+        EXPECT_EQ(layout->valueColumns(), c.columns) << c.file;
+        EXPECT_EQ(layout->keepKey, c.keepKey) << c.file;
         // Fields lie inside the record and do not overlap.
         std::vector<std::pair<size_t, size_t>> spans;
-        for (size_t i = 0; i < spec->columnCount; ++i) {
-            const ColumnSpec& col = spec->columns[i];
+        for (size_t i = 0; i < layout->columnCount; ++i) {
+            const ColumnSpec& col = layout->columns[i];
             const size_t size = col.kind == ColumnKind::Text   ? col.width
                                 : col.kind == ColumnKind::Flag ? 1
                                                                : 4;
-            EXPECT_LE(col.offset + size, spec->recordSize) << c.file << " column " << i;
+            EXPECT_LE(col.offset + size, layout->recordSize) << c.file << " column " << i;
             spans.emplace_back(col.offset, col.offset + size);
         }
         std::sort(spans.begin(), spans.end());
