@@ -52,6 +52,6 @@ void GameDataMgr::initAttendanceData() {
 
 void GameDataMgr::sortAttendanceData() {
     for (auto& day : m_vecAttendance)
-        std::sort(day.begin(), day.end(),
+        std::stable_sort(day.begin(), day.end(),
                   [](const stAttendanceInfo& a, const stAttendanceInfo& b) { return a.nKey < b.nKey; });
 }

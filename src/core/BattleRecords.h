@@ -1,0 +1,152 @@
+#pragma once
+// Working records of a battle kept in the game state: board cells and the gem queues the board
+// model fills for the board animation, the battle record of one unit, unit summaries and the
+// result rewards. Plain values unless said.
+
+#include "core/Common.h"
+
+class ICreature;
+class SpriteAnim;
+namespace engine {
+class Node;
+class ProgressTimer;
+}  // namespace engine
+
+// One board cell. The type is masked with the per-battle mask (Common::getPuzzleType); a raw 0
+// stands for an empty cell inside a board operation. Count: ice layers or the bomb fuse.
+struct stGemBoard {
+    int nType = 0;
+    int nCount = 0;
+};
+
+struct stBrokenGem {
+    int nType = 0;  // masked
+    int nRow = 0;
+    int nCol = 0;
+    int nGroup = 0;
+    int nCount = 0;  // remaining count
+};
+
+struct stMovedGem {
+    int nFromRow = 0;
+    int nFromCol = 0;
+    int nToRow = 0;
+    int nToCol = 0;
+};
+
+struct stNewGem {
+    int nType = 0;  // masked
+    int nRow = 0;
+    int nCol = 0;
+};
+
+struct stChangeGem {
+    int nType = 0;  // masked
+    int nRow = 0;
+    int nCol = 0;
+    int nCount = 0;
+};
+
+// The battle record of one unit, owned by its unit. The seven HP, ATT and DEF values are held
+// masked with the per-login mask; use the accessors.
+struct stCreature {
+    int nCreatureID = 0;  // TB_CREATURE key
+    int nSequenceID = 0;  // the hero card's sequence id; 0 for units made from the table
+    char szName[256] = {};
+    int nBasicSight = 0;
+    float fBasicAttackSpeed = 0.f;
+    float fBasicMoveSpeed = 0.f;
+    float fBasicAttackRange = 0.f;
+    float fBasicCritical = 0.f;
+    float fBasicGuard = 0.f;
+    float fBasicEvade = 0.f;
+    int nLevel = 0;
+    int nSight = 0;
+    float fAttackSpeed = 0.f;
+    float fMoveSpeed = 0.f;
+    float fAttackRange = 0.f;
+    float fCritical = 0.f;
+    float fGuard = 0.f;
+    float fEvade = 0.f;
+    float fAggro = 0.f;
+    int nAttribute = 0;  // 1..4
+    int nEnchant = 0;
+    bool bSkillImmune = false;
+    int nSkillID[3] = {};
+    int nPendingSkillID = 0;
+    int nPendingSkillType = 0;
+    float fPendingSkillRate = 0.f;
+    int nTurnInterval = 0;
+    int nTurnCount = 0;
+    float fDisplay[5] = {};  // anchor x, anchor y, head height, unused, middle height
+    SpriteAnim* pSprite = nullptr;
+    int nTileX = 0;
+    int nTileY = 0;
+    int nDestX = 0;
+    int nDestY = 0;
+    char szDirection[4] = {};  // "ne", "wn", "es" or "sw"
+    int nTeam = 0;             // 1 player side, 2 enemy side
+    int nClass = 0;
+    int nAttackType = 0;  // 3 arrow, 4 magic, others melee
+    int nPrevState = 0;
+    int nState = 0;
+    int nNextState = 0;
+    float fStateTime = 0.f;
+    float fKnockback = 0.f;
+    int nSkill1UseCount = 0;
+    float fSkillCoolTime[3] = {};
+    float fLiveTime = 0.f;
+    ICreature* pTarget = nullptr;
+    float fDestDistance = 0.f;
+    int nProvokerSeq = 0;
+    engine::ProgressTimer* pHpBar = nullptr;
+    engine::Node* pSkillTurnLabel = nullptr;
+    int nDirectionIndex = 0;  // 0 ne, 1 wn, 2 es, 3 sw
+    bool bPause = false;
+    engine::Node* pNoSkillImage = nullptr;
+    // Masked.
+    int nBasicMaxHP = 0;
+    int nBasicATT = 0;
+    int nBasicDEF = 0;
+    int nMaxHP = 0;
+    int nCurHP = 0;
+    int nATT = 0;
+    int nDEF = 0;
+
+    void setBasicMaxHP(int v) { nBasicMaxHP = Common::getFakeKey(v); }
+    int getBasicMaxHP() const { return Common::getFakeKey(nBasicMaxHP); }
+    void setBasicATT(int v) { nBasicATT = Common::getFakeKey(v); }
+    int getBasicATT() const { return Common::getFakeKey(nBasicATT); }
+    void setBasicDEF(int v) { nBasicDEF = Common::getFakeKey(v); }
+    int getBasicDEF() const { return Common::getFakeKey(nBasicDEF); }
+    void setMaxHP(int v) { nMaxHP = Common::getFakeKey(v); }
+    int getMaxHP() const { return Common::getFakeKey(nMaxHP); }
+    void setCurHP(int v) { nCurHP = Common::getFakeKey(v); }
+    int getCurHP() const { return Common::getFakeKey(nCurHP); }
+    void setATT(int v) { nATT = Common::getFakeKey(v); }
+    int getATT() const { return Common::getFakeKey(nATT); }
+    void setDEF(int v) { nDEF = Common::getFakeKey(v); }
+    int getDEF() const { return Common::getFakeKey(nDEF); }
+};
+
+// Battle totals of one unit; entry 0 of the summary list (no unit) holds the totals of team 1.
+struct stSummary {
+    ICreature* pCreature = nullptr;  // not owned
+    int nDamage = 0;                 // dealt
+    int nDamaged = 0;                // taken
+    int nHealed = 0;                 // received
+    int nHeal = 0;                   // done
+    float fLiveTime = 0.f;           // seconds alive
+};
+
+// The battle's reward record: slot 0 the rewarded hero's sequence id; 5, 6, 7 the gold, premium
+// currency and summed drop value of the battle.
+struct stRewardInfo {
+    int nValue[8] = {};
+};
+
+// One reward card of the result screen.
+struct st_ShowRewardInfo {
+    int nType = 0;
+    int nValue = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Small enumerations shared by the game state, the formulas and the screens. Values are the
+// numbers the server, the tables and the stored settings use.
+
+// Which stat of an equipment item is asked for. 0 and 3 both mean HP.
+enum eEQUIPTYPE_PART : int {
+    eEQUIPTYPE_PART_NONE = 0,
+    eEQUIPTYPE_PART_ATT = 1,
+    eEQUIPTYPE_PART_DEF = 2,
+    eEQUIPTYPE_PART_HP = 3,
+};
+
+// Card kind of a creature row.
+enum eCARDGRADE : int {
+    eCARDGRADE_NORMAL = 1,
+    eCARDGRADE_KELVOR = 2,
+};
+
+// Hero inventory sort keys.
+enum eTAG_HERO_SORTUI : int {
+    eTAG_HERO_SORTUI_ATT = 0,
+    eTAG_HERO_SORTUI_DEF = 1,
+    eTAG_HERO_SORTUI_HP = 2,
+    eTAG_HERO_SORTUI_LEVEL = 3,
+    eTAG_HERO_SORTUI_GRADE = 4,
+};
+
+// Item inventory sort keys.
+enum eTAG_ITEM_TYPE : int {
+    eTAG_ITEM_TYPE_ATT = 0,
+    eTAG_ITEM_TYPE_DEF = 1,
+    eTAG_ITEM_TYPE_HP = 2,
+};
+
+// The three books of the collection.
+enum UI_COLLECTION_TYPE : int {
+    UI_COLLECTION_TYPE_KELVOR = 1,
+    UI_COLLECTION_TYPE_HERO = 2,
+    UI_COLLECTION_TYPE_MONSTER = 3,
+};
+
+// Battle formation: a TB_BATTLEFORMATION key.
+enum eBATTLEFORMATION : int {};

@@ -1,0 +1,12 @@
+#include "heroes/HeroPopup.h"
+
+// Waiting for the hero screens; see docs/pending.md.
+HeroPopup* HeroPopup::Create_Popup(engine::Node* parent, stInvenCharacterInfo* info, engine::Ref* target,
+                                   engine::SEL_MenuHandler selector, int type) {
+    (void)parent;
+    (void)info;
+    (void)target;
+    (void)selector;
+    (void)type;
+    return nullptr;
+}

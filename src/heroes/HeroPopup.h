@@ -1,0 +1,16 @@
+#pragma once
+// The hero detail popup opened from hero cards everywhere: added to its parent at z INT_MAX - 2
+// with tag 8888 and touch priority INT_MIN, like the message box. Type 1 shows information only.
+
+#include "engine/Layer.h"
+
+struct stInvenCharacterInfo;
+
+class HeroPopup : public engine::Layer {
+public:
+    static constexpr int kTag = 8888;
+
+    // Null, showing nothing, for a null parent or a record that cannot be shown.
+    static HeroPopup* Create_Popup(engine::Node* parent, stInvenCharacterInfo* info, engine::Ref* target,
+                                   engine::SEL_MenuHandler selector, int type);
+};

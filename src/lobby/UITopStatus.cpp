@@ -1,0 +1,6 @@
+// The lobby's top status bar (waiting for the lobby; see docs/pending.md).
+
+#include "lobby/UITopStatus.h"
+
+void UITopStatus::SetGold(unsigned) {}
+void UITopStatus::SetGem(unsigned) {}

@@ -1,0 +1,10 @@
+#pragma once
+// The lobby's top status bar. Only what lower layers call so far; the lobby fills it.
+
+#include "engine/Layer.h"
+
+class UITopStatus : public engine::Layer {
+public:
+    void SetGold(unsigned gold);
+    void SetGem(unsigned premium);
+};
