@@ -15,6 +15,7 @@
 #include "engine/GLView.h"
 #include "engine/Layer.h"
 #include "engine/TreeDump.h"
+#include "platform/JniHelper.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     engine::GLView view(engine::Size(frameW, frameH));
     director->setOpenGLView(&view);
+
+    // The desktop stands in for the phone's Java side: every method of the app's class is there.
+    platform::registerJavaSurface();
 
     AppDelegate app;
     app.setCurrentLanguage(language);

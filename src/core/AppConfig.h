@@ -7,6 +7,8 @@
 namespace AppConfig {
 
 inline constexpr const char* kServerBaseUrl = "SERVER_BASE_URL";
+// Seconds without a byte of a game-server reply before the transfer fails.
+inline constexpr const char* kServerReadTimeout = "SERVER_READ_TIMEOUT";
 inline constexpr const char* kCipherKey = "CIPHER_KEY";
 inline constexpr const char* kCipherIv = "CIPHER_IV";
 inline constexpr const char* kPurchaseSalt = "PURCHASE_SALT";

@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
+#include "net/HttpMgr.h"
 
 using namespace engine;
 
@@ -33,4 +34,6 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
     AudioEngine::getInstance()->resumeMusic();
     AudioEngine::getInstance()->resumeAllEffects();
+    // A guarded request whose reply was lost in the background may be sent again.
+    HttpMgr::getInstance()->initSaveSendPacket();
 }

@@ -2,10 +2,10 @@
 
 #include "lobby/LobbyLayer.h"
 
-
+#include "net/HttpMgr.h"
 
 UITopStatus* LobbyLayer::getTopStatus() const { return nullptr; }
 
 void LobbyLayer::changeContentLayerWithMenuIndex(int, int) {}
 
-LobbyLayer::~LobbyLayer() = default;
+LobbyLayer::~LobbyLayer() { HttpMgr::getInstance()->clearLobbyLayer(this); }

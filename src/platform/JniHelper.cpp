@@ -7,21 +7,40 @@ JniHelper* JniHelper::getInstance() {
     return instance;
 }
 
-bool JniHelper::hasStaticMethod(const std::string& className, const std::string& method, const std::string&) {
-    if (className != kJavaClass) return false;
-    auto it = missing_.find(method);
-    return it == missing_.end() || !it->second;
+void JniHelper::registerStaticMethod(const std::string& className, const std::string& method,
+                                     const std::string& signature, JavaValue answer) {
+    registry_[Key{className, method, signature}] = std::move(answer);
 }
 
-bool JniHelper::record(const std::string& className, const std::string& method, const std::string& signature,
+void JniHelper::unregisterStaticMethod(const std::string& className, const std::string& method) {
+    for (auto it = registry_.begin(); it != registry_.end();) {
+        if (std::get<0>(it->first) == className && std::get<1>(it->first) == method)
+            it = registry_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void JniHelper::clearRegistry() { registry_.clear(); }
+
+bool JniHelper::hasStaticMethod(const std::string& className, const std::string& method,
+                                const std::string& signature) const {
+    return registry_.count(Key{className, method, signature}) != 0;
+}
+
+bool JniHelper::invoke(const std::string& className, const std::string& method, const std::string& signature,
                        std::vector<JavaValue> args, JavaValue* answer) {
     // Bounded so a long host run does not grow without end.
     if (calls_.size() >= 100000) calls_.erase(calls_.begin(), calls_.begin() + 50000);
-    calls_.push_back(JavaCall{className, method, signature, std::move(args)});
-    if (!hasStaticMethod(className, method, signature)) return false;
-    auto a = answers_.find(method);
-    if (answer && a != answers_.end()) *answer = a->second;
-    auto h = hooks_.find(method);
+    const auto entry = registry_.find(Key{className, method, signature});
+    const bool found = entry != registry_.end();
+    calls_.push_back(JavaCall{className, method, signature, std::move(args), found});
+    if (!found) return false;
+    if (answer) {
+        const auto scripted = answers_.find(method);
+        *answer = scripted != answers_.end() ? scripted->second : entry->second;
+    }
+    const auto h = hooks_.find(method);
     if (h != hooks_.end() && h->second) {
         const JavaCall call = calls_.back();
         const auto hook = h->second;  // the hook may replace itself
@@ -32,13 +51,14 @@ bool JniHelper::record(const std::string& className, const std::string& method, 
 
 bool JniHelper::callStaticVoidMethod(const std::string& className, const std::string& method,
                                      const std::string& signature, std::vector<JavaValue> args) {
-    return record(className, method, signature, std::move(args), nullptr);
+    return invoke(className, method, signature, std::move(args), nullptr);
 }
 
 bool JniHelper::callStaticBooleanMethod(const std::string& className, const std::string& method,
-                                        const std::string& signature, bool* result, std::vector<JavaValue> args) {
+                                        const std::string& signature, bool* result,
+                                        std::vector<JavaValue> args) {
     JavaValue v = JavaValue::ofBool(false);
-    const bool found = record(className, method, signature, std::move(args), &v);
+    const bool found = invoke(className, method, signature, std::move(args), &v);
     if (result) *result = found && v.kind == JavaValue::Kind::Bool && v.b;
     return found;
 }
@@ -47,7 +67,7 @@ bool JniHelper::callStaticStringMethod(const std::string& className, const std::
                                        const std::string& signature, std::string* result,
                                        std::vector<JavaValue> args) {
     JavaValue v = JavaValue::ofString("");
-    const bool found = record(className, method, signature, std::move(args), &v);
+    const bool found = invoke(className, method, signature, std::move(args), &v);
     if (result) *result = found && v.kind == JavaValue::Kind::String ? v.s : std::string();
     return found;
 }
@@ -59,12 +79,47 @@ std::vector<JavaCall> JniHelper::callsOf(const std::string& method) const {
     return out;
 }
 
-void JniHelper::setMissing(const std::string& method, bool missing) { missing_[method] = missing; }
-
 void JniHelper::setAnswer(const std::string& method, JavaValue value) { answers_[method] = std::move(value); }
 
 void JniHelper::setHook(const std::string& method, std::function<void(const JavaCall&)> hook) {
     hooks_[method] = std::move(hook);
+}
+
+void registerJavaSurface() {
+    struct Method {
+        const char* name;
+        const char* signature;
+        JavaValue answer;
+    };
+    const Method surface[] = {
+        {"onPurchaseGem", "(I)V", {}},
+        {"onCompletePurchase", "(Z)V", {}},
+        {"create_barcode", "(Ljava/lang/String;)V", {}},
+        {"SignIn", "()V", {}},
+        {"Logout", "()V", {}},
+        {"getDeviceId", "()Ljava/lang/String;", JavaValue::ofString("")},
+        {"getPhoneNumber", "()Ljava/lang/String;", JavaValue::ofString("")},
+        {"displayWebView", "(IIIIIZ)V", {}},
+        {"setWebViewUrlParam", "(Ljava/lang/String;)V", {}},
+        {"removeWebView", "()Z", JavaValue::ofBool(false)},
+        {"forceRemoveWebView", "()V", {}},
+        {"startVivration", "()V", {}},
+        {"startsession", "()V", {}},
+        {"endsession", "()V", {}},
+        {"adbrixfirst", "(Ljava/lang/String;)V", {}},
+        {"adbrixretention", "(Ljava/lang/String;)V", {}},
+        {"adbrixbuy", "(Ljava/lang/String;)V", {}},
+        {"UnlockAchieve", "(I)V", {}},
+        {"UpdateScore", "(J)V", {}},
+        {"DisplayLeader", "()V", {}},
+        {"DisplayAchieve", "()V", {}},
+        {"ShowOfferWall", "()V", {}},
+        {"CheckUnityAds", "()Z", JavaValue::ofBool(false)},
+        {"ShowUnityAds", "()V", {}},
+        {"OpenMarket", "()V", {}},
+    };
+    JniHelper* jni = JniHelper::getInstance();
+    for (const Method& m : surface) jni->registerStaticMethod(kJavaClass, m.name, m.signature, m.answer);
 }
 
 }  // namespace platform

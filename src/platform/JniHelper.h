@@ -1,12 +1,18 @@
 #pragma once
-// Calls into the phone's Java side. On the phone these are JNI static-method calls on the app's Java
-// class; on the desktop a stand-in records every call and answers from a script, so tests can check
-// what the library asked of Java and what it does with the answer.
+// Calls into the phone's Java side: static methods of a Java class, looked up by class, method name
+// and signature at every call. A method that cannot be found does nothing and answers false / 0 /
+// empty, and the call reports that it was not found.
+//
+// On the desktop the Java side is a registry: a method exists only once the host (or a test) has
+// registered it with its signature and a default answer. Every call, found or not, is recorded, so
+// tests can check what the library asked of Java; answers can be scripted and hooks can answer back
+// through a native entry point. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace platform {
@@ -22,10 +28,30 @@ struct JavaValue {
     int64_t l = 0;
     std::string s;
 
-    static JavaValue ofBool(bool v) { JavaValue x; x.kind = Kind::Bool; x.b = v; return x; }
-    static JavaValue ofInt(int32_t v) { JavaValue x; x.kind = Kind::Int; x.i = v; return x; }
-    static JavaValue ofLong(int64_t v) { JavaValue x; x.kind = Kind::Long; x.l = v; return x; }
-    static JavaValue ofString(std::string v) { JavaValue x; x.kind = Kind::String; x.s = std::move(v); return x; }
+    static JavaValue ofBool(bool v) {
+        JavaValue x;
+        x.kind = Kind::Bool;
+        x.b = v;
+        return x;
+    }
+    static JavaValue ofInt(int32_t v) {
+        JavaValue x;
+        x.kind = Kind::Int;
+        x.i = v;
+        return x;
+    }
+    static JavaValue ofLong(int64_t v) {
+        JavaValue x;
+        x.kind = Kind::Long;
+        x.l = v;
+        return x;
+    }
+    static JavaValue ofString(std::string v) {
+        JavaValue x;
+        x.kind = Kind::String;
+        x.s = std::move(v);
+        return x;
+    }
     bool operator==(const JavaValue& o) const {
         return kind == o.kind && b == o.b && i == o.i && l == o.l && s == o.s;
     }
@@ -36,47 +62,60 @@ struct JavaCall {
     std::string method;
     std::string signature;
     std::vector<JavaValue> args;
+    bool found = false;  // whether the method existed when it was called
 };
 
-// Static-method calls into Java. Main thread only. A method the Java side lacks does nothing and
-// answers false / 0 / empty, and the call reports that it was not found.
 class JniHelper {
 public:
     static JniHelper* getInstance();
 
-    // Whether the class has this static method with this signature.
-    bool hasStaticMethod(const std::string& className, const std::string& method, const std::string& signature);
+    // --- the registry (what the Java side offers) ---
+    // Adds (or replaces) a static method; `answer` is what it returns until setAnswer changes it.
+    void registerStaticMethod(const std::string& className, const std::string& method,
+                              const std::string& signature, JavaValue answer = {});
+    // Removes every signature of `method` on `className`.
+    void unregisterStaticMethod(const std::string& className, const std::string& method);
+    void clearRegistry();
+    // Whether the class has this static method with exactly this signature.
+    bool hasStaticMethod(const std::string& className, const std::string& method,
+                         const std::string& signature) const;
 
-    // Each returns whether the method was found.
-    bool callStaticVoidMethod(const std::string& className, const std::string& method, const std::string& signature,
-                              std::vector<JavaValue> args = {});
+    // --- calls (each returns whether the method was found) ---
+    bool callStaticVoidMethod(const std::string& className, const std::string& method,
+                              const std::string& signature, std::vector<JavaValue> args = {});
     bool callStaticBooleanMethod(const std::string& className, const std::string& method,
-                                 const std::string& signature, bool* result, std::vector<JavaValue> args = {});
+                                 const std::string& signature, bool* result,
+                                 std::vector<JavaValue> args = {});
     bool callStaticStringMethod(const std::string& className, const std::string& method,
-                                const std::string& signature, std::string* result, std::vector<JavaValue> args = {});
+                                const std::string& signature, std::string* result,
+                                std::vector<JavaValue> args = {});
 
-    // --- the desktop stand-in ---
-    // Every call made (found or not), in order.
+    // --- the recorder ---
+    // Every call made (found or not), in order; the oldest are dropped past 100000.
     const std::vector<JavaCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     // Calls of one method, in order.
     std::vector<JavaCall> callsOf(const std::string& method) const;
-    // Make a method missing (or present again); every method is present by default.
-    void setMissing(const std::string& method, bool missing = true);
-    // The value a method answers (default: false, 0 or empty).
+    // The answer of every registered signature of `method` (kept when it is registered again later).
     void setAnswer(const std::string& method, JavaValue value);
-    // A hook run after a method is called, e.g. to answer through a native entry point.
+    // Runs after a found method was called, e.g. to answer through a native entry point.
     void setHook(const std::string& method, std::function<void(const JavaCall&)> hook);
 
 private:
+    using Key = std::tuple<std::string, std::string, std::string>;  // class, method, signature
+
     JniHelper() = default;
-    bool record(const std::string& className, const std::string& method, const std::string& signature,
+    bool invoke(const std::string& className, const std::string& method, const std::string& signature,
                 std::vector<JavaValue> args, JavaValue* answer);
 
-    std::vector<JavaCall> calls_;
-    std::map<std::string, bool> missing_;
+    std::map<Key, JavaValue> registry_;
     std::map<std::string, JavaValue> answers_;
     std::map<std::string, std::function<void(const JavaCall&)>> hooks_;
+    std::vector<JavaCall> calls_;
 };
+
+// Registers the whole Java surface of the app's class with default answers (false, 0, empty): what
+// the desktop host offers in place of the phone's Java side.
+void registerJavaSurface();
 
 }  // namespace platform

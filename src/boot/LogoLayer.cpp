@@ -1,0 +1,5 @@
+// The splash scene (waiting for the boot; see docs/pending.md).
+
+#include "boot/LogoLayer.h"
+
+engine::Scene* LogoLayer::scene() { return nullptr; }

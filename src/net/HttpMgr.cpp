@@ -1,0 +1,283 @@
+// The instance, posting, the body cipher, receiving, the guard and the automatic resends.
+
+#include "net/HttpMgr.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/AppConfig.h"
+#include "core/GameDataMgr.h"
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/HttpRequest.h"
+#include "engine/HttpResponse.h"
+#include "net/PacketCipher.h"
+#include "ui/widgets/LoadingMgr.h"
+
+using namespace engine;
+
+namespace {
+
+double configuredReadTimeout() {
+    const std::string text = AppConfig::get(AppConfig::kServerReadTimeout);
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && seconds > 0.0 ? seconds : HttpMgr::kDefaultReadTimeout;
+}
+
+void* serialToUserData(uint64_t serial) { return reinterpret_cast<void*>(static_cast<uintptr_t>(serial)); }
+uint64_t userDataToSerial(void* data) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)); }
+
+}  // namespace
+
+HttpMgr* HttpMgr::getInstance() {
+    static HttpMgr* instance = [] {
+        auto* made = new HttpMgr();
+        made->init();
+        return made;
+    }();
+    return instance;
+}
+
+HttpMgr::HttpMgr() { HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeout); }
+
+void HttpMgr::clearLoadingLayer(const LoadingLayer* layer) {
+    if (m_pLoadingLayer == layer) m_pLoadingLayer = nullptr;
+}
+
+void HttpMgr::clearLobbyLayer(const LobbyLayer* layer) {
+    if (m_pLobbyLayer == layer) m_pLobbyLayer = nullptr;
+}
+
+void HttpMgr::setReplyHook(const std::string& tag, ReplyHook hook) {
+    if (hook)
+        m_mapReplyHook[tag] = std::move(hook);
+    else
+        m_mapReplyHook.erase(tag);
+}
+
+void HttpMgr::setCipher(Cipher cipher) { m_cipher = std::move(cipher); }
+void HttpMgr::setTransport(Transport transport) { m_transport = std::move(transport); }
+void HttpMgr::setAppEnd(std::function<void()> end) { m_appEnd = std::move(end); }
+
+void HttpMgr::endApp() {
+    if (m_appEnd)
+        m_appEnd();
+    else
+        Director::getInstance()->end();
+}
+
+void HttpMgr::setStageLimitOption(int bestStage) {
+    GameDataMgr* data = GameDataMgr::getInstance();
+    if (bestStage >= 2) data->set_LimitAutoSkillMode(true);
+    if (bestStage >= 3) data->set_LimitPuzzleMode(true);
+}
+
+HttpMgr::TagReply HttpMgr::getTagReply(const std::string& tag) const {
+    const auto it = m_mapTagReply.find(tag);
+    return it == m_mapTagReply.end() ? TagReply{} : it->second;
+}
+
+// ---- The guard ----
+
+bool HttpMgr::checkSaveSendPacket(const std::string& tag) {
+    for (const std::string& pending : m_vecSendPacket)
+        if (pending == tag) return false;
+    m_vecSendPacket.push_back(tag);
+    return true;
+}
+
+void HttpMgr::releasePending(const std::string& tag) {
+    for (auto it = m_vecSendPacket.begin(); it != m_vecSendPacket.end(); ++it) {
+        if (*it == tag) {
+            m_vecSendPacket.erase(it);
+            return;
+        }
+    }
+}
+
+// ---- The body cipher ----
+
+bool HttpMgr::encrypt(const std::string& in, std::string& out) const {
+    if (m_cipher) return m_cipher(in, out);
+    return net::aes128Ofb(in, AppConfig::get(AppConfig::kCipherKey), AppConfig::get(AppConfig::kCipherIv),
+                          out);
+}
+
+const char* HttpMgr::cryptPacket(const std::string& body, std::string& out, int& length) {
+    // The body ends at its first NUL, as a C text would.
+    const std::string plain(body.c_str());
+    std::string cipher;
+    if (!encrypt(plain, cipher)) {
+        out.clear();
+        return "";
+    }
+    out.swap(cipher);
+    length = static_cast<int>(out.size());
+    return out.c_str();
+}
+
+std::string HttpMgr::decryptPacket(const char* data, size_t size) {
+    std::string plain;
+    if (!encrypt(std::string(data ? data : "", data ? size : 0), plain)) {
+        std::fputs("Decrypt Error\n", stdout);
+        std::fflush(stdout);
+        return {};
+    }
+    plain.resize(strnlen(plain.data(), plain.size()));
+    return plain;
+}
+
+// ---- Posting ----
+
+void HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
+    Outgoing request;
+    request.serial = ++m_nNextSerial;
+    request.body = body;
+    request.tag = tag;
+
+    const TagInfo* info = findTag(tag);
+    GameDataMgr* data = GameDataMgr::getInstance();
+    const bool overlay =
+        !(info && info->background) && !data->m_bPendingPurchase && data->getReserveCallFunc() == 0;
+    if (overlay) {
+        // The overlay counts nothing while there is no scene: remember whether this request holds
+        // a count, so that only a count it took is released.
+        LoadingMgr* loading = LoadingMgr::getInstance();
+        const int before = loading->getRefCount();
+        loading->ShowLoading(0.f, nullptr);
+        request.holdsOverlay = loading->getRefCount() > before;
+    }
+
+    TagReply& record = m_mapTagReply[tag];
+    record = TagReply{};
+    record.serial = request.serial;
+    record.pending = true;
+
+    m_mapOutgoing[request.serial] = request;
+    post(request);
+}
+
+void HttpMgr::post(const Outgoing& request) {
+    m_strLastSendBody = request.body;
+    m_strLastSendTag = request.tag;
+
+    std::string cipher;
+    int length = 0;
+    cryptPacket(request.body, cipher, length);
+    char contentLength[40];
+    std::snprintf(contentLength, sizeof contentLength, "content-length:%d", length);
+
+    HttpRequest* http = HttpRequest::create();
+    http->setRequestType(HttpRequest::Type::POST);
+    http->setUrl(AppConfig::get(AppConfig::kServerBaseUrl) + "/" + request.tag);
+    http->setHeaders({"content-type:text/x-jbt7-data", contentLength});
+    http->setRequestData(cipher.data(), static_cast<size_t>(length));
+    http->setTag(request.tag);
+    http->setUserData(serialToUserData(request.serial));
+    http->setResponseCallback(this, httpresponse_selector(HttpMgr::RecvResponse));
+    http->setConnectTimeout(kConnectTimeout);
+    http->setReadTimeout(configuredReadTimeout());
+    http->setMaxResponseBytes(kMaxReplyBytes);
+
+    HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeout);
+    if (m_transport)
+        m_transport(http);
+    else
+        HttpClient::getInstance()->send(http);
+}
+
+// ---- Receiving ----
+
+void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
+    if (!response || !response->getHttpRequest()) return;
+    const auto it = m_mapOutgoing.find(userDataToSerial(response->getHttpRequest()->getUserData()));
+    if (it == m_mapOutgoing.end()) return;  // not posted by SendRequest
+
+    // A reply over the cap would be the same again: it is read as an unreadable reply, not resent.
+    const bool tooLarge = response->getError() == HttpError::TooLarge;
+    const bool transferred = response->isSucceed() && response->getResponseCode() == 200;
+    if (!transferred && !tooLarge) {
+        Outgoing& failed = it->second;
+        if (failed.resends < kMaxResends) {
+            ++failed.resends;
+            post(failed);
+            return;
+        }
+        m_vecResendWait.push_back(std::move(failed));
+        m_mapOutgoing.erase(it);
+        openResendPopup();
+        return;
+    }
+
+    Outgoing done = std::move(it->second);
+    m_mapOutgoing.erase(it);
+    releasePending(done.tag);
+    const std::vector<char>& bytes = response->getResponseData();
+    if (tooLarge) {
+        TagReply& record = m_mapTagReply[done.tag];
+        if (record.serial == done.serial) {
+            record.pending = false;
+            record.arrived = true;
+        }
+    } else {
+        // The record of this request is written before the handler runs: a handler that posts the
+        // same tag again starts a new record.
+        handleReply(done.tag, bytes.data(), bytes.size(), done.serial);
+    }
+    if (done.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
+}
+
+bool HttpMgr::processReply(const std::string& tag, const char* data, size_t size) {
+    return handleReply(tag, data, size, 0);
+}
+
+bool HttpMgr::handleReply(const std::string& tag, const char* data, size_t size, uint64_t serial) {
+    std::string text = decryptPacket(data, size);
+    const size_t close = text.rfind('}');
+    if (close == std::string::npos)
+        text.clear();
+    else
+        text.resize(close + 1);
+
+    json::Document doc;
+    const bool readable = !text.empty() && json::parse(doc, text);
+    TagReply* record = nullptr;
+    if (serial != 0) {
+        const auto found = m_mapTagReply.find(tag);
+        if (found != m_mapTagReply.end() && found->second.serial == serial) record = &found->second;
+    }
+    if (record) {
+        record->pending = false;
+        record->arrived = true;
+        record->readable = readable;
+    }
+    if (!readable) return false;
+
+    const json::Value* code = json::member(doc, "returncode");
+    if (json::isInteger(code)) {
+        m_nReturnCode = json::asInt(code);
+        if (record) {
+            record->hasReturnCode = true;
+            record->returnCode = m_nReturnCode;
+        }
+    }
+
+    const TagInfo* info = findTag(tag);
+    if (!info || !info->dispatchTag) return true;
+    const auto hook = m_mapReplyHook.find(info->dispatchTag);
+    if (hook != m_mapReplyHook.end()) {
+        const ReplyHook run = hook->second;  // the hook may replace itself
+        run(doc);
+        return true;
+    }
+    const TagInfo* target = findTag(info->dispatchTag);
+    if (target && target->handler) (this->*(target->handler))(doc);
+    return true;
+}
+
+// Built with the social-link messages (see docs/pending.md).
+void HttpMgr::StartGoogleLogin() {}

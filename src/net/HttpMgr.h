@@ -1,0 +1,240 @@
+#pragma once
+// The one gateway to the game server. Every server action is one HTTP POST of an AES-128-OFB
+// encrypted JSON body to "<base address>/<tag>"; the reply comes back the same way and is handed to
+// the reply handler of its tag. A layer only so that it can be the target of the HTTP client's
+// completion and of popup buttons; it is never shown. Created on first use, never destroyed; main
+// thread only.
+//
+// Split by concern:
+//   HttpMgr.cpp          the instance, posting, the cipher, receiving, the guard, resends
+//   HttpMgrTags.cpp      the tag table: dispatch order, guarded and background tags, handlers
+//   HttpMgrPopup.cpp     the shared return-code popups and every popup callback
+//   HttpMgrJava.cpp      the wrappers of the Java side's static methods
+//   HttpMgrRecords.cpp   the record makers of replies
+//   HttpMgrPurchase.cpp  the request bodies of the purchase report and the reward re-pick
+//
+// Requests and their overlay: a request of a tag that is not a background tag holds one count of
+// the loading overlay from its post until its reply has been handled (or until the player cancels
+// its resend), whatever fails on the way. A failed transfer re-posts that same request, up to
+// kMaxResends times; a request past that waits, with every other one past it, for the one resend
+// popup (text 5034): OK posts them all again, Cancel drops them. A guarded tag stays pending until
+// its request has a reply or is dropped.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Layer.h"
+#include "net/JsonRead.h"
+
+namespace engine {
+class HttpClient;
+class HttpRequest;
+class HttpResponse;
+}  // namespace engine
+
+class LobbyLayer;
+class LoadingLayer;
+struct stItemBasicInfo;
+struct stFriendBasicInfo;
+struct stFriendInfo;
+struct stFriendRank;
+struct stExt2Rank;
+struct stMailData;
+struct stStageScore;
+struct stInvenCharacterInfo;
+struct stInvenItemInfo;
+
+class HttpMgr : public engine::Layer {
+public:
+    // A reply handler of the tag table; runs with the parsed reply.
+    using ReplyHandler = void (HttpMgr::*)(const json::Document& doc);
+    // A handler registered at run time for a tag; runs in place of the table's handler.
+    using ReplyHook = std::function<void(const json::Document& doc)>;
+    // Encrypts or decrypts (OFB is its own inverse); false when the cipher cannot run.
+    using Cipher = std::function<bool(const std::string& in, std::string& out)>;
+    // Takes a request ready to go (autoreleased) and sends it.
+    using Transport = std::function<void(engine::HttpRequest* request)>;
+
+    static constexpr int kMaxResends = 9;
+    static constexpr double kConnectTimeout = 5.0;
+    static constexpr double kDefaultReadTimeout = 60.0;
+    // A reply over this many bytes is not read (it has no place in the decryption buffer).
+    static constexpr size_t kMaxReplyBytes = 262139;
+    static constexpr int kResendText = 5034;
+
+    // One entry of the tag table.
+    struct TagInfo {
+        const char* tag;
+        // The tag whose handler runs ("cashbuyios" runs that of "cashbuy"); null: the tag is known
+        // and runs nothing.
+        const char* dispatchTag;
+        ReplyHandler handler;  // null until the message's handler is built
+        bool guarded;          // refused while a request of the tag is pending
+        bool background;       // shows no loading overlay
+    };
+    // The 83 tags in dispatch order.
+    static const TagInfo* tagTable(size_t* count);
+    // Exact, case-sensitive; null for a tag that is not in the table.
+    static const TagInfo* findTag(const std::string& tag);
+
+    // Whether a reply to the last request of a tag has arrived, and its return code.
+    struct TagReply {
+        uint64_t serial = 0;         // the last request of the tag, 0 before the first
+        bool pending = false;        // posted (or waiting for the resend popup), no reply yet
+        bool arrived = false;        // its reply arrived (readable or not)
+        bool readable = false;       // the reply decrypted and parsed
+        bool hasReturnCode = false;  // the reply's "returncode" was an integer
+        int returnCode = 0;
+    };
+
+    static HttpMgr* getInstance();
+
+    // ---- State (public, read by screens and handlers) ----
+    unsigned m_nAccountID = 0;         // written first into every account-bound body
+    std::string m_strAccountPassword;  // from an account-create reply with return code 2; never logged
+    std::string m_strLastSendBody;     // the most recently posted request
+    std::string m_strLastSendTag;
+    int m_nReturnCode = 0;  // "returncode" of the last readable reply that had an integer one
+    bool m_bSuccess = false;
+    bool m_bInventoryUpdate = false;           // set by the hero-sell reply, cleared by the inventory update
+    bool m_bEnchantResult = true;              // outcome of the last growth-special, enchant or item enchant
+    std::vector<std::string> m_vecSendPacket;  // guarded tags whose request is pending, in order
+
+    // ---- Screens (not owned). Each screen clears its own pointer when it goes away. ----
+    LoadingLayer* m_pLoadingLayer = nullptr;
+    LobbyLayer* m_pLobbyLayer = nullptr;
+    void setLoadingLayer(LoadingLayer* layer) { m_pLoadingLayer = layer; }
+    void setLobbyLayer(LobbyLayer* layer) { m_pLobbyLayer = layer; }
+    // Clears the pointer when it still points at `layer`.
+    void clearLoadingLayer(const LoadingLayer* layer);
+    void clearLobbyLayer(const LobbyLayer* layer);
+
+    // ---- The frame ----
+    // Posts one request (see the file comment); the outcome arrives through RecvResponse.
+    void SendRequest(const std::string& body, const std::string& tag);
+    // The HTTP client's completion of every request SendRequest posted.
+    void RecvResponse(engine::HttpClient* client, engine::HttpResponse* response);
+    // Decrypts, cuts after the last "}", parses, keeps an integer "returncode" and runs the tag's
+    // handler. False when the reply could not be read (no handler ran). Used by RecvResponse.
+    bool processReply(const std::string& tag, const char* data, size_t size);
+    // Encrypts `body` up to its first NUL into `out` and sets `length`; returns out's bytes. When
+    // the cipher fails: an empty text, `length` unchanged.
+    const char* cryptPacket(const std::string& body, std::string& out, int& length);
+    // The decrypted text up to its first NUL; "Decrypt Error" on standard output and an empty text
+    // when the cipher fails.
+    std::string decryptPacket(const char* data, size_t size);
+
+    // The guard: false when the tag is pending, else records it and allows.
+    bool checkSaveSendPacket(const std::string& tag);
+    // Forgets every pending guarded tag (back from the background).
+    void initSaveSendPacket() { m_vecSendPacket.clear(); }
+
+    void setIsSuccess(bool success) { m_bSuccess = success; }
+    bool getIsSuccess() const { return m_bSuccess; }
+
+    // The per-tag reply record (a tag never posted gives a zeroed record).
+    TagReply getTagReply(const std::string& tag) const;
+    bool isReplyArrived(const std::string& tag) const { return getTagReply(tag).arrived; }
+
+    // Requests posted whose completion has not run yet, and those waiting for the resend popup.
+    size_t getOutstandingCount() const { return m_mapOutgoing.size(); }
+    size_t getResendWaitingCount() const { return m_vecResendWait.size(); }
+
+    // Best stage 2 or more limits the auto-skill mode, 3 or more also the puzzle mode.
+    void setStageLimitOption(int bestStage);
+
+    // ---- Seams for the host, tests and tools ----
+    void setReplyHook(const std::string& tag, ReplyHook hook);
+    void clearReplyHooks() { m_mapReplyHook.clear(); }
+    // Null restores the body cipher with the configured key and IV.
+    void setCipher(Cipher cipher);
+    // Null restores the engine's HTTP client.
+    void setTransport(Transport transport);
+    // What ends the app (the director's end by default); null restores it.
+    void setAppEnd(std::function<void()> end);
+
+    // ---- Shared return-code popups ----
+    // For -3, -28 and -44: a one-button popup (texts 5037, 5038, 5039) on `parent` (the running
+    // screen when null) whose OK ends the app through this instance. False for other codes.
+    bool showReturnCodePopup(engine::Node* parent, int returnCode);
+
+    // ---- Popup callbacks ----
+    void InspectionError(engine::Ref* sender);
+    void gameExit(engine::Ref* sender);
+    void OpenMarketBrowser(engine::Ref* sender);
+    void ReStartGame(engine::Ref* sender);
+    void loadPackageShop(engine::Ref* sender);
+    void callbackResponseOverReSend(engine::Ref* sender);
+    void callbackResponseOverEnd(engine::Ref* sender);
+
+    // ---- Java side ----
+    int AdbrixFirst(const std::string& eventName);
+    void AdbrixRetention(const std::string& eventName);
+    void AdbrixBuy(const std::string& eventName);
+    void UnlockAchieve(int achievement);
+    void UpdateScore(unsigned score);
+    void ShowLeaderBoard();
+    void ShowAchievement();
+    void ShowOfferWall();
+    bool CheckUnityAds();
+    void ShowUnityAds();
+
+    // ---- Requests of the purchase report and the reward re-pick ----
+    void CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
+                   const std::string& payload, int packageIndex);
+    void CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
+                    const std::string& friendId, const std::string& payload);
+    void CSSelectReward(bool ads);
+    // Google sign-in reported by the Java side (built with the social-link messages).
+    void StartGoogleLogin();
+
+    // ---- Record makers: the source object is the member `name` of the root (index < 0) or element
+    // `index` of the root array `name`. New records belong to the caller. ----
+    stItemBasicInfo* makeItemBasicInfoData(stItemBasicInfo* out, const json::Document& doc, const char* name,
+                                           int index, const char* innerName, int innerIndex);
+    stFriendBasicInfo* makeFriendBasicInfoData(stFriendBasicInfo* out, const json::Document& doc,
+                                               const char* name, int index);
+    stFriendInfo* makeFriendData(const json::Document& doc, const char* name, int index);
+    stMailData* makeMailData(const json::Document& doc, const char* name, int index);
+    stStageScore* makeStageScoreData(const json::Document& doc, int index);
+    stFriendRank* makeDetailStageRankData(const json::Document& doc, const char* name, int index);
+    stFriendRank* makeFriendRankData(const json::Document& doc, const char* name, int index);
+    stExt2Rank* makeExt2RankData(const json::Document& doc, const char* name, int index);
+    stInvenCharacterInfo* makeInventoryData(const json::Document& doc, int index);
+    stInvenCharacterInfo* makeInventoryDataWithString(const json::Document& doc, const char* name, int index);
+    stInvenItemInfo* makeItemInventoryData(const json::Document& doc, const char* name, int index);
+
+private:
+    // One request from its first post until its reply was handled or it was dropped.
+    struct Outgoing {
+        uint64_t serial = 0;
+        std::string body;
+        std::string tag;
+        int resends = 0;
+        bool holdsOverlay = false;
+    };
+
+    HttpMgr();
+    void post(const Outgoing& request);
+    // processReply; `serial` names the request whose tag record the reply completes (0: none).
+    bool handleReply(const std::string& tag, const char* data, size_t size, uint64_t serial);
+    void releasePending(const std::string& tag);
+    void openResendPopup();
+    void endApp();
+    engine::Node* runningScreen() const;
+    bool encrypt(const std::string& in, std::string& out) const;
+
+    uint64_t m_nNextSerial = 0;
+    std::map<uint64_t, Outgoing> m_mapOutgoing;
+    std::vector<Outgoing> m_vecResendWait;
+    engine::Node* m_pResendPopup = nullptr;  // retained while open
+    std::map<std::string, TagReply> m_mapTagReply;
+    std::map<std::string, ReplyHook> m_mapReplyHook;
+    Cipher m_cipher;
+    Transport m_transport;
+    std::function<void()> m_appEnd;
+};

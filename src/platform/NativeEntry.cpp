@@ -1,0 +1,108 @@
+// The native entry points. They call the server client's request builders, the one place where
+// the platform layer reaches up into the game: the Java side has no other door into it.
+
+#include "platform/NativeEntry.h"
+
+#include "core/Common.h"
+#include "core/GameDataMgr.h"
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+#include "net/HttpMgr.h"
+
+namespace {
+
+constexpr int kLastOwnPurchase = 10;  // indexes above are gift packs
+
+std::string copyOf(const char* text) { return text ? std::string(text) : std::string(); }
+
+// Native calls may come from a Java thread: the game runs on the main thread only.
+void onMainThread(std::function<void()> task) {
+    engine::Director::getInstance()->performOnMainThread(std::move(task));
+}
+
+// The first gift offer's id plus the pack's place among the ten gift packs.
+int giftIdOf(int index) { return (index - 1) % 10 + GameDataMgr::getInstance()->getShopBuyGift(0); }
+
+}  // namespace
+
+int BuyGemData(int index, const std::string& signature, const std::string& purchaseData, const std::string&,
+               long long purchaseTime) {
+    GameDataMgr* data = GameDataMgr::getInstance();
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    // The Java side's third text is never sent: the payload proves the report to the server.
+    if (index <= kLastOwnPurchase) {
+        const std::string payload = Common::MakePurchasePayload(index, purchaseTime);
+        int packageIndex = 0;
+        if (data->m_bPackageBuy) {
+            packageIndex = data->getPackageShopIndex();
+            settings->setIntegerForKey("packageBuy_Index", packageIndex);
+        }
+        HttpMgr::getInstance()->CSCashBuy(index, signature, purchaseData, payload, packageIndex);
+    } else {
+        const int giftId = giftIdOf(index);
+        const std::string payload = Common::MakePurchasePayload(giftId, purchaseTime);
+        const std::string friendId = data->getGiftFriendID();
+        settings->setStringForKey("gift_friend", friendId);
+        HttpMgr::getInstance()->CSCashGift(giftId, signature, purchaseData, friendId, payload);
+    }
+    return 0;
+}
+
+int ClearGemData(int index, const std::string& signature, const std::string& purchaseData,
+                 const std::string& thirdText, long long purchaseTime) {
+    GameDataMgr* data = GameDataMgr::getInstance();
+    data->m_nPendingProduct = index;
+    data->m_strPending1 = signature;
+    data->m_strPending2 = purchaseData;
+    // A gift keeps the Java side's third text: the lobby's report makes the gift payload itself.
+    data->m_strPending3 =
+        index <= kLastOwnPurchase ? Common::MakePurchasePayload(index, purchaseTime) : thirdText;
+    data->m_llPendingValue = purchaseTime;
+    data->m_bPendingPurchase = true;
+    return 0;
+}
+
+int StartGoogleSignIn(const std::string& googleId) {
+    GameDataMgr::getInstance()->m_strSocialID = googleId;
+    HttpMgr::getInstance()->StartGoogleLogin();
+    return 0;
+}
+
+int UnityAdsComplete(bool completed) {
+    if (completed) HttpMgr::getInstance()->CSSelectReward(true);
+    return 0;
+}
+
+int ClosedOfferWall() { return 0; }
+
+extern "C" {
+
+int Java_com_vexlo_velquarion_jbt7_BuyGemData(void*, void*, int index, const char* signature,
+                                              const char* purchaseData, const char* thirdText,
+                                              long long purchaseTime) {
+    onMainThread([index, s = copyOf(signature), d = copyOf(purchaseData), t = copyOf(thirdText),
+                  purchaseTime] { BuyGemData(index, s, d, t, purchaseTime); });
+    return 0;
+}
+
+int Java_com_vexlo_velquarion_jbt7_ClearGemData(void*, void*, int index, const char* signature,
+                                                const char* purchaseData, const char* thirdText,
+                                                long long purchaseTime) {
+    onMainThread([index, s = copyOf(signature), d = copyOf(purchaseData), t = copyOf(thirdText),
+                  purchaseTime] { ClearGemData(index, s, d, t, purchaseTime); });
+    return 0;
+}
+
+int Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(void*, void*, const char* googleId) {
+    onMainThread([id = copyOf(googleId)] { StartGoogleSignIn(id); });
+    return 0;
+}
+
+int Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(void*, void*, bool completed) {
+    onMainThread([completed] { UnityAdsComplete(completed); });
+    return 0;
+}
+
+int Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(void*, void*) { return ClosedOfferWall(); }
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+#pragma once
+// Shared set-up of the server-client tests: the test cipher and a short read timeout, the widgets'
+// pictures and texts, a running screen (the lobby's tag) for popups and the overlay, and an app end
+// that is only counted.
+
+#include <string>
+
+#include "core/AppConfig.h"
+#include "core/GameDataMgr.h"
+#include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "net/HttpMgr.h"
+#include "support/EngineHarness.h"
+#include "ui/WidgetKit.h"
+#include "ui/widgets/CustomPopup.h"
+#include "ui/widgets/LoadingMgr.h"
+
+namespace netkit {
+
+inline constexpr const char* kKey = "TestKey-16-bytes";
+inline constexpr const char* kIv = "TestIV--16-bytes";
+inline constexpr int kScreenTag = 10002;
+
+inline void useTestConfig() {
+    AppConfig::set(AppConfig::kCipherKey, kKey);
+    AppConfig::set(AppConfig::kCipherIv, kIv);
+    AppConfig::set(AppConfig::kServerReadTimeout, "2");
+}
+
+struct Fixture {
+    vqtest::EngineHarness h;
+    engine::Layer* screen = nullptr;
+    HttpMgr* http = nullptr;
+    int ended = 0;
+
+    Fixture() {
+        useTestConfig();
+        uikit::installManifest(h);
+        uikit::putCommonRows();
+        uikit::putString(5034, "Resend the request?");
+        uikit::putString(5037, "Please update the game");
+        uikit::putString(5038, "Under maintenance");
+        uikit::putString(5039, "The game ends");
+        screen = engine::Layer::create();
+        h.runLayer(screen, 0, kScreenTag);
+        GameDataMgr::getInstance()->setRunningLayerTag(kScreenTag);
+        http = HttpMgr::getInstance();
+        http->setAppEnd([this] { ++ended; });
+    }
+    ~Fixture() {
+        http->clearReplyHooks();
+        http->setAppEnd(nullptr);
+    }
+
+    // The newest popup on `parent` (the screen when null).
+    CustomPopup* popup(engine::Node* parent = nullptr) const {
+        if (!parent) parent = screen;
+        CustomPopup* found = nullptr;
+        for (engine::Node* child : parent->getChildren())
+            if (child->getTag() == CustomPopup::kTag) found = dynamic_cast<CustomPopup*>(child);
+        return found;
+    }
+    int popupCount() const {
+        int n = 0;
+        for (engine::Node* child : screen->getChildren()) n += child->getTag() == CustomPopup::kTag;
+        return n;
+    }
+    bool popupShows(const std::string& text) const {
+        const CustomPopup* p = popup();
+        if (!p) return false;
+        for (engine::Node* n : h.byText(text))
+            for (engine::Node* up = n; up; up = up->getParent())
+                if (up == p) return true;
+        return false;
+    }
+    void tapOk() { h.tapNode(popup()->getOkItem()); }
+    void tapCancel() { h.tapNode(popup()->getCancelItem()); }
+    static int overlay() { return LoadingMgr::getInstance()->getRefCount(); }
+};
+
+}  // namespace netkit

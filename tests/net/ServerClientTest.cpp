@@ -1,0 +1,218 @@
+// The server client against the loopback game server: real transfers on 127.0.0.1, decrypted and
+// recorded on the server's side, with late, broken, garbled and wrong-key answers.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/Director.h"
+#include "net/NetKit.h"
+#include "platform/JniHelper.h"
+#include "support/GameServer.h"
+
+using namespace std::chrono_literals;
+using netkit::Fixture;
+using vqtest::GameServer;
+using Reply = GameServer::Reply;
+
+namespace {
+
+class ServerClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<GameServer>();
+        ASSERT_TRUE(server->start());
+    }
+
+    // Runs frames until `done` holds; bounded, so a lost reply fails the test instead of hanging it.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            std::this_thread::sleep_for(2ms);
+            f.h.step();
+        }
+        return done();
+    }
+    bool settle() {
+        return stepUntil([this] { return f.http->getOutstandingCount() == 0; });
+    }
+    // Sends as a guarded builder does.
+    bool sendGuarded(const std::string& tag) {
+        if (!f.http->checkSaveSendPacket(tag)) return false;
+        f.http->SendRequest("{}", tag);
+        return true;
+    }
+
+    Fixture f;  // configures the cipher before the server reads it
+    std::unique_ptr<GameServer> server;
+};
+
+}  // namespace
+
+TEST_F(ServerClientTest, TheServerReceivesTheExactBodyAndHeaders) {
+    f.http->m_nAccountID = 1234;
+    f.http->CSCashBuy(10, "sig-\xe2\x82\xac", "{\"orderId\":\"A.1\"}", "payload-hex", -1);
+    ASSERT_TRUE(settle());
+    const auto seen = server->requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].tag, "cashbuy");
+    EXPECT_EQ(seen[0].body,
+              "{\n    \"accountid\": 1234,\n    \"cashid\": 10,\n    \"signature\": \"sig-\xe2\x82\xac\",\n"
+              "    \"purchasedata\": \"{\\\"orderId\\\":\\\"A.1\\\"}\",\n    \"payload\": \"payload-hex\",\n"
+              "    \"packageidx\": 4294967295\n}");
+    EXPECT_EQ(seen[0].cipher.size(), seen[0].body.size());
+    EXPECT_EQ(seen[0].header("Content-Type"), "text/x-jbt7-data");
+    EXPECT_EQ(seen[0].header("Content-Length"), std::to_string(seen[0].body.size()));
+    EXPECT_EQ(Fixture::overlay(), 0);
+}
+
+TEST_F(ServerClientTest, TheGuardRefusesASecondGuardedRequestUntilTheReply) {
+    server->on("gamestart",
+               [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})").after(150ms); });
+    EXPECT_TRUE(sendGuarded("gamestart"));
+    EXPECT_FALSE(sendGuarded("gamestart"));
+    EXPECT_TRUE(sendGuarded("ext1gamestart"));  // another guarded tag is its own
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server->count("gamestart"), 1u);
+    EXPECT_TRUE(sendGuarded("gamestart"));
+    // Back from the background: a guarded tag whose reply never came may go again.
+    f.http->initSaveSendPacket();
+    EXPECT_TRUE(sendGuarded("gamestart"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server->count("gamestart"), 3u);
+}
+
+TEST_F(ServerClientTest, BackgroundTagsShowNoOverlayWhileTheirReplyIsOut) {
+    server->onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})").after(100ms); });
+    f.http->SendRequest("{}", "login");
+    f.h.step();
+    EXPECT_FALSE(LoadingMgr::getInstance()->IsShow());
+    f.http->SendRequest("{}", "questlist");
+    EXPECT_TRUE(LoadingMgr::getInstance()->IsShow());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(LoadingMgr::getInstance()->IsShow());
+    EXPECT_EQ(Fixture::overlay(), 0);
+}
+
+TEST_F(ServerClientTest, AStringReturnCodeKeepsThePreviousOneAndTheHandlerStillRuns) {
+    int runs = 0;
+    f.http->setReplyHook("questlist", [&](const json::Document& doc) {
+        ++runs;
+        EXPECT_EQ(json::getInt(doc, "gold"), 50);
+    });
+    server->on("questlist",
+               [](const GameServer::Request&) { return Reply::json(R"({"returncode":-4,"gold":50})"); });
+    f.http->SendRequest("{}", "questlist");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f.http->m_nReturnCode, -4);
+    server->on("questlist",
+               [](const GameServer::Request&) { return Reply::json(R"({"returncode":"1","gold":50})"); });
+    f.http->SendRequest("{}", "questlist");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f.http->m_nReturnCode, -4);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ServerClientTest, WrongKeyGarbageAndOversizedRepliesRunNoHandler) {
+    int runs = 0;
+    server->on("questlist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":2})"); });
+    server->on("maillist", [](const GameServer::Request&) { return Reply::wrongKey(R"({"returncode":9})"); });
+    server->on("friendlist", [](const GameServer::Request&) { return Reply::garbage(); });
+    server->on("helperlist", [](const GameServer::Request&) { return Reply::raw(""); });
+    server->on("booklist", [](const GameServer::Request&) { return Reply::raw(std::string(300000, '}')); });
+    for (const char* tag : {"maillist", "friendlist", "helperlist", "booklist"})
+        f.http->setReplyHook(tag, [&](const json::Document&) { ++runs; });
+    f.http->SendRequest("{}", "questlist");
+    ASSERT_TRUE(settle());
+    for (const char* tag : {"maillist", "friendlist", "helperlist", "booklist"})
+        f.http->SendRequest("{}", tag);
+    EXPECT_EQ(Fixture::overlay(), 4);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(f.http->m_nReturnCode, 2);
+    EXPECT_EQ(Fixture::overlay(), 0);
+    // An answer is never resent, however bad it was.
+    EXPECT_EQ(server->total(), 5u);
+    EXPECT_TRUE(f.http->isReplyArrived("booklist"));
+}
+
+TEST_F(ServerClientTest, ABrokenTransferIsResentNineTimesThenTheResendPopupAsks) {
+    std::atomic<bool> healthy{false};
+    server->on("questlist", [&](const GameServer::Request&) {
+        return healthy ? Reply::json(R"({"returncode":1})") : Reply::drop();
+    });
+    server->on("friendlist", [](const GameServer::Request&) { return Reply::httpStatus(500); });
+    int runs = 0;
+    f.http->setReplyHook("questlist", [&](const json::Document&) { ++runs; });
+    f.http->SendRequest("{\"q\":1}", "questlist");
+    f.http->SendRequest("{}", "friendlist");
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 2; }));
+    EXPECT_EQ(server->count("questlist"), 10u);
+    EXPECT_EQ(server->count("friendlist"), 10u);
+    for (const auto& r : server->requestsOf("questlist")) EXPECT_EQ(r.body, "{\"q\":1}");
+    EXPECT_EQ(f.popupCount(), 1);
+    EXPECT_TRUE(f.popupShows("Resend the request?"));
+
+    healthy = true;
+    server->on("friendlist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    f.tapOk();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(server->count("questlist"), 11u);
+    EXPECT_EQ(Fixture::overlay(), 0);
+    EXPECT_EQ(f.popup(), nullptr);
+}
+
+TEST_F(ServerClientTest, ACancelledResendReleasesTheGuardAndTheOverlay) {
+    server->on("gamestart", [](const GameServer::Request&) { return Reply::drop(); });
+    ASSERT_TRUE(sendGuarded("gamestart"));
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 1; }));
+    EXPECT_FALSE(sendGuarded("gamestart"));
+    EXPECT_EQ(Fixture::overlay(), 1);
+    f.tapCancel();
+    EXPECT_EQ(Fixture::overlay(), 0);
+    EXPECT_FALSE(f.http->getTagReply("gamestart").pending);
+    EXPECT_TRUE(sendGuarded("gamestart"));
+    f.http->initSaveSendPacket();
+}
+
+TEST_F(ServerClientTest, SharedReturnCodePopupsEndTheAppThroughTheClient) {
+    platform::registerJavaSurface();
+    struct Case {
+        int code;
+        const char* text;
+        bool opensStore;
+    };
+    const Case cases[] = {{-3, "Please update the game", true},
+                          {-28, "Under maintenance", false},
+                          {-44, "The game ends", false}};
+    // A stand-in for a handler that lists the three codes.
+    f.http->setReplyHook("itemBuy", [&](const json::Document& doc) {
+        f.http->showReturnCodePopup(f.screen, json::getInt(doc, "returncode"));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        server->on("itemBuy", [&c](const GameServer::Request&) {
+            return Reply::json("{\"returncode\":" + std::to_string(c.code) + "}");
+        });
+        platform::JniHelper::getInstance()->clearCalls();
+        const int endedBefore = f.ended;
+        f.http->SendRequest("{}", "itemBuy");
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(f.popupShows(c.text));
+        EXPECT_EQ(f.popup()->getCancelItem(), nullptr);
+        EXPECT_EQ(f.ended, endedBefore);
+        f.h.step();
+        f.tapOk();
+        EXPECT_EQ(f.ended, endedBefore + 1);
+        EXPECT_EQ(platform::JniHelper::getInstance()->callsOf("OpenMarket").size(), c.opensStore ? 1u : 0u);
+        EXPECT_EQ(f.popup(), nullptr);
+    }
+    EXPECT_FALSE(f.http->showReturnCodePopup(f.screen, 1));
+    EXPECT_FALSE(f.http->showReturnCodePopup(f.screen, -6));
+    EXPECT_EQ(f.popup(), nullptr);
+}
