@@ -121,7 +121,12 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
             record->pTarget = nullptr;
     removeSummaryStruct(creature);
     eraseFirst(m_vecCreature, creature);
-    if (toPool) pushReleaseCreaturePool(creature);
+    if (toPool) {
+        pushReleaseCreaturePool(creature);
+    } else if (stCreature* record = creature->getStCreature(); record && record->pSprite) {
+        // The list's own reference on the sprite goes with the unit; a pooled unit keeps it until freed.
+        record->pSprite->release();
+    }
 }
 
 namespace {
@@ -130,6 +135,8 @@ namespace {
 void destroyUnit(ICreature* creature, std::vector<stSummary*>& summaries) {
     for (stSummary* summary : summaries)
         if (summary->pCreature == creature) summary->pCreature = nullptr;
+    // Drop the reference the battle list took in setCreatureData; the unit lets go of its own.
+    if (stCreature* record = creature->getStCreature(); record && record->pSprite) record->pSprite->release();
     creature->removeStCreature();
     delete creature;
 }

@@ -7,6 +7,7 @@
 
 #include "core/GameDataMgr.h"
 #include "core/ICreature.h"
+#include "core/SpriteAnim.h"
 #include "core/TableMgr.h"
 #include "engine/Application.h"
 #include "support/EngineHarness.h"
@@ -400,4 +401,32 @@ TEST(BattleStore, SkillMessagesAndRewards) {
     EXPECT_EQ(game->getShowRewardInfo(2).nValue, 101);
     EXPECT_EQ(game->getShowRewardInfo(3).nType, 0);
     EXPECT_EQ(game->getShowRewardInfo(-1).nValue, 0);
+}
+
+TEST(BattleStore, TheBattleListLetsGoOfTheSpriteReferenceItTook) {
+    vqtest::EngineHarness h;
+    GameDataMgr* game = GameDataMgr::getInstance();
+    struct Case {
+        bool toPool;
+        bool viaRemove;
+    } cases[] = {{false, false}, {true, true}, {false, true}};
+    for (const Case& c : cases) {
+        auto* sprite = SpriteAnim::create();
+        ASSERT_NE(sprite, nullptr);
+        sprite->retain();  // the test's own reference
+        auto* unit = new FakeCreature(1, 7);
+        unit->record.pSprite = sprite;
+        game->setCreatureData(unit);
+        EXPECT_EQ(sprite->getReferenceCount(), 3u) << "pool, test and battle list";
+        if (c.viaRemove) game->removeCreatureData(unit, c.toPool);
+        if (!c.viaRemove || c.toPool) {
+            game->releaseCreatureData();
+            game->clearReleaseCreaturePool();
+        } else {
+            delete unit;  // the caller kept it
+        }
+        h.step();  // drains the pool's reference
+        EXPECT_EQ(sprite->getReferenceCount(), 1u) << c.toPool << c.viaRemove;
+        sprite->release();
+    }
 }
