@@ -7,19 +7,25 @@
 #include <vector>
 
 #include "core/Common.h"
+#include "core/GameDataMgr.h"
+#include "core/HeroRecords.h"
+#include "core/ReplyRecords.h"
 #include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "ui/widgets/ClippingLayer.h"
+#include "ui/widgets/SpriteHeroCard.h"
 
 using namespace engine;
 
@@ -82,6 +88,103 @@ Sprite* slotBase(const char* frameImage, const char* backImage, ClippingNode** c
     *backSize = back->getContentSize();
     *clip = slotClip(frame, *backSize);
     return frame;
+}
+
+constexpr int kPartyPlaces = 5;
+constexpr const char* kPartyTapImage = "Images/lobby_ui/common/scard/scard_b.png";
+
+// Card kind, grade and stats of a hero from its creature row and its three equipment slots; a
+// hero without a creature row is left as it is.
+void fillHeroFromTables(stInvenCharacterInfo& hero) {
+    TableMgr* tables = TableMgr::getInstance();
+    const TB_CREATURE* row = findInIntMap(tables->m_mapCreature, hero.nTableID);
+    if (!row) return;
+    hero.nCardKind = row->nCardKind;
+    hero.nGrade = row->nGrade;
+    const stEquipSlotInfo& weapon = hero.equip.slot[0];
+    const stEquipSlotInfo& armour = hero.equip.slot[1];
+    const stEquipSlotInfo& accessory = hero.equip.slot[2];
+    const int basicAtt = Common::caculate_Attack(row, hero.nLevel, true, hero.nEnchant);
+    const int basicDef = Common::caculate_defnece(row, hero.nLevel, true, hero.nEnchant);
+    const int basicHp = Common::caculate_HP(row, hero.nLevel, true, hero.nEnchant);
+    int att = basicAtt + Common::getItemAbility(weapon.nTableID, weapon.nEnchant, eEQUIPTYPE_PART_NONE);
+    int def = basicDef + Common::getItemAbility(armour.nTableID, armour.nEnchant, eEQUIPTYPE_PART_NONE);
+    int hp = basicHp;
+    if (const TB_EQUIP* item = findInIntMap(tables->m_mapEquip, accessory.nTableID)) {
+        if (item->nATT != 0)
+            att += Common::getItemAbility(accessory.nTableID, accessory.nEnchant, eEQUIPTYPE_PART_ATT);
+        else if (item->nDEF != 0)
+            def += Common::getItemAbility(accessory.nTableID, accessory.nEnchant, eEQUIPTYPE_PART_DEF);
+        else
+            hp += Common::getItemAbility(accessory.nTableID, accessory.nEnchant, eEQUIPTYPE_PART_HP);
+    }
+    // The basic stats too, so a fresh record of another player's hero reads back sensibly.
+    hero.setBasicATT(basicAtt);
+    hero.setBasicDEF(basicDef);
+    hero.setBasicHP(basicHp);
+    hero.setATT(att);
+    hero.setDEF(def);
+    hero.setHP(hp);
+}
+
+// One skill slot anchored at (0, 0) at `at`: the empty slot for an unknown skill, else the frame
+// with the skill's icon clipped to the mask.
+void addSkillSlot(Node* layer, int skillId, const Point& at) {
+    const TB_SKILL* skill =
+        skillId != 0 ? findInIntMap(TableMgr::getInstance()->m_mapSkill, skillId) : nullptr;
+    if (!skill) {
+        if (Sprite* empty = Sprite::create("Images/lobby_ui/hero/skill_slot_01.png")) {
+            empty->setAnchorPoint(Point(0.f, 0.f));
+            empty->setPosition(at);
+            layer->addChild(empty);
+        }
+        return;
+    }
+    Sprite* frame = Sprite::create("Images/lobby_ui/hero/skill_slot.png");
+    if (!frame) return;
+    frame->setAnchorPoint(Point(0.f, 0.f));
+    frame->setPosition(at);
+    layer->addChild(frame, -1);
+    Sprite* mask = Sprite::create("Images/lobby_ui/hero/mask01.png");
+    ClippingLayer* clip = ClippingLayer::create(mask);
+    if (!clip) return;
+    clip->setPosition(Point(4.f, 4.f));
+    frame->addChild(clip);
+    // The icon path is a table text: a patched table must not reach outside the assets.
+    const std::string iconPath = fieldText(skill->szIcon);
+    Sprite* icon = FileUtils::isSafeRelativePath(iconPath) ? Sprite::create(iconPath) : nullptr;
+    if (!icon) return;
+    const Size ms = mask->getContentSize();
+    icon->setPosition(Point(ms.width * mask->getScaleX() / 2.f, ms.height * mask->getScaleY() / 2.f));
+    clip->addChild(icon);
+}
+
+// Place `place` of a party row: the card, the invisible tap item over it and the skill slots of
+// `hero` (read now, not kept).
+void addPartyPlace(Node* row, int place, SpriteHeroCard* card, const stInvenCharacterInfo& hero, Ref* target,
+                   SEL_MenuHandler selector) {
+    if (!card) return;
+    const float x = 44.f + 124.f * static_cast<float>(place);
+    const Point cardAt(x - 1.f, 190.f);
+    card->setPosition(cardAt);
+    row->addChild(card);
+    if (MenuItemImage* item = MenuItemImage::create(kPartyTapImage, kPartyTapImage, target, selector)) {
+        item->setAnchorPoint(Point(0.f, 0.f));
+        item->setPosition(Point(0.f, 0.f));
+        item->setOpacity(0);
+        item->setTag(place);
+        item->setUserData(card);
+        if (Menu* menu = Menu::createWithItem(item)) {
+            menu->setPosition(cardAt);
+            row->addChild(menu);
+        }
+    }
+    if (Layer* skills = Layer::create()) {
+        skills->setPosition(Point(x, 140.f));
+        addSkillSlot(skills, hero.spell1, Point(7.f, -3.f));
+        addSkillSlot(skills, hero.spell2, Point(57.f, -3.f));
+        row->addChild(skills);
+    }
 }
 
 }  // namespace
@@ -387,4 +490,41 @@ Sprite* CommonUI::createProfile(int creatureId, int level, int enchant, const ch
         }
     }
     return frame;
+}
+
+Node* CommonUI::setPartyCardImage(const stFriendBasicInfo* friendInfo, Ref* target,
+                                  SEL_MenuHandler selector) {
+    Node* row = Node::create();
+    if (!row || !friendInfo) return row;
+    for (int i = 0; i < kPartyPlaces; ++i) {
+        const stFriendHeroInfo& entry = friendInfo->hero[i];
+        if (entry.nTableID == 0) continue;
+        stInvenCharacterInfo hero;
+        hero.nSequenceID = static_cast<int>(entry.nSequenceID);
+        hero.nTableID = static_cast<int>(entry.nTableID);
+        hero.nLevel = static_cast<int>(entry.nLevel);
+        hero.spell1 = static_cast<int>(entry.nSkill1);
+        hero.spell2 = static_cast<int>(entry.nSkill2);
+        hero.nEnchant = static_cast<int>(entry.nEnchant);
+        hero.equip = entry.equip;
+        fillHeroFromTables(hero);
+        // The card keeps its own copy: the profile belongs to a list a later reply replaces.
+        addPartyPlace(row, i, SpriteHeroCard::createHerocardWithCopy(hero, false, nullptr, nullptr), hero,
+                      target, selector);
+    }
+    return row;
+}
+
+Node* CommonUI::setMyPartyCardImage(int, Ref* target, SEL_MenuHandler selector) {
+    Node* row = Node::create();
+    if (!row) return row;
+    GameDataMgr* data = GameDataMgr::getInstance();
+    for (int i = 0; i < kPartyPlaces; ++i) {
+        stInvenCharacterInfo* hero = data->getMyTeamPartyInfo(i);
+        if (!hero) continue;
+        fillHeroFromTables(*hero);
+        addPartyPlace(row, i, SpriteHeroCard::createHerocard(hero, false, nullptr, nullptr), *hero, target,
+                      selector);
+    }
+    return row;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The game's shared look on screen (the screen half of Common's helpers): outlined label texts,
-// counting numbers, the shake action, sprite-sheet effects, equipment slot pictures and small
-// profile pictures. Static helpers; the action callbacks are members of the one shared instance
-// (CommonUI::getInstance(), never destroyed), which actions use as their target.
+// counting numbers, the shake action, sprite-sheet effects, equipment slot pictures, the five-card
+// party row and small profile pictures. Static helpers; the action callbacks are members of the one
+// shared instance (CommonUI::getInstance(), never destroyed), which actions use as their target.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,7 @@ class Sprite;
 
 struct TB_CREATURE;
 struct TB_EQUIP;
+struct stFriendBasicInfo;
 
 class CommonUI : public engine::Ref {
 public:
@@ -78,6 +79,18 @@ public:
     // The empty slot: frame, back picture and `emptyImage` in the middle.
     static engine::Sprite* getItemNoneImage(const char* frameImage, const char* backImage,
                                             const char* emptyImage);
+
+    // The five-card party row of another player: per place i a small hero card at
+    // (43 + 124 i, 190) with a transparent tap item over it (tag i, user data the card; `selector`
+    // runs on `target` with the item as sender) and the two skill slots at (44 + 124 i, 140). A
+    // place whose hero entry has table id 0 stays empty. Each card keeps its own copy of the
+    // record, with card kind, grade and stats filled from the tables. A node holding the row,
+    // returned autoreleased; empty for a null profile.
+    static engine::Node* setPartyCardImage(const stFriendBasicInfo* friendInfo, engine::Ref* target,
+                                           engine::SEL_MenuHandler selector);
+    // The same row for the current team's five heroes; their inventory records get card kind,
+    // grade and stats filled in. `n` is not used.
+    static engine::Node* setMyPartyCardImage(int n, engine::Ref* target, engine::SEL_MenuHandler selector);
 
     // A small profile picture: the frame as a tap item (menu priority -127) and, for a creature of
     // TB_CREATURE, its clipped portrait, star badge, enchant and level; otherwise the default icon.
