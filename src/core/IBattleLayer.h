@@ -10,6 +10,7 @@
 class ViewBattleboard;
 struct TB_SKILL;
 namespace engine {
+class Node;
 class Ref;
 }
 
@@ -57,6 +58,12 @@ public:
     // World position of a board cell (x column, y row of the board model); unchanged without a
     // board.
     virtual engine::Point convertGemboard_PuzzlePos(const engine::Point& cell) { return cell; }
+
+    // ---- Gem-change effects (skills) ----
+    // The layer the effects fly on, or null.
+    virtual engine::Node* getBattleLayerNode() { return nullptr; }
+    // Applies the queued gem changes on the board with their effect.
+    virtual void changeGem() {}
 
     // ---- Turns and score (turn timer, combo layer, board) ----
     virtual int getComboScore(int grade) {

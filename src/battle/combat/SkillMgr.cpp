@@ -13,6 +13,7 @@
 #include "core/Rand48.h"
 #include "core/SpriteAnim.h"
 #include "core/TableMgr.h"
+#include "ui/widgets/CommonUI.h"
 
 namespace {
 
@@ -580,9 +581,14 @@ void SkillMgr::sendSubStateToSkillUIMgr() {
 // ---------------------------------------------------------------------------------------------
 
 void SkillMgr::flyOrb(float column, float row) {
-    // The orb from the caster to the changed gem is the gem-change effect of the shared UI helpers,
-    // which is not built yet; the changed gems are queued in the game state either way.
-    (void)column, (void)row;
+    // The changed gems are queued in the game state either way; the orb only shows them arriving.
+    if (!m_pCaster) return;
+    const stCreature* rec = m_pCaster->getStCreature();
+    IBattleLayer* layer = GameDataMgr::getInstance()->getRefGamemainLayer();
+    if (!layer || !rec || !rec->pSprite) return;
+    const engine::Point from = layer->convertBattleLayer(rec->pSprite->getPosition());
+    const engine::Point to = layer->convertGemboard_PuzzlePos(engine::Point(column, row));
+    CommonUI::changeGemAnimation(to, from, "Images/fx/ui_fx/nurture_orblooping.plist", "orbfx_", 16, 0.05f);
 }
 
 void SkillMgr::applyGellySkill(float) {

@@ -9,10 +9,12 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
+#include "core/IBattleLayer.h"
 #include "core/ReplyRecords.h"
 #include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
+#include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
@@ -357,6 +359,43 @@ void CommonUI::removeNode(Node* node) {
     // Releasing the pool's only reference would free the node before the pool drains.
     if (AutoreleasePool::getInstance()->contains(node) && node->getReferenceCount() <= 1) return;
     node->release();
+}
+
+void CommonUI::changeGemAnimation(const Point& to, const Point& from, const char* plist, const char* prefix,
+                                  int count, float delay) {
+    IBattleLayer* battle = GameDataMgr::getInstance()->getRefGamemainLayer();
+    Node* layer = battle ? battle->getBattleLayerNode() : nullptr;
+    if (!layer) return;
+    Sprite* orb = Sprite::create();
+    if (!orb) return;
+    orb->setPosition(from);
+    orb->setScale(2.f);
+    layer->addChild(orb, 5);
+
+    CommonUI* ui = getInstance();
+    std::vector<FiniteTimeAction*> apply{CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackChangeGem)),
+                                         DelayTime::create(delay)};
+    if (count > 0) {
+        if (Animation* animation = animatebyplist(plist, prefix, count)) {
+            animation->setDelayPerUnit(0.3f / static_cast<float>(count));
+            apply.push_back(Animate::create(animation));
+        }
+    }
+    orb->runAction(Sequence::create(apply));
+    // The landing half runs whether or not the sheet could be had, so the count always comes back.
+    orb->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(0.2f, to), DelayTime::create(0.05f),
+                                    CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackRemoveSpriteAni))));
+    ++GameDataMgr::getInstance()->m_nChangeGemAni;
+}
+
+void CommonUI::callbackRemoveSpriteAni(Node* node) {
+    --GameDataMgr::getInstance()->m_nChangeGemAni;
+    removeNode(node);
+}
+
+void CommonUI::callbackChangeGem(Node* node) {
+    (void)node;
+    if (IBattleLayer* battle = GameDataMgr::getInstance()->getRefGamemainLayer()) battle->changeGem();
 }
 
 void CommonUI::callback_Visible(Node* node, void* data) {

@@ -68,6 +68,15 @@ public:
     // Removes the node's children and the node from its parent, with clean-up; a node without a
     // parent is released unless that would free it under a pending autorelease. Nothing for null.
     static void removeNode(engine::Node* node);
+
+    // The flying gem-change effect of a skill, from `from` to `to` on the running battle layer: the
+    // queued gem changes apply at once, the sheet animation plays after `delay`, and the effect counts
+    // in the game state's running gem-change effects until it lands. Nothing without a battle layer.
+    static void changeGemAnimation(const engine::Point& to, const engine::Point& from, const char* plist,
+                                   const char* prefix, int count, float delay);
+    // Action callbacks of the effect (callfuncN selectors on getInstance()).
+    void callbackRemoveSpriteAni(engine::Node* node);
+    void callbackChangeGem(engine::Node* node);
     // Action callback (callfuncND on getInstance()): shows the node when data is non-null.
     void callback_Visible(engine::Node* node, void* data);
 
