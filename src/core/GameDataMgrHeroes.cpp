@@ -141,11 +141,14 @@ bool GameDataMgr::isMasterCreature(int tableId) const { return contains(m_vecMas
 // ---- Party ----
 
 void GameDataMgr::setPartyMemberID(int team, int seq, int slot) {
-    if (team < 0 || team >= m_nPartyTeamMax || slot < 0 || slot > 4) return;
+    if (team < 0 || team >= m_nPartyTeamMax) return;
     while (static_cast<int>(m_vecPartyTeam.size()) < team + 1) m_vecPartyTeam.push_back({});
-    std::array<int, 6>& row = m_vecPartyTeam[team];
-    row[1 + slot] = seq;
-    if (slot == 0) row[0] = seq;
+    // A slot outside 0..4 writes nothing, but the rows are made and the hero is still marked.
+    if (slot >= 0 && slot <= 4) {
+        std::array<int, 6>& row = m_vecPartyTeam[team];
+        row[1 + slot] = seq;
+        if (slot == 0) row[0] = seq;
+    }
     // A hero this replaces keeps its flag; the party screens refresh the flags themselves.
     if (stInvenCharacterInfo* hero = getCreatureDataInventorybySequenceID(seq)) hero->bParty = true;
 }

@@ -237,7 +237,9 @@ TEST(HeroStore, PartyTeamsWithAMissingHero) {
 
     game->setPartyMemberID(0, 1, 0);
     game->setPartyMemberID(0, 44, 2);  // a hero the player does not hold
-    game->setPartyMemberID(0, 3, 5);   // no slot 5
+    EXPECT_FALSE(game->getCreatureDataInventorybySequenceID(3)->bParty);
+    game->setPartyMemberID(0, 3, 5);  // no slot 5: nothing written, the hero still marked
+    EXPECT_TRUE(game->getCreatureDataInventorybySequenceID(3)->bParty);
     EXPECT_EQ(game->getPartyLeaederID(0), 1);
     EXPECT_EQ(game->getPartyLeaederID(3), 0);
     EXPECT_EQ(game->getPartyMemberID(0, 5), 0);
@@ -264,6 +266,11 @@ TEST(HeroStore, PartyTeamsWithAMissingHero) {
     EXPECT_TRUE(game->m_vecPartyTeam.empty());
     EXPECT_EQ(game->getMyTeamLeaderInfo(), nullptr);
     EXPECT_EQ(game->IsPartyMember(0), 0);
+
+    game->setPartyTeamMaxnum(2);
+    game->setPartyMemberID(1, 2, -1);  // no such slot: the rows are still made
+    ASSERT_EQ(game->m_vecPartyTeam.size(), 2u);
+    EXPECT_EQ(game->getPartyMemberID(1, 0), 0);
 }
 
 TEST(HeroStore, Ext3Team) {
