@@ -607,9 +607,13 @@ int32_t tableAtoi(const char* p) {
 double tableAtof(const char* text) { return std::strtod(text, nullptr); }
 
 float tableReal(double value) {
-    // Out of the float range the conversion is undefined; the nearest infinity is what it means.
-    if (value > FLT_MAX) return INFINITY;
-    if (value < -FLT_MAX) return -INFINITY;
+    // Rounded as to nearest: only from half a step past the largest float on is it an infinity
+    // ("3.40282347e38", the largest float as printed, reads as that float).
+    constexpr double kHalfStepPastMax = 0x1.ffffffp+127;
+    if (value >= kHalfStepPastMax) return INFINITY;
+    if (value <= -kHalfStepPastMax) return -INFINITY;
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
     return static_cast<float>(value);
 }
 

@@ -45,7 +45,7 @@ const TableSpec* findTableSpec(std::string_view fileName);
 // The value-reading rules shared by the loader and the tool.
 int32_t tableAtoi(const char* text);
 double tableAtof(const char* text);
-// Rounded to single precision; beyond the float range the infinity of its sign.
+// Rounded to the nearest float; an infinity of its sign only where rounding gives one.
 float tableReal(double value);
 // Truncation toward zero, held to the int range (NaN gives 0).
 int32_t tableWholeReal(double value);

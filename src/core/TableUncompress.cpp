@@ -62,7 +62,7 @@ bool TableUncompress::uncompressArchive(const std::string& fullPath, const char*
             // Folder entries pass the checked path helper before anything is made.
             const std::string relative = entry.substr(0, entry.size() - 1);
             if (!engine::FileUtils::isSafeRelativePath(relative)) return false;
-            if (!m_strBaseFolder.empty() && !createDirectory((m_strBaseFolder + entry).c_str())) return false;
+            if (!createDirectory((m_strBaseFolder + entry).c_str())) return false;
         } else {
             // Texts are only stored by name, but a name the loaders could never ask for is a
             // broken archive all the same.

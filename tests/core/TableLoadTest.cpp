@@ -136,6 +136,17 @@ TEST(TableLoad, ArchiveEntries) {
     ASSERT_EQ(::stat((base + "table").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0077, 0u);  // 0700, whatever the umask allows beyond it
+
+    // An empty base folder: the entry name alone is the folder made.
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::string cwd = fx.dir() + "/cwd";
+    ASSERT_TRUE(engine::FileUtils::getInstance()->createDirectory(cwd));
+    std::filesystem::current_path(cwd);
+    TableUncompress bare;
+    const bool ok = bare.uncompressArchive(zip, "");
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(std::filesystem::is_directory(cwd + "/table"));
 }
 
 TEST(TableLoad, RefusedArchives) {

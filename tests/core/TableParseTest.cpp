@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -153,6 +155,34 @@ TEST(TableParse, FieldKindsAndWidths) {
     EXPECT_EQ(c->nGrade, 20);
     EXPECT_FLOAT_EQ(c->fBattleScaleY, 54.f);
     EXPECT_STREQ(c->szDesc, "the description");
+}
+
+TEST(TableParse, RealsRoundToTheNearestFloat) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.25", 1.25f},
+        {"0.1", 0.1f},
+        {"3.40282347e38", FLT_MAX},  // the largest float as printed, a little above it as a double
+        {"-3.40282347e38", -FLT_MAX},
+        {"3.5e38", INFINITY},
+        {"-1e39", -INFINITY},
+        {"1e-50", 0.f},
+    };
+    std::string text = "h\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += std::to_string(i + 1) + ",100," + cases[i].text + "\n";
+    store("tb_point.tbl", text);
+    t->loadTablePoint();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TB_POINT* row = findInIntMap(t->m_mapPoint, static_cast<int>(i + 1));
+        ASSERT_NE(row, nullptr) << cases[i].text;
+        EXPECT_EQ(row->fFactor[0], cases[i].value) << cases[i].text;
+    }
 }
 
 TEST(TableParse, ShortLinesLeaveTheRestZero) {
