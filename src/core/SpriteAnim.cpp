@@ -8,6 +8,7 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
+#include "engine/FileUtils.h"
 #include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
 
@@ -71,9 +72,12 @@ SpriteAnim* SpriteAnim::createCreature(const TB_ANIMATION* row) {
 
 void SpriteAnim::initAnimation(const char* name, const char* base, const char* animationFile) {
     if (!name || !*name || !base || !*base) return;
+    const std::string plist = std::string(base) + ".plist";
+    // Both names are table texts, which a patch can change: none may reach outside the assets.
+    if (!FileUtils::isSafeRelativePath(plist)) return;
+    if (animationFile && *animationFile && !FileUtils::isSafeRelativePath(animationFile)) return;
     Registration r{};
     copyField(r.szName, name);
-    const std::string plist = std::string(base) + ".plist";
     copyField(r.szPlist, plist.c_str());
     copyField(r.szAnimation, animationFile);
     m_vecRegistrations.push_back(r);
@@ -82,7 +86,7 @@ void SpriteAnim::initAnimation(const char* name, const char* base, const char* a
 void SpriteAnim::setContentSizeForPlist(const char* plist) {
     Size size;
     PlistValue root;
-    if (plist && *plist && PropertyList::loadFile(plist, &root)) {
+    if (plist && FileUtils::isSafeRelativePath(plist) && PropertyList::loadFile(plist, &root)) {
         const PlistValue* frames = root.find("frames");
         if (frames && frames->isDict() && !frames->entries().empty()) {
             // Frames of one sheet share their source size; any one will do.

@@ -30,9 +30,10 @@ public:
     const char* getTypeName() const override { return "SpriteAnim"; }
 
     // `name` lives in `animationFile`, its frames in `base` + ".plist". Nothing for an empty name
-    // or base.
+    // or base, or for a file name that is not a plain path inside the assets.
     void initAnimation(const char* name, const char* base, const char* animationFile);
-    // The source size of a frame of the sheet; 0 x 0 when the sheet or its frames are missing.
+    // The source size of a frame of the sheet; 0 x 0 when the sheet or its frames are missing (or
+    // the name is not a plain path inside the assets).
     void setContentSizeForPlist(const char* plist);
     // `clear` empties the queue first; `now` puts the request in front and starts it (stopping
     // everything first when the animation started last is a one-shot); otherwise it waits its turn.

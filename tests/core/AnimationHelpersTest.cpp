@@ -68,6 +68,33 @@ TEST(SpriteAnim, CreatureRegistersFourDirectionsOfEveryAction) {
     EXPECT_EQ(s->get_plistIndex("magi_sw"), -1);
     const TB_ANIMATION magic = heroRow(true);
     EXPECT_EQ(SpriteAnim::createCreature(&magic)->get_plistIndex("magi_es"), 19);
+    // Sheet and list names are table texts: one that reaches outside the assets registers nothing.
+    ASSERT_TRUE(vqtest::installFixtures(f.h, "engine/anims", "anims"));
+    const std::string outside = f.h.tempDir() + "/outside";
+    ASSERT_TRUE(vqtest::installFixtures(f.h, "engine/anims", "../outside"));
+    struct Case {
+        std::string sheet, list;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"anims/hero_walk", "anims/hero_anims.plist", true},
+        {"../outside/hero_walk", "anims/hero_anims.plist", false},
+        {outside + "/hero_walk", "anims/hero_anims.plist", false},
+        {"anims/hero_walk", "../outside/hero_anims.plist", false},
+        {"anims/hero_walk", outside + "/hero_anims.plist", false},
+    };
+    for (const Case& c : cases) {
+        TB_ANIMATION r{};
+        for (auto* s : {&r.szIdleSheet, &r.szWalkSheet, &r.szAttackSheet, &r.szHurtSheet, &r.szMagicSheet})
+            snprintf(*s, sizeof *s, "%s", c.sheet.c_str());
+        for (auto* l : {&r.szIdleList, &r.szWalkList, &r.szAttackList, &r.szHurtList, &r.szMagicList})
+            snprintf(*l, sizeof *l, "%s", c.list.c_str());
+        SpriteAnim* a = SpriteAnim::createCreature(&r);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->get_plistIndex("walk_sw") >= 0, c.registered) << c.sheet << " " << c.list;
+        const bool sized = a->getContentSize() == Size(32, 32);
+        EXPECT_EQ(sized, c.sheet.rfind("anims/", 0) == 0) << c.sheet;
+    }
     SpriteAnim* empty = SpriteAnim::createCreature(nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getContentSize(), Size(0, 0));

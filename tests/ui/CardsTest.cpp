@@ -10,6 +10,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "ui/WidgetKit.h"
+#include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/RewardCard.h"
 #include "ui/widgets/SpriteBigHeroCard.h"
@@ -366,6 +367,22 @@ TEST(RewardCard, EveryKindOfReward) {
         EXPECT_NE(f.h.firstByText(c.text), nullptr) << c.type;
         f.screen->removeAllChildren();
     }
+    // The item's picture is a table text: one naming a file outside the assets is left out.
+    ASSERT_TRUE(vqtest::installFixtures(f.h, "engine/anims", "../outside"));
+    const std::string outside = f.h.tempDir() + "/outside";
+    const std::pair<std::string, size_t> pictures[] = {
+        {"Images/equip/sword.png", 2u}, {"../outside/digits.png", 1u}, {outside + "/digits.png", 1u}};
+    for (const auto& [path, inClip] : pictures) {
+        uikit::setText(sword->szText2, path.c_str());
+        RewardCard* card = RewardCard::createRewardCard(31, 7);
+        ASSERT_NE(card, nullptr);
+        ClippingLayer* clip = nullptr;
+        for (Node* n : card->getFrame()->getChildren())
+            if (auto* c = dynamic_cast<ClippingLayer*>(n)) clip = c;
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->getChildrenCount(), inClip) << path;  // the mask, and the picture when allowed
+    }
+
     RewardCard* empty = RewardCard::createRewardCard(5, 2);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getChildrenCount(), 0u);

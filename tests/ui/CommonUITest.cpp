@@ -242,3 +242,41 @@ TEST(CommonUI, ProfilePictureOfAKnownAndAnUnknownCreature) {
     EXPECT_EQ(static_cast<ClippingLayer*>(clips[0])->getClipArea(), Size(110, 120));
     EXPECT_EQ(CommonUI::createProfile(501, 1, 1, "missing.png", nullptr, nullptr, nullptr), nullptr);
 }
+
+TEST(CommonUI, TableTextsNameNoFileOutsideTheAssets) {
+    EngineHarness h;
+    ASSERT_TRUE(uikit::installManifest(h, "frame.png\timage\t100x100\nback.png\timage\t80x80\n"));
+    ASSERT_TRUE(vqtest::installFixtures(h, "engine/anims", "anims"));
+    ASSERT_TRUE(vqtest::installFixtures(h, "engine/anims", "../outside"));
+    const std::string outside = h.tempDir() + "/outside";
+    TableMgr* tables = TableMgr::getInstance();
+    TB_CREATURE* c = uikit::putRow(tables->m_mapCreature, 601);
+    c->nAnimation = 61;
+    TB_ANIMATION* a = uikit::putRow(tables->m_mapAnimation, 61);
+    uikit::setText(a->szPortrait, "walk_01.png");
+    struct Case {
+        std::string picture;  // the item's picture, as a table gives it
+        std::string sheet;    // the idle sheet, without ".plist"
+        bool shown;
+    };
+    const Case cases[] = {
+        {"anims/digits.png", "anims/hero_walk", true},
+        {"../outside/digits.png", "../outside/hero_walk", false},
+        {outside + "/digits.png", outside + "/hero_walk", false},
+    };
+    for (const Case& k : cases) {
+        TB_EQUIP item{};
+        uikit::setText(item.szText2, k.picture.c_str());
+        Sprite* slot = CommonUI::getItemImage(&item, 0, "frame.png", "back.png");
+        ASSERT_NE(slot, nullptr);
+        size_t pictures = 0;
+        for (Node* n : slot->getChildren())
+            if (dynamic_cast<ClippingNode*>(n)) pictures += n->getChildrenCount();
+        EXPECT_EQ(pictures, k.shown ? 1u : 0u) << k.picture;
+
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        uikit::setText(a->szIdleSheet, k.sheet.c_str());
+        Sprite* portrait = CommonUI::createPortrait(c, 1.f);
+        EXPECT_EQ(portrait != nullptr, k.shown) << k.sheet;
+    }
+}

@@ -241,7 +241,9 @@ Sprite* CommonUI::createPortrait(const TB_CREATURE* creature, float scale) {
     if (!creature) return nullptr;
     const TB_ANIMATION* anim = findInIntMap(TableMgr::getInstance()->m_mapAnimation, creature->nAnimation);
     if (!anim) return nullptr;
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(fieldText(anim->szIdleSheet) + ".plist");
+    // The sheet name is a table text: a patched table must not reach outside the assets.
+    const std::string sheet = fieldText(anim->szIdleSheet) + ".plist";
+    if (FileUtils::isSafeRelativePath(sheet)) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     Sprite* portrait = Sprite::createWithSpriteFrameName(fieldText(anim->szPortrait));
     if (!portrait) return nullptr;
     portrait->setAnchorPoint(Point(creature->fPortraitAnchorX, creature->fPortraitAnchorY));
@@ -373,8 +375,8 @@ void CommonUI::changeGemAnimation(const Point& to, const Point& from, const char
     layer->addChild(orb, 5);
 
     CommonUI* ui = getInstance();
-    std::vector<FiniteTimeAction*> apply{CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackChangeGem)),
-                                         DelayTime::create(delay)};
+    std::vector<FiniteTimeAction*> apply{
+        CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackChangeGem)), DelayTime::create(delay)};
     if (count > 0) {
         if (Animation* animation = animatebyplist(plist, prefix, count)) {
             animation->setDelayPerUnit(0.3f / static_cast<float>(count));
@@ -383,8 +385,9 @@ void CommonUI::changeGemAnimation(const Point& to, const Point& from, const char
     }
     orb->runAction(Sequence::create(apply));
     // The landing half runs whether or not the sheet could be had, so the count always comes back.
-    orb->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(0.2f, to), DelayTime::create(0.05f),
-                                    CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackRemoveSpriteAni))));
+    orb->runAction(
+        Sequence::create(DelayTime::create(delay), MoveTo::create(0.2f, to), DelayTime::create(0.05f),
+                         CallFuncN::create(ui, callfuncN_selector(CommonUI::callbackRemoveSpriteAni))));
     ++GameDataMgr::getInstance()->m_nChangeGemAni;
 }
 
@@ -410,8 +413,9 @@ Sprite* CommonUI::getItemImage(const TB_EQUIP* item, int slot, const char* frame
     if (!frame || !clip) return frame;
     float s = 1.f;
     if (item) {
+        // The picture is a table text: a patched table must not reach outside the assets.
         const std::string path = fieldText(item->szText2);
-        if (Sprite* picture = Sprite::create(path)) {
+        if (Sprite* picture = FileUtils::isSafeRelativePath(path) ? Sprite::create(path) : nullptr) {
             const Size ps = picture->getContentSize();
             s = ps.height > 0.f ? 0.8f * backSize.height / ps.height : 1.f;
             picture->setScale(s);

@@ -5,6 +5,7 @@
 
 #include "core/Common.h"
 #include "core/TableMgr.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/CommonUI.h"
@@ -146,7 +147,9 @@ bool RewardCard::build(int value, int type) {
         picture = CommonUI::createPortrait(creature, 1.5f);
         if (picture) picture->setPosition(Point(fs.width / 2.f - 8.f, 0.f));
     } else if (item) {
-        picture = Sprite::create(fieldText(item->szText2));
+        // The picture is a table text: a patched table must not reach outside the assets.
+        const std::string path = fieldText(item->szText2);
+        picture = FileUtils::isSafeRelativePath(path) ? Sprite::create(path) : nullptr;
         if (picture) {
             picture->setScale(1.5f);
             picture->setPosition(Point(fs.width / 2.f - 8.f, mask.height / 2.f));
