@@ -256,7 +256,7 @@ void SpriteBigHeroCard::changeCardInfo(stInvenCharacterInfo* record, eBIGHEROCAR
 void SpriteBigHeroCard::setclickHandler(Ref* target, SEL_MenuHandler selector) {
     m_pTarget = target;
     m_pSelector = selector;
-    m_bPressed = false;
+    m_press.release();
 }
 
 void SpriteBigHeroCard::setPopupFunc(bool on) {
@@ -294,36 +294,29 @@ void SpriteBigHeroCard::ccTouchesBegan(const TouchSet& touches, Event* event) {
     if (touches.empty() || !m_pFrame || !isVisibleInTree() || !m_pFrame->isVisible()) return;
     const Point p = touches.front()->getLocation();
     if (!hitTest(p)) return;
-    m_bPressed = true;
-    m_ptStart = m_ptLast = p;
+    m_press.down(p);
 }
 
 void SpriteBigHeroCard::ccTouchesMoved(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
-    const Point p = touches.front()->getLocation();
-    const Point d = p - m_ptStart;
-    if (d.x * d.x + d.y * d.y >= kCancelDistance * kCancelDistance) {
-        m_bPressed = false;
-        return;
-    }
-    m_ptLast = p;
+    if (touches.empty() || !m_press.pressed) return;
+    m_press.moveTo(touches.front()->getLocation(), kCancelDistance);
 }
 
 void SpriteBigHeroCard::ccTouchesEnded(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
+    if (touches.empty() || !m_press.pressed) return;
     clickEnd(touches.front()->getLocation());
 }
 
 void SpriteBigHeroCard::ccTouchesCancelled(const TouchSet& touches, Event* event) {
     (void)touches;
     (void)event;
-    m_bPressed = false;
+    m_press.release();
 }
 
 void SpriteBigHeroCard::clickEnd(const Point& point) {
-    m_bPressed = false;
+    m_press.release();
     if (!m_pFrame || !m_pFrame->isVisible() || !hitTest(point)) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene || !scene->getChildByTag(GameDataMgr::getInstance()->getRunningLayerTag())) return;

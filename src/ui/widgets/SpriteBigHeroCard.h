@@ -6,6 +6,7 @@
 // by its sequence id.
 
 #include "engine/Layer.h"
+#include "ui/widgets/TapPress.h"
 
 namespace engine {
 class LabelAtlas;
@@ -54,7 +55,7 @@ public:
     engine::Node* getLevelGroup() const { return m_pLevelGroup; }
     engine::Node* getStarGroup() const { return m_pStarGroup; }
     engine::Node* getEnchantGroup() const { return m_pEnchantGroup; }
-    bool isPressed() const { return m_bPressed; }
+    bool isPressed() const { return m_press.pressed; }
 
     void clickEnd(const engine::Point& point);
     void ccTouchesBegan(const engine::TouchSet& touches, engine::Event* event) override;
@@ -81,9 +82,7 @@ private:
     stInvenCharacterInfo* m_pInfo = nullptr;
     int m_nInfoSequence = 0;
     bool m_bInventoryRecord = false;
-    bool m_bPressed = false;
-    engine::Point m_ptStart;
-    engine::Point m_ptLast;
+    TapPress m_press;
     engine::Ref* m_pTarget = nullptr;  // not retained; held during the call
     engine::SEL_MenuHandler m_pSelector = nullptr;
     engine::Node* m_pLevelGroup = nullptr;

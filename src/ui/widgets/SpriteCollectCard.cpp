@@ -136,36 +136,29 @@ void SpriteCollectCard::ccTouchesBegan(const TouchSet& touches, Event* event) {
     if (!GameDataMgr::getInstance()->m_bCollectTouch) return;
     const Point p = touches.front()->getLocation();
     if (!hitTest(p)) return;
-    m_bPressed = true;
-    m_ptStart = m_ptLast = p;
+    m_press.down(p);
 }
 
 void SpriteCollectCard::ccTouchesMoved(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
-    const Point p = touches.front()->getLocation();
-    const Point d = p - m_ptStart;
-    if (d.x * d.x + d.y * d.y >= kCancelDistance * kCancelDistance) {
-        m_bPressed = false;
-        return;
-    }
-    m_ptLast = p;
+    if (touches.empty() || !m_press.pressed) return;
+    m_press.moveTo(touches.front()->getLocation(), kCancelDistance);
 }
 
 void SpriteCollectCard::ccTouchesEnded(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
+    if (touches.empty() || !m_press.pressed) return;
     clickEnd(touches.front()->getLocation());
 }
 
 void SpriteCollectCard::ccTouchesCancelled(const TouchSet& touches, Event* event) {
     (void)touches;
     (void)event;
-    m_bPressed = false;
+    m_press.release();
 }
 
 void SpriteCollectCard::clickEnd(const Point& point) {
-    m_bPressed = false;
+    m_press.release();
     if (!m_pFrame || !m_pFrame->isVisible() || !hitTest(point)) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     Node* layer = scene ? scene->getChildByTag(GameDataMgr::getInstance()->getRunningLayerTag()) : nullptr;

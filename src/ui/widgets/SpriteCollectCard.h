@@ -6,6 +6,7 @@
 
 #include "core/HeroRecords.h"
 #include "engine/Layer.h"
+#include "ui/widgets/TapPress.h"
 
 namespace engine {
 class Sprite;
@@ -35,7 +36,7 @@ public:
     stInvenCharacterInfo* getCharacterInfo() { return &m_info; }
     engine::Sprite* getBackground() const { return m_pBackground; }
     engine::Sprite* getFrame() const { return m_pFrame; }
-    bool isPressed() const { return m_bPressed; }
+    bool isPressed() const { return m_press.pressed; }
     // How many times a tap asked for the collection popup.
     int getPopupRequests() const { return m_nPopupRequests; }
 
@@ -52,9 +53,7 @@ private:
     engine::Sprite* m_pBackground = nullptr;
     engine::Sprite* m_pFrame = nullptr;
     stInvenCharacterInfo m_info;  // the sample record, kept for the card's life
-    bool m_bPressed = false;
-    engine::Point m_ptStart;
-    engine::Point m_ptLast;
+    TapPress m_press;
     bool m_bPopupOnTap = false;
     int m_nPopupRequests = 0;
 };

@@ -201,7 +201,7 @@ void SpriteHeroCard::setcardinfo(stInvenCharacterInfo* record, bool toggleMode, 
     } else {
         buildBase(attribute, 1);
     }
-    m_bPressed = false;
+    m_press.release();
     setTouchEnabled(true);
     m_nSelectLimit = kDefaultSelectLimit;
     m_bToggleMode = toggleMode;
@@ -376,36 +376,29 @@ void SpriteHeroCard::ccTouchesBegan(const TouchSet& touches, Event* event) {
     if (!isVisibleInTree() || !m_pBackground->isVisible()) return;
     const Point p = touches.front()->getLocation();
     if (!hitTest(p)) return;
-    m_bPressed = true;
-    m_ptStart = m_ptLast = p;
+    m_press.down(p);
 }
 
 void SpriteHeroCard::ccTouchesMoved(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
-    const Point p = touches.front()->getLocation();
-    const Point d = p - m_ptStart;
-    if (d.x * d.x + d.y * d.y >= kCancelDistance * kCancelDistance) {
-        m_bPressed = false;
-        return;
-    }
-    m_ptLast = p;
+    if (touches.empty() || !m_press.pressed) return;
+    m_press.moveTo(touches.front()->getLocation(), kCancelDistance);
 }
 
 void SpriteHeroCard::ccTouchesEnded(const TouchSet& touches, Event* event) {
     (void)event;
-    if (touches.empty() || !m_bPressed) return;
+    if (touches.empty() || !m_press.pressed) return;
     clickEnd(touches.front()->getLocation());
 }
 
 void SpriteHeroCard::ccTouchesCancelled(const TouchSet& touches, Event* event) {
     (void)touches;
     (void)event;
-    m_bPressed = false;
+    m_press.release();
 }
 
 void SpriteHeroCard::clickEnd(const Point& point) {
-    m_bPressed = false;
+    m_press.release();
     if (!m_pBackground || !m_pBackground->isVisible() || !hitTest(point)) return;
     RefGuard self(this);
     stInvenCharacterInfo* record = getCharacterInfo();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/Layer.h"
+#include "ui/widgets/TapPress.h"
 
 namespace engine {
 class Sprite;
@@ -90,7 +91,7 @@ public:
     engine::Sprite* getFrame() const { return m_pFrame; }
     engine::Sprite* getCheckMark() const { return m_pCheck; }
     engine::Sprite* getGlow() const { return m_pGlow; }
-    bool isPressed() const { return m_bPressed; }
+    bool isPressed() const { return m_press.pressed; }
     bool isToggleMode() const { return m_bToggleMode; }
 
     void ccTouchesBegan(const engine::TouchSet& touches, engine::Event* event) override;
@@ -124,9 +125,7 @@ private:
     int m_nInfoSequence = 0;
     bool m_bInventoryRecord = false;  // the record was in the hero inventory when bound
     std::unique_ptr<stInvenCharacterInfo> m_pOwnedInfo;
-    bool m_bPressed = false;
-    engine::Point m_ptStart;
-    engine::Point m_ptLast;
+    TapPress m_press;
     bool m_bToggleMode = false;
     bool m_bToggled = false;
     engine::Ref* m_pTarget = nullptr;  // not retained; held during the call
