@@ -192,6 +192,33 @@ TEST(Creature, OverTimeRowsWithoutAPeriod) {
     }
 }
 
+TEST(Creature, ConditionsWhoseSkillRowIsMissing) {
+    vqtest::EngineHarness h;
+    battletest::seedBattle(1700000000);
+    TB_SKILL* stun = addSkill(80, 3);
+    stun->fDuration = 2.f;
+    stun->fCooldown = 5.f;
+    Creature* u = addUnit(2, 2);
+
+    // A sub-state of a vanished row gives way to a new one of the same kind, which then lasts.
+    u->setSubState(eSUB_STATE_STUN, 888, 0.f);
+    u->setSubState(eSUB_STATE_STUN, 80, 0.f);
+    EXPECT_EQ(u->getSubState(eSUB_STATE_STUN)->nSkillID, 80);
+    u->updateSubState(1.f);
+    EXPECT_TRUE(u->checkSubState(eSUB_STATE_STUN));
+
+    // Ending the conditions of skills with a cooldown also ends those of vanished rows.
+    u->setSubState(eSUB_STATE_SILENCE, 889, 0.f);
+    u->initSubState(false);
+    EXPECT_FALSE(u->checkSubState(eSUB_STATE_SILENCE));
+
+    // An over-time effect of a vanished row ends when aged, without a hit.
+    u->setStDotSkill(new stDotSkill{0, 890, 2, -100, 1.f, 0.5f});
+    u->refreshDotSkill(1.f);
+    EXPECT_EQ(hp(u), 1000);
+    EXPECT_TRUE(u->getDotSkill().empty());
+}
+
 TEST(Creature, AggroAndProvocation) {
     vqtest::EngineHarness h;
     battletest::seedBattle(1700000000);

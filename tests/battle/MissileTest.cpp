@@ -26,6 +26,7 @@ Creature* placedUnit(engine::Layer* layer, int team, int seq, int x, int y, int 
     stCreature* r = c->getStCreature();
     r->pSprite = SpriteAnim::create();
     r->pSprite->retain();  // the record's own reference, released with the record
+    r->pSprite->retain();  // the battle list's, which the unit was registered without
     layer->addChild(r->pSprite);
     r->nAttackType = attackType;
     c->setPosition(engine::Point(static_cast<float>(x), static_cast<float>(y)));

@@ -426,8 +426,9 @@ void Creature::setSubState(eSUB_STATE_CREATURE kind, int skillId, float elapsed)
     stCreatureSubState* s = it->second;
     const TB_SKILL* present = skillRow(s->nSkillID);
     const TB_SKILL* incoming = skillRow(skillId);
-    if (present && incoming && present->nStackGroup == incoming->nStackGroup &&
-        incoming->nStackRank > present->nStackRank) {
+    // A present record whose skill row is gone gives way to the new skill.
+    if (!present || (incoming && present->nStackGroup == incoming->nStackGroup &&
+                     incoming->nStackRank > present->nStackRank)) {
         s->nSkillID = skillId;
         s->eKind = kind;
     }
@@ -451,7 +452,7 @@ void Creature::removeSubState(eSUB_STATE_CREATURE kind) {
 void Creature::initSubState(bool all) {
     for (auto it = m_mapSubState.begin(); it != m_mapSubState.end();) {
         const TB_SKILL* row = skillRow(it->second->nSkillID);
-        if (all || (row && row->fCooldown > 0.f)) {
+        if (all || !row || row->fCooldown > 0.f) {
             delete it->second;
             it = m_mapSubState.erase(it);
         } else {
@@ -585,6 +586,12 @@ void Creature::refreshDotSkill(float dt) {
     if (isDoubleSpeed()) dt *= 2.f;
     for (size_t i = 0; i < m_vecDotSkill.size();) {
         stDotSkill* d = m_vecDotSkill[i];
+        // An effect whose skill row is gone ends without a last tick.
+        if (!skillRow(d->nSkillID)) {
+            delete d;
+            m_vecDotSkill.erase(m_vecDotSkill.begin() + static_cast<long>(i));
+            continue;
+        }
         d->fNextTick -= dt;
         if (d->fNextTick > 0.f) {
             ++i;
