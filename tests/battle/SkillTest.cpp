@@ -225,3 +225,22 @@ TEST(Skill, BoardSkills) {
         EXPECT_EQ(gd->isSizeChangeGem(), 0) << c.kind;
     }
 }
+
+TEST(Skill, HealDownTieGoesToTheUnitFirstInTheBattleList) {
+    vqtest::EngineHarness h;
+    battletest::seedBattle(1700000000);
+    SkillMgr* sm = SkillMgr::getInstance();
+    Creature* caster = addUnit(1, 1);
+    // The battle list meets 9 before 5; the aggro table holds them by sequence id (5 first).
+    Creature* first = addUnit(2, 9);
+    Creature* second = addUnit(2, 5);
+    TB_SKILL* healDown = addSkill(140, 17);
+    healDown->fPercent = -50.f;
+    healDown->fDuration = 5.f;
+    caster->setAggro(5, 30.f);
+    caster->setAggro(9, 30.f);
+    caster->getStCreature()->nPendingSkillID = 140;
+    sm->receiveCreatueData(caster, 1.f);
+    EXPECT_TRUE(first->checkSubState(eSUB_STATE_HEALCHANGE));
+    EXPECT_FALSE(second->checkSubState(eSUB_STATE_HEALCHANGE));
+}

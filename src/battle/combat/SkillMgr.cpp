@@ -493,17 +493,20 @@ void SkillMgr::applyIncreaseHealSkill(float) {
 void SkillMgr::applyDecreaseHealSkill(float) {
     m_vecTarget.clear();
     if (!m_pCaster) return;
+    // Walk the battle list, not the table, so equal aggro goes to the unit met first in the list.
+    const auto enemies = livingUnits(false);
+    const auto& aggro = m_pCaster->getAggroTable();
     Creature* single = nullptr;
     float best = 0.f;
-    for (const auto& [seq, amount] : m_pCaster->getAggroTable()) {
-        Creature* c = Creature::findBySequenceID(seq);
-        if (!alive(c)) continue;
-        if (!single || amount > best) {
+    for (Creature* c : enemies) {
+        auto it = aggro.find(c->getStCreature()->nSequenceID);
+        if (it == aggro.end()) continue;
+        if (!single || it->second > best) {
             single = c;
-            best = amount;
+            best = it->second;
         }
     }
-    pickTargets(livingUnits(false), single);
+    pickTargets(enemies, single);
     putSubState(eSKILL_TYPE_HEAL_DOWN);
 }
 
