@@ -1,13 +1,154 @@
 #pragma once
-// The boot scene's layer, the running scene's child with tag 10000. Only what lower layers need so
-// far; the boot scene fills it (see docs/pending.md).
+// The boot scene's layer, the running scene's child with tag 10000: notice, version check, patches,
+// tables, sign-in or account creation, login, documents, and the start label (child tag 1001). It
+// registers itself as the server client's boot scene while it lives.
 
+#include <string>
+#include <vector>
+
+#include "boot/PatchDownloader.h"
+#include "engine/EditBox.h"
 #include "engine/Layer.h"
 
-class LoadingLayer : public engine::Layer {
+namespace engine {
+class LabelTTF;
+class Menu;
+class MenuItem;
+class MenuItemToggle;
+class ProgressTimer;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class AgreementLayer;
+
+class LoadingLayer : public engine::Layer, public engine::EditBoxDelegate, public PatchDownloaderDelegate {
 public:
     static constexpr int kTag = 10000;
+    static constexpr int kStartLabelTag = 1001;
 
-    // Clears the server client's pointer to this layer.
+    static engine::Scene* scene();
+    static LoadingLayer* create();
+    bool init() override;
     ~LoadingLayer() override;
+    const char* getTypeName() const override { return "LoadingLayer"; }
+
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void ccTouchesBegan(const engine::TouchSet& touches, engine::Event* event) override;
+
+    // ---- Boot order ----
+    void gotoLogoLayer();
+    void setStartBtn();
+    void callBackStartBtn();
+    // Tables after the patches (boot step 4); false when the archive could not be unpacked.
+    bool loadTables();
+
+    // ---- Patch channel ----
+    void Check_APK_Version(bool check);
+    void onError(int code) override;
+    void onProgress(int percent) override;
+    void onSuccess() override;
+    void onUnCompress() override;
+    void onPatchNumber(int newest, int second) override;
+    void callbackRetry(engine::Ref* sender);
+    void callbackRecheck(engine::Ref* sender);
+
+    // ---- Documents ----
+    void parseXmlWithNoticeData(const std::string& text);
+    void parseXmlWithEndData(const std::string& text);
+    void parseXmlWithIntroData(const std::string& text);
+    void find_GiftCardViewOption();
+    void createWebviewSummary();
+    void callbackNextSeq(engine::Ref* sender);
+    void callbackExit(engine::Ref* sender);
+    void callbackOpenUrl(engine::Ref* sender);
+    void callbackExitwithOpenUrl(engine::Ref* sender);
+    void callbackWebViewCheckBtn(engine::Ref* sender);
+    void callbackWebViewCloseBtn(engine::Ref* sender);
+    void callbackWebViewSummaryBtn(engine::Ref* sender);
+
+    // ---- Account ----
+    bool checkAccountInfo();
+    void WriteFile(const std::string& userId, const std::string& password, int loginType);
+    void startLogin_UUID();
+    void startLogin_Google();
+    void startLogin_Gamecenter();
+    void showAgreement();
+    void ShowLoginBtn();
+    void CallbackUUIDLogin(engine::Ref* sender);
+    void CallbackGoogleLogin(engine::Ref* sender);
+    void UUID_Signin();
+    void Google_Signin();
+    void Google_SigninCallback();
+    void AccountCheckResult(bool exists);
+    void createAccount();
+    void MakeEditBox(const engine::Point& position, const engine::Size& size);
+    void editBoxEditingDidBegin(engine::EditBox* box) override;
+    void editBoxEditingDidEnd(engine::EditBox* box) override;
+    void editBoxTextChanged(engine::EditBox* box, const std::string& text) override;
+    void editBoxReturn(engine::EditBox* box) override;
+    void SetStrEditName(const std::string& name) { m_strEditName = name; }
+    const std::string& GetStrEditName() const { return m_strEditName; }
+    int GetStrEditNameSize() const { return static_cast<int>(m_strEditName.size()); }
+    void callbackNameOk(engine::Ref* sender);
+    void saveAccountInfo(const std::string& password);
+    void sendLoginPacket(const std::string& userId, const std::string& password, int version,
+                         const std::vector<std::string>& friends);
+    void onInitComplete();
+    void callbackEndGame(engine::Ref* sender);
+
+    // ---- Read by tests and the host ----
+    PatchDownloader* getDownloader() const { return m_pDownloader; }
+    engine::LabelTTF* getStatusLabel() const { return m_pStatusLabel; }
+    engine::LabelTTF* getVersionLabel() const { return m_pVersionLabel; }
+    AgreementLayer* getAgreement() const { return m_pAgreement; }
+    engine::Menu* getUUIDMenu() const { return m_pUUIDMenu; }
+    engine::Menu* getGoogleMenu() const { return m_pGoogleMenu; }
+    engine::EditBox* getEditBox() const { return m_pEditBox; }
+    engine::MenuItem* getNameOkItem() const { return m_pNameOk; }
+    engine::Menu* getWebViewBar() const { return m_pWebViewBar; }
+    int getLoginType() const { return m_nLoginType; }
+    bool isFirstPatch() const { return m_bFirstPatch; }
+
+private:
+    void setStatusText(const std::string& text);
+    void updateVersionLabel();
+    void openWebViewBar(bool withToggle);
+    void showIntroPage(bool first);
+    int currentPackageNumber() const;
+    void endGame();
+    engine::Size webViewSize() const;
+
+    PatchDownloader* m_pDownloader = nullptr;
+    engine::Size m_visibleSize;
+    engine::Point m_visibleOrigin;
+    engine::EditBox* m_pEditBox = nullptr;
+    engine::MenuItem* m_pNameOk = nullptr;
+    engine::LabelTTF* m_pEditLabel = nullptr;
+    engine::LabelTTF* m_pStatusLabel = nullptr;
+    bool m_bNameConfirmed = false;
+    std::string m_strEditName;
+    std::string m_strSavedPassword;
+    std::string m_strSavedUserID;
+    int m_nLoginType = 0;
+    engine::Menu* m_pUUIDMenu = nullptr;
+    engine::Menu* m_pGuestMenu = nullptr;
+    engine::Menu* m_pGoogleMenu = nullptr;
+    AgreementLayer* m_pAgreement = nullptr;
+    int m_nNewestPackage = 0;
+    int m_nPackageTotal = 0;
+    int m_nPackageInTransfer = 1;
+    bool m_bFirstPatch = false;
+    int m_nIntroToShow = 0;
+    int m_nIntroCount = 0;
+    int m_nIntroCursor = 0;
+    int m_nRetryCount = 0;
+    bool m_bNetworkError = false;
+    engine::Menu* m_pWebViewBar = nullptr;
+    engine::MenuItemToggle* m_pNotTodayToggle = nullptr;
+    engine::Sprite* m_pBarOutline = nullptr;
+    engine::ProgressTimer* m_pProgressBar = nullptr;
+    engine::LabelTTF* m_pVersionLabel = nullptr;
+    engine::Sprite* m_pTitle = nullptr;
 };

@@ -17,6 +17,13 @@ inline constexpr const char* kPatchBaseUrl = "PATCH_BASE_URL";
 inline constexpr const char* kBannerUrl = "BANNER_URL";
 inline constexpr const char* kNoticeUrl = "NOTICE_URL";
 inline constexpr const char* kTermsUrl = "TERMS_URL";
+// The intro-banner document, its page pattern (%s version, %s link) and the notice page.
+inline constexpr const char* kIntroUrl = "INTRO_URL";
+inline constexpr const char* kIntroPageUrl = "INTRO_PAGE_URL";
+inline constexpr const char* kNoticePageUrl = "NOTICE_PAGE_URL";
+// Seconds a boot document (notice, banners, version file) may take in all; package transfers have
+// no such cap.
+inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";
 
 // The value of a key: the override when one is set, else the build's value, else empty.
 std::string get(const std::string& key);

@@ -1,6 +1,9 @@
 #include "core/AppDelegate.h"
 
-#include "engine/AudioEngine.h"
+#include "boot/LogoLayer.h"
+#include "core/GameDataMgr.h"
+#include "core/SndMgr.h"
+#include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
@@ -11,6 +14,10 @@ using namespace engine;
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    if (view) gd->m_sizeFrame = view->getFrameSize();
+    gd->m_nLanguage = getCurrentLanguage();
+    TableMgr::getInstance()->loadTableStrings();
     if (view) {
         const Size frame = view->getFrameSize();
         const float ratio = frame.height / frame.width;
@@ -19,21 +26,22 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
-    // The first scene stays empty until the splash and boot scenes exist.
-    director->runWithScene(Scene::create());
+    SndMgr::getInstance()->initData();
+    director->runWithScene(LogoLayer::scene());
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
-    AudioEngine::getInstance()->pauseMusic();
-    AudioEngine::getInstance()->pauseAllEffects();
+    SndMgr::getInstance()->PauseBGM();
+    SndMgr::getInstance()->PauseEffect();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
-    AudioEngine::getInstance()->resumeMusic();
-    AudioEngine::getInstance()->resumeAllEffects();
+    SndMgr* snd = SndMgr::getInstance();
+    if (!snd->getMuteBGM()) snd->resumeBGM();
+    if (!snd->getMuteEffect()) snd->resumeEffect();
     // A guarded request whose reply was lost in the background may be sent again.
     HttpMgr::getInstance()->initSaveSendPacket();
 }

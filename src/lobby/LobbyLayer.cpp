@@ -4,6 +4,7 @@
 
 #include "net/HttpMgr.h"
 
+engine::Scene* LobbyLayer::scene() { return nullptr; }
 UITopStatus* LobbyLayer::getTopStatus() const { return nullptr; }
 
 void LobbyLayer::changeContentLayerWithMenuIndex(int, int) {}

@@ -6,9 +6,16 @@
 
 class UITopStatus;
 
+namespace engine {
+class Scene;
+}
+
 class LobbyLayer : public engine::Layer {
 public:
     static constexpr int kTag = 10002;
+
+    // A new scene holding the lobby; null until the lobby is built (the boot's start touch stops).
+    static engine::Scene* scene();
 
     // The lobby's top status bar, or null while it has none.
     UITopStatus* getTopStatus() const;

@@ -4,3 +4,4 @@
 
 void UITopStatus::SetGold(unsigned) {}
 void UITopStatus::SetGem(unsigned) {}
+void UITopStatus::setFriendShip(unsigned) {}

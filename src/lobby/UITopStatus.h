@@ -7,4 +7,5 @@ class UITopStatus : public engine::Layer {
 public:
     void SetGold(unsigned gold);
     void SetGem(unsigned premium);
+    void setFriendShip(unsigned points);
 };

@@ -198,7 +198,8 @@ void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
     if (it == m_mapOutgoing.end()) return;  // not posted by SendRequest
 
     // A reply over the cap would be the same again: it is read as an unreadable reply, not resent.
-    const bool tooLarge = response->getError() == HttpError::TooLarge;
+    // Only a status 200 makes it a reply; any other status is a failed transfer.
+    const bool tooLarge = response->getError() == HttpError::TooLarge && response->getResponseCode() == 200;
     const bool transferred = response->isSucceed() && response->getResponseCode() == 200;
     if (!transferred && !tooLarge) {
         Outgoing& failed = it->second;
@@ -279,5 +280,4 @@ bool HttpMgr::handleReply(const std::string& tag, const char* data, size_t size,
     return true;
 }
 
-// Built with the social-link messages (see docs/pending.md).
-void HttpMgr::StartGoogleLogin() {}
+// StartGoogleLogin lives with the social-link messages (HttpMgrSocialLink.cpp).

@@ -189,8 +189,68 @@ public:
     void CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
                     const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
-    // Google sign-in reported by the Java side (built with the social-link messages).
+
+    // ---- Battle end reports of the stage drops (HttpMgrBattle.cpp) ----
+    // "gameend": the item ids, premium and drop sum are not sent; `items` may be null.
+    void CSGameEnd(const int* items, int gold, int premium, int dropSum, int playKey, int result, int score,
+                   int grade);
+    void CSExt1GameEnd(int playKey, int score, int stage, int stageIndex);
+    // Google sign-in reported by the Java side: the boot's sign-in on the boot scene, else "checksocial".
     void StartGoogleLogin();
+
+    // ---- Account and login messages (HttpMgrAccount.cpp) ----
+    void CSAccountCheck(const std::string& userId);
+    void CSAccountCreate(const std::string& userId, const std::string& userName, int authCode,
+                         const std::string& socialId);
+    // The password goes into the body only; it is never logged.
+    void CSLogin(const std::string& userId, const std::string& password, int version,
+                 const std::vector<std::string>& friends);
+    void CSCheckVersion(int version);
+    void CSGetTime();
+    void CSOptionSet(bool option0, bool option1);
+    void CSDeleteAccount();
+    void CSRedoAccount();
+    // Follow-ups of the login: account-bound bodies with nothing else.
+    void CSBooklist();
+    void CSTotalRank();
+    void CSQuestList();
+    void CSUpdateItem();
+    void SCAccountCheck(const json::Document& doc);
+    void SCAccountCreate(const json::Document& doc);
+    void SCLogin(const json::Document& doc);
+    void SCCheckVersion(const json::Document& doc);
+    void SCGetTime(const json::Document& doc);
+    void SCOptionSet(const json::Document& doc);
+    void SCDeleteAccount(const json::Document& doc);
+    void SCRedoAccount(const json::Document& doc);
+    void sendRedoaccount(engine::Ref* sender);
+    void gameRedoaccountCancel(engine::Ref* sender);
+    void retryLogin(engine::Ref* sender);
+    // Ends the app once the player pressed OK on the login-failure popup.
+    void loginFailedEnd(engine::Ref* sender);
+    // The saved login (platform/SavedLogin.h).
+    void writeLoginFile(const std::string& userId, const std::string& password, int loginType);
+    void clearLoginFile();
+
+    // ---- Social-account link and account transfer (HttpMgrSocialLink.cpp) ----
+    void CSCheckConnection(const std::string& userId);
+    void CSCheckSocial(const std::string& socialId);
+    void CSConnectSocial(const std::string& socialId);
+    void CSDisconnectSocial();
+    void CSCreateMove();
+    void CSCheckMove(const std::string& code);
+    void CSUseMove(const std::string& code, const std::string& userId);
+    void SCCheckConnection(const json::Document& doc);
+    void SCCheckSocial(const json::Document& doc);
+    void SCConnectSocial(const json::Document& doc);
+    void SCDisconnectSocial(const json::Document& doc);
+    void SCCreateMove(const json::Document& doc);
+    void SCCheckMove(const json::Document& doc);
+    void SCUseMove(const json::Document& doc);
+    void callbackConnectExistAccount(engine::Ref* sender);
+    void callbackUseMove(engine::Ref* sender);
+    void callbackCancelConnect(engine::Ref* sender);
+    void callbackCancelMove(engine::Ref* sender);
 
     // ---- Record makers: the source object is the member `name` of the root (index < 0) or element
     // `index` of the root array `name`. New records belong to the caller. ----

@@ -96,7 +96,6 @@ void HttpMgr::openResendPopup() {
     Node* parent = runningScreen();
     if (!parent && GameDataMgr::getInstance()->getRunningLayerTag() == kBootLayerTag && m_pLoadingLayer)
         parent = m_pLoadingLayer;
-    if (!parent) parent = Director::getInstance()->getRunningScene();
     if (parent) {
         CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::callbackResponseOverReSend),
                                   menu_selector(HttpMgr::callbackResponseOverEnd), nullptr, 2, "",

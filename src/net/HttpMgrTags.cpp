@@ -13,9 +13,9 @@ namespace {
 
 // tag, handler's tag, handler, guarded, background (no loading overlay)
 const HttpMgr::TagInfo kTags[] = {
-    {"accountcreate", "accountcreate", nullptr, false, false},      // SCAccountCreate
-    {"checkaccount", "checkaccount", nullptr, false, true},         // SCAccountCheck
-    {"login", "login", nullptr, false, true},                       // SCLogin
+    {"accountcreate", "accountcreate", &HttpMgr::SCAccountCreate, false, false},      // SCAccountCreate
+    {"checkaccount", "checkaccount", &HttpMgr::SCAccountCheck, false, true},         // SCAccountCheck
+    {"login", "login", &HttpMgr::SCLogin, false, true},                       // SCLogin
     {"inventoryupdate", "inventoryupdate", nullptr, false, false},  // SCInventoryUpdate
     {"gamestart", "gamestart", nullptr, true, false},               // SCGameStart
     {"gamecontinue", "gamecontinue", nullptr, false, false},        // SCGameContinue
@@ -52,10 +52,10 @@ const HttpMgr::TagInfo kTags[] = {
     {"booklist", "booklist", nullptr, false, false},                // SCBooklist
     {"invitecount", "invitecount", nullptr, false, false},          // SCInviteCount
     {"totalrank", "totalrank", nullptr, false, false},              // SCTotalRank
-    {"deleteaccount", "deleteaccount", nullptr, false, false},      // SCDeleteAccount
-    {"optionset", "optionset", nullptr, false, false},              // SCOptionSet
+    {"deleteaccount", "deleteaccount", &HttpMgr::SCDeleteAccount, false, false},      // SCDeleteAccount
+    {"optionset", "optionset", &HttpMgr::SCOptionSet, false, false},              // SCOptionSet
     {"mailsendka", "mailsendka", nullptr, false, false},            // SCMailSendKakaoFriend
-    {"checkversion", "checkversion", nullptr, false, true},         // SCCheckVersion
+    {"checkversion", "checkversion", &HttpMgr::SCCheckVersion, false, true},         // SCCheckVersion
     {"selectreward", "selectreward", nullptr, false, false},        // SCSelectReward
     {"ext1gamestart", "ext1gamestart", nullptr, true, false},       // SCExt1GameStart
     {"ext1gameend", "ext1gameend", nullptr, false, false},          // SCExt1GameEnd
@@ -77,10 +77,10 @@ const HttpMgr::TagInfo kTags[] = {
     {"specialenchant", "specialenchant", nullptr, false, false},    // SCSpecialEnchant
     {"rebirth", "rebirth", nullptr, false, false},                  // SCRebirth
     {"itembuy", "itembuy", nullptr, false, false},                  // SCItemBuy2
-    {"redoaccount", "redoaccount", nullptr, false, false},          // SCRedoAccount
+    {"redoaccount", "redoaccount", &HttpMgr::SCRedoAccount, false, false},          // SCRedoAccount
     {"tokenchk", "tokenchk", nullptr, false, false},                // SCTokenCheck
     {"starreward", "starreward", nullptr, false, false},            // SCStarReward
-    {"gettime", "gettime", nullptr, false, false},                  // SCGetTime
+    {"gettime", "gettime", &HttpMgr::SCGetTime, false, false},                  // SCGetTime
     {"reviewreward", "reviewreward", nullptr, false, false},        // SCReviewRewaed
     {"realgiftgamble", "realgiftgamble", nullptr, false, false},    // SCRealGiftGamble
     {"friendvisit", "friendvisit", nullptr, false, false},          // SCFriendVisit
@@ -89,13 +89,13 @@ const HttpMgr::TagInfo kTags[] = {
     {"soulparty", "soulparty", nullptr, false, false},              // SCSoulParty
     {"ext3start", "ext3start", nullptr, false, false},              // SCExt3Start
     {"ext3end", "ext3end", nullptr, false, false},                  // SCExt3End
-    {"checkconnection", "checkconnection", nullptr, false, true},   // SCCheckConnection
-    {"checksocial", "checksocial", nullptr, false, true},           // SCCheckSocial
-    {"connect", "connect", nullptr, false, true},                   // SCConnectSocial
-    {"disconnect", "disconnect", nullptr, false, true},             // SCDisconnectSocial
-    {"createmove", "createmove", nullptr, false, false},            // SCCreateMove
-    {"checkmove", "checkmove", nullptr, false, false},              // SCCheckMove
-    {"usemove", "usemove", nullptr, false, false},                  // SCUseMove
+    {"checkconnection", "checkconnection", &HttpMgr::SCCheckConnection, false, true},   // SCCheckConnection
+    {"checksocial", "checksocial", &HttpMgr::SCCheckSocial, false, true},           // SCCheckSocial
+    {"connect", "connect", &HttpMgr::SCConnectSocial, false, true},                   // SCConnectSocial
+    {"disconnect", "disconnect", &HttpMgr::SCDisconnectSocial, false, true},             // SCDisconnectSocial
+    {"createmove", "createmove", &HttpMgr::SCCreateMove, false, false},            // SCCreateMove
+    {"checkmove", "checkmove", &HttpMgr::SCCheckMove, false, false},              // SCCheckMove
+    {"usemove", "usemove", &HttpMgr::SCUseMove, false, false},                  // SCUseMove
 };
 
 constexpr size_t kTagCount = sizeof kTags / sizeof kTags[0];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boot/LoadingLayer.h"
+#include "engine/Director.h"
 #include "engine/HttpRequest.h"
 #include "lobby/LobbyLayer.h"
 #include "net/NetKit.h"
@@ -90,6 +91,9 @@ TEST(ServerFrame, BodiesWriteNumbersUnsignedAccountFirst) {
 TEST(ServerFrame, BackgroundTagsPendingPurchasesAndDeferredRankingsShowNoOverlay) {
     Fixture f;
     RecordingTransport t;
+    // Only the overlay counts matter here: the handlers' follow-up requests would add their own.
+    for (const char* tag : {"login", "checkversion", "checksocial", "checkaccount"})
+        f.http->setReplyHook(tag, [](const json::Document&) {});
     struct Case {
         const char* tag;
         bool overlay;
@@ -294,10 +298,12 @@ TEST(ServerFrame, AFailedTransferResendsThatSameRequestNineTimes) {
     for (int i = 0; i < 8; ++i) t.fail(t.size() - 1);
     EXPECT_EQ(t.size(), 11u);
     EXPECT_EQ(f.popup(), nullptr);
-    // HTTP errors and other 2xx codes count as failed transfers too.
+    // HTTP errors, other 2xx codes and a body over the cap without status 200 count as failed
+    // transfers too.
     f.http->SendRequest("{}", "friendlist");
     t.status(t.size() - 1, 500);
     t.status(t.size() - 1, 204);
+    t.fail(t.size() - 1, engine::HttpError::TooLarge);
     EXPECT_EQ(t.tags().back(), "friendlist");
     EXPECT_EQ(f.http->getOutstandingCount(), 2u);
 }
@@ -372,6 +378,27 @@ TEST(ServerFrame, TheResendPopupFallsBackToTheBootScene) {
     EXPECT_EQ(f.http->m_pLobbyLayer, lobby);  // only its own pointer
     lobby->release();
     EXPECT_EQ(f.http->m_pLobbyLayer, nullptr);
+}
+
+TEST(ServerFrame, WithNoScreenToAskTheResendPopupShowsNothingAndDropsTheRequest) {
+    Fixture f;
+    RecordingTransport t;
+    // Running-layer tags the running scene has no child for; the boot scene pointer is not set.
+    for (const int tag : {10003, 10000}) {
+        SCOPED_TRACE(tag);
+        GameDataMgr::getInstance()->setRunningLayerTag(tag);
+        const size_t before = t.size();
+        ASSERT_TRUE(f.http->checkSaveSendPacket("gamestart"));
+        f.http->SendRequest("{}", "gamestart");
+        for (int i = 0; i <= HttpMgr::kMaxResends; ++i) t.fail(t.size() - 1);
+        EXPECT_EQ(t.size() - before, 10u);
+        EXPECT_EQ(f.popup(engine::Director::getInstance()->getRunningScene()), nullptr);
+        EXPECT_EQ(f.popup(), nullptr);
+        EXPECT_EQ(f.http->getResendWaitingCount(), 0u);
+        EXPECT_EQ(f.http->getOutstandingCount(), 0u);
+        EXPECT_EQ(Fixture::overlay(), 0);
+        EXPECT_FALSE(f.http->getTagReply("gamestart").pending);
+    }
 }
 
 TEST(ServerFrame, StageLimitOptions) {

@@ -125,14 +125,17 @@ TEST(NativeEntry, RewardedVideoSignInAndOfferWall) {
     EXPECT_EQ(f.t.plainBodyAt(0), "{\n    \"accountid\": 42,\n    \"ads\": 1\n}");
     StartGoogleSignIn("google-123");
     EXPECT_EQ(GameDataMgr::getInstance()->m_strSocialID, "google-123");
+    ASSERT_EQ(f.t.size(), 2u);
 
     // The exported names hand the call to the main thread: nothing happens before the next frame.
     Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(nullptr, nullptr, true);
     Java_com_vexlo_velquarion_jbt7_BuyGemData(nullptr, nullptr, 1, "s", "d", nullptr, 5);
     Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(nullptr, nullptr, "google-456");
-    EXPECT_EQ(f.t.size(), 1u);
+    EXPECT_EQ(f.t.size(), 2u);
     f.h.step();
-    EXPECT_EQ(f.t.tags(), (std::vector<std::string>{"selectreward", "selectreward", "cashbuy"}));
+    // Off the boot scene a Google sign-in asks the server which account it belongs to.
+    EXPECT_EQ(f.t.tags(),
+              (std::vector<std::string>{"selectreward", "checksocial", "selectreward", "cashbuy", "checksocial"}));
     EXPECT_EQ(GameDataMgr::getInstance()->m_strSocialID, "google-456");
 }
 

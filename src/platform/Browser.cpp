@@ -1,0 +1,16 @@
+#include "platform/Browser.h"
+
+namespace platform {
+namespace {
+std::vector<std::string>& urls() {
+    static std::vector<std::string> v;
+    return v;
+}
+}  // namespace
+
+void openBrowser(const std::string& url) {
+    if (urls().size() < 1000) urls().push_back(url);
+}
+const std::vector<std::string>& openedBrowserUrls() { return urls(); }
+
+}  // namespace platform

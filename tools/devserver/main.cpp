@@ -1,0 +1,213 @@
+// The development game server: answers the boot's documents and messages for development accounts
+// on 127.0.0.1, built on the tests' loopback servers. With --host it runs the desktop host against
+// itself through a whole first launch (terms, sign-in, account creation, login) to the start label.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/AppConfig.h"
+#include "support/GameServer.h"
+#include "support/LoopbackServer.h"
+#include "support/ZipWriter.h"
+
+using vqtest::GameServer;
+using Reply = GameServer::Reply;
+
+namespace {
+
+struct Accounts {
+    std::mutex lock;
+    std::map<std::string, std::string> passwords;  // user id -> password (never printed)
+    unsigned nextId = 1000;
+    std::map<std::string, unsigned> ids;
+};
+
+std::string jsonText(const std::string& body, const char* key) {
+    // The client's bodies are flat objects of plain texts: enough to find one member's text.
+    const std::string k = std::string("\"") + key + "\": \"";
+    const size_t at = body.find(k);
+    if (at == std::string::npos) return {};
+    const size_t from = at + k.size();
+    const size_t to = body.find('"', from);
+    return to == std::string::npos ? std::string() : body.substr(from, to - from);
+}
+
+std::string newPassword() {
+    std::random_device rd;
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%08x%08x", rd(), rd());
+    return buf;
+}
+
+std::string serverTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+    return buf;
+}
+
+void usage() {
+    std::puts(
+        "usage: devserver [--seconds N] [--host PATH [host options]]\n"
+        "  serves the boot's documents and messages on 127.0.0.1 (ephemeral ports, printed)\n"
+        "  --seconds N  serve N seconds when no host is run (default 600)\n"
+        "  --host PATH  run the desktop host against this server through a first launch; the\n"
+        "               options after PATH go to the host");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 600;
+    std::string host;
+    std::vector<std::string> hostArgs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (a == "--host" && i + 1 < argc) {
+            host = argv[++i];
+            for (++i; i < argc; ++i) hostArgs.emplace_back(argv[i]);
+        } else {
+            usage();
+            return a == "--help" || a == "-h" ? 0 : 2;
+        }
+    }
+
+    // Documents: a one-package first install (a gift-card option file), the patch version, no notice.
+    vqtest::LoopbackServer docs;
+    std::string package;
+    {
+        char dir[] = "/tmp/vq-devserver-XXXXXX";
+        if (!::mkdtemp(dir)) return 1;
+        const std::string zip = std::string(dir) + "/fdl1.zip";
+        if (!vqtest::writeZip(zip, {{"eventvisible", "1,development"}})) return 1;
+        std::FILE* f = std::fopen(zip.c_str(), "rb");
+        if (!f) return 1;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) package.append(buf, n);
+        std::fclose(f);
+        std::remove(zip.c_str());
+        ::rmdir(dir);
+    }
+    const std::string patch = "/down/velquarion/velquarion/";
+    docs.get(patch + "patch/first_dl",
+             [](const httplib::Request&, httplib::Response& r) { r.set_content("1_1", "text/plain"); });
+    docs.get(patch + "patch/dlversion",
+             [](const httplib::Request&, httplib::Response& r) { r.set_content("1", "text/plain"); });
+    docs.get(patch + "full/fdl1.zip", [&package](const httplib::Request&, httplib::Response& r) {
+        r.set_content(package, "application/zip");
+    });
+    for (const char* doc : {"/notice.xml", "/banner.xml", "/intro.xml"})
+        docs.get(doc, [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
+        });
+    if (!docs.start()) return 1;
+
+    // Messages: an unknown device id is a new player; accountcreate issues the password; login loads the
+    // development account.
+    Accounts accounts;
+    GameServer game;
+    game.on("checkaccount", [&](const GameServer::Request& q) {
+        std::lock_guard<std::mutex> g(accounts.lock);
+        const bool known = accounts.passwords.count(jsonText(q.body, "userid")) > 0;
+        return Reply::json(known ? R"({"returncode":1})" : R"({"returncode":0})");
+    });
+    game.on("accountcreate", [&](const GameServer::Request& q) {
+        std::lock_guard<std::mutex> g(accounts.lock);
+        const std::string user = jsonText(q.body, "userid");
+        std::string& pw = accounts.passwords[user];
+        if (pw.empty()) pw = newPassword();
+        if (!accounts.ids.count(user)) accounts.ids[user] = accounts.nextId++;
+        return Reply::json(R"({"returncode":1,"password":")" + pw + "\"}");
+    });
+    game.on("login", [&](const GameServer::Request& q) {
+        std::lock_guard<std::mutex> g(accounts.lock);
+        const std::string user = jsonText(q.body, "userid");
+        const auto it = accounts.passwords.find(user);
+        if (it == accounts.passwords.end() || it->second != jsonText(q.body, "password"))
+            return Reply::json(R"({"returncode":-1})");
+        return Reply::json(
+            R"({"returncode":1,"accountid":)" + std::to_string(accounts.ids[user]) + R"(,"userid":")" + user +
+            R"(","username":"Dev","stagedata":0,"stamina":20,)"
+            R"("refilltime":300,"inventorycount":50,"today":")" +
+            today() + R"(","option0":1,"option1":1,"item":[{"id":1,"count":1000},{"id":3,"count":50}]})");
+    });
+    game.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    game.on("gettime", [](const GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"time":")" + serverTime() + "\"}");
+    });
+    game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    if (!game.start()) return 1;
+
+    const std::vector<std::string> config = {"SERVER_BASE_URL=" + game.baseUrl(),
+                                             "PATCH_BASE_URL=" + docs.url("/"),
+                                             "NOTICE_URL=" + docs.url("/notice.xml"),
+                                             "BANNER_URL=" + docs.url("/banner.xml"),
+                                             "INTRO_URL=" + docs.url("/intro.xml"),
+                                             "NOTICE_PAGE_URL=" + docs.url("/notice_android.html"),
+                                             "INTRO_PAGE_URL=" + docs.url("/popup.php?version=%s&link=%s"),
+                                             "TERMS_URL=" + docs.url("/kiyaku.html")};
+    std::printf("devserver: game server %s, documents %s\n", game.baseUrl().c_str(), docs.url("/").c_str());
+    std::fflush(stdout);
+
+    if (host.empty()) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return 0;
+    }
+
+    // A fresh writable folder: a first launch. Taps (design points): the terms check box and OK, the
+    // device-id button, the name box, the typed name, its OK; the run ends on the start label.
+    char writable[] = "/tmp/vq-first-launch-XXXXXX";
+    if (!::mkdtemp(writable)) return 1;
+    // Real-time frames: the replies arrive on the network's clock.
+    std::vector<std::string> args = {
+        host,          "--seconds", "13",           "--writable", writable,       "--touch",
+        "8:90,520",    "--touch",   "8.5:360,450",  "--touch",    "9:360,300",    "--touch",
+        "9.5:360,280", "--type",    "10:DevPlayer", "--touch",    "10.5:360,155", "--tree"};
+    for (const std::string& c : config) args.insert(args.end(), {"--config", c});
+    // The engine needs an absolute asset folder to find its manifest placeholders.
+    if (char* assets = ::realpath("assets", nullptr)) {
+        args.insert(args.end(), {"--assets", assets});
+        std::free(assets);
+    }
+    args.insert(args.end(), hostArgs.begin(), hostArgs.end());
+    std::vector<char*> cargs;
+    for (std::string& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return 1;
+    if (pid == 0) {
+        ::execv(cargs[0], cargs.data());
+        std::perror("devserver: host");
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::printf("devserver: %zu requests:", game.total());
+    for (const auto& r : game.requests()) std::printf(" %s", r.tag.c_str());
+    std::printf("\n");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
