@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,10 +152,16 @@ int main(int argc, char** argv) {
     }
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setAssetRoot(assets);
-    if (!data.empty()) files->addSearchPath(data);
+    // Folders from the command line are made absolute, so lookups do not depend on the working folder.
+    auto absolute = [](const std::string& dir) {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(dir, ec);
+        return ec ? dir : p.lexically_normal().string();
+    };
+    files->setAssetRoot(absolute(assets));
+    if (!data.empty()) files->addSearchPath(absolute(data));
     if (!writable.empty())
-        files->setWritablePath(writable);
+        files->setWritablePath(absolute(writable));
     else
         files->createDirectory(files->getWritablePath());
 
