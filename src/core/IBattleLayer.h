@@ -70,6 +70,8 @@ public:
         (void)grade;
         return 0;
     }
+    // The stage battle scene's eGAMESTATE (3 play); 0 for layers without one.
+    virtual int getGameState() const { return 0; }
     virtual void turnStart(float seconds) { (void)seconds; }
     virtual void turnEnd() {}
     virtual void turnTimeOver(bool force) { (void)force; }
