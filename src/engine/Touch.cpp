@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -227,12 +229,21 @@ bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
 void KeypadDispatcher::dispatchBackClicked() { dispatch(true); }
 void KeypadDispatcher::dispatchMenuClicked() { dispatch(false); }
 
+namespace {
+// Running and under the running scene: during a transition that is the transition scene itself.
+bool inRunningScene(const Node* node) {
+    if (!node || !node->isRunning()) return false;
+    while (node->getParent()) node = node->getParent();
+    return node == Director::getInstance()->getRunningScene();
+}
+}  // namespace
+
 void KeypadDispatcher::dispatch(bool back) {
     ++dispatching_;
     // Newest first; entries added during the dispatch wait for the next key.
     const size_t count = entries_.size();
     for (size_t n = count; n-- > 0;) {
-        if (entries_[n].removed || !entries_[n].node || !entries_[n].node->isRunning()) continue;
+        if (entries_[n].removed || !inRunningScene(entries_[n].node)) continue;
         RefGuard hold(entries_[n].owner);
         if (back) entries_[n].delegate->keyBackClicked();
         else entries_[n].delegate->keyMenuClicked();

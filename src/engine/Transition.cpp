@@ -54,7 +54,9 @@ void TransitionScene::update(float dt) {
         finished_ = true;
         Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
         RefGuard hold(this);
-        // The outgoing scene is done with; the incoming one takes the transition's place.
+        // The outgoing scene is done with; the incoming one takes the transition's place. The
+        // outgoing one is let go only after the incoming one has heard that the transition finished.
+        RefGuard holdOut(out_);
         if (out_) {
             out_->cleanup();
             out_->dropRegistrationsRecursive();
@@ -68,8 +70,24 @@ void TransitionScene::onExit() {
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
 }
 
+namespace {
+void leaveScene(Scene* s, bool exitStarted) {
+    if (s->isRunning()) {
+        if (!exitStarted) s->onExitTransitionDidStart();
+        s->onExit();
+    }
+    s->cleanup();
+    s->dropRegistrationsRecursive();
+}
+}  // namespace
+
 void TransitionScene::cleanup() {
     Scene::cleanup();
+    // Replaced before its end: neither scene may stay running behind the next one.
+    if (!finished_) {
+        if (out_) leaveScene(out_, true);  // told at the start of the transition
+        if (in_) leaveScene(in_, false);
+    }
     if (out_) {
         out_->release();
         out_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Scene transitions. While one runs, it is the running scene, the outgoing scene keeps ticking until
-// it exits half way, the incoming scene enters then, and touches are cancelled and ignored.
+// it exits half way, the incoming scene enters then, and touches are cancelled and ignored. A scene
+// change that lands before the end takes both scenes out (exit and cleanup) with the transition.
 
 #include "engine/Layer.h"
 

@@ -39,12 +39,30 @@ public:
         Scene::onExit();
         log("exit");
     }
+    ~LoggingScene() override {
+        if (logGone) log("gone");
+    }
     void tick(float) { ++ticks; }
     void log(const char* what) {
         if (g_log) g_log->push_back(name + ":" + what);
     }
     std::string name;
     int ticks = 0;
+    bool logGone = false;
+};
+
+// Counts the back key.
+class BackCounter : public Layer {
+public:
+    static BackCounter* create() {
+        auto* b = new BackCounter();
+        b->init();
+        b->setKeypadEnabled(true);
+        b->autorelease();
+        return b;
+    }
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
 };
 
 // Claims every touch and counts what it was sent.
@@ -156,6 +174,85 @@ TEST(Director, FadeSwapsHalfWayCancelsClaimedTouchesAndIgnoresNewOnes) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "in:enter"), 1);
     EXPECT_TRUE(h.director()->getTouchDispatcher()->isDispatchEvents());
     g_log = nullptr;
+}
+
+TEST(Director, FadeReleasesTheOutgoingSceneAfterTheIncomingOneFinished) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    auto* out = LoggingScene::create("out");
+    out->logGone = true;
+    h.runScene(out);
+    h.director()->replaceScene(TransitionFade::create(0.5f, LoggingScene::create("in")));
+    log.clear();
+    h.advance(0.6f);
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"out:exitStart", "out:exit", "in:enter", "in:didFinish", "out:gone"}));
+    g_log = nullptr;
+}
+
+// A scene change that lands while a fade runs, before or after its half-way swap: both scenes of
+// the fade leave, and nothing of theirs ticks or takes touches any more.
+class ReplacedDuringFade : public ::testing::TestWithParam<float> {};
+
+TEST_P(ReplacedDuringFade, LeavesNeitherSceneRunning) {
+    EngineHarness h;
+    auto* out = LoggingScene::create("out");
+    auto* in = LoggingScene::create("in");
+    auto* outTouches = TouchCounter::create();
+    auto* inTouches = TouchCounter::create();
+    out->addChild(outTouches);
+    in->addChild(inTouches);
+    out->retain();
+    in->retain();
+    h.runScene(out);
+    out->schedule(schedule_selector(LoggingScene::tick));
+    in->schedule(schedule_selector(LoggingScene::tick));
+    h.director()->replaceScene(TransitionFade::create(1.f, in));
+    h.advance(GetParam());
+    ASSERT_TRUE(h.runningScene()->isTransition());
+
+    h.director()->replaceScene(LoggingScene::create("next"));
+    h.step();
+    EXPECT_FALSE(h.runningScene()->isTransition());
+    EXPECT_FALSE(out->isRunning());
+    EXPECT_FALSE(in->isRunning());
+    const int outTicks = out->ticks, inTicks = in->ticks;
+    h.advance(1.f);
+    EXPECT_EQ(out->ticks, outTicks);
+    EXPECT_EQ(in->ticks, inTicks);
+    h.tap(Point(100, 100));
+    EXPECT_EQ(outTouches->began, 0);
+    EXPECT_EQ(inTouches->began, 0);
+    out->release();
+    in->release();
+    h.step();
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheSwap, ReplacedDuringFade, ::testing::Values(0.2f, 0.7f));
+
+TEST(Director, BackKeyGoesOnlyToLayersOfTheRunningScene) {
+    EngineHarness h;
+    auto* out = LoggingScene::create("out");
+    auto* outKeys = BackCounter::create();
+    out->addChild(outKeys);
+    h.runScene(out);
+    h.backKey();
+    EXPECT_EQ(outKeys->backs, 1);
+
+    auto* in = LoggingScene::create("in");
+    auto* inKeys = BackCounter::create();
+    in->addChild(inKeys);
+    h.director()->replaceScene(TransitionFade::create(1.f, in));
+    h.step();
+    h.backKey();  // the outgoing scene still runs, but the fade is the running scene
+    h.advance(0.6f);
+    h.backKey();
+    EXPECT_EQ(outKeys->backs, 1);
+    EXPECT_EQ(inKeys->backs, 0);
+    h.advance(0.5f);
+    h.backKey();
+    EXPECT_EQ(inKeys->backs, 1);
 }
 
 TEST(Director, PausedDirectorSkipsTimersAndActionsButRunsTasks) {

@@ -98,3 +98,52 @@ TEST(Node, ExitHooksThatRemoveSiblingsAreSafe) {
     EXPECT_EQ(root->getChildrenCount(), 0u);
     h.step();
 }
+
+namespace {
+// Overrides that skip their bases: the engine must still drop what the node registered.
+class CarelessLayer : public Layer {
+public:
+    static CarelessLayer* create() {
+        auto* l = new CarelessLayer();
+        l->init();
+        l->setTouchEnabled(true);
+        l->setKeypadEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void onExit() override {}
+    void cleanup() override {}
+    void tick(float) { ++ticks; }
+    void keyBackClicked() override { ++backs; }
+    void ccTouchesBegan(const TouchSet&, Event*) override { ++touches; }
+    int ticks = 0, backs = 0, touches = 0;
+};
+}  // namespace
+
+TEST(Node, CleanupAndDestructionDropRegistrationsEvenWhenOverridesSkipTheirBase) {
+    EngineHarness h;
+    Layer* root = Layer::create();
+    h.runLayer(root);
+    auto* kept = CarelessLayer::create();
+    auto* dropped = CarelessLayer::create();
+    root->addChild(kept);
+    root->addChild(dropped);
+    kept->retain();
+    kept->schedule(schedule_selector(CarelessLayer::tick));
+    dropped->schedule(schedule_selector(CarelessLayer::tick));
+    h.step();
+    ASSERT_EQ(kept->ticks, 1);
+
+    kept->removeFromParentAndCleanup(true);      // still alive: the test holds it
+    dropped->removeFromParentAndCleanup(false);  // deleted: its registrations would dangle
+    h.step();
+    h.tap(Point(360, 640));
+    h.backKey();
+    EXPECT_EQ(kept->ticks, 1);
+    EXPECT_EQ(kept->touches, 0);
+    EXPECT_EQ(kept->backs, 0);
+    TouchDispatcher* touches = h.director()->getTouchDispatcher();
+    EXPECT_FALSE(touches->hasDelegate(static_cast<StandardTouchDelegate*>(kept)));
+    EXPECT_FALSE(h.director()->getKeypadDispatcher()->hasDelegate(kept));
+    kept->release();
+}
