@@ -30,6 +30,7 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
+#include "boot/BootKit.h"
 #include "support/ZipWriter.h"
 
 using namespace std::chrono_literals;
@@ -42,58 +43,14 @@ constexpr const char* kLoginOk =
     R"({"returncode":1,"accountid":77,"userid":"dev-1","username":"Mika","stagedata":3,"today":"20260101",)"
     R"("inventorydata":[],"item":[{"id":1,"count":500}]})";
 
-class BootFlow : public ::testing::Test {
+class BootFlow : public bootkit::BootKit {
 protected:
     void SetUp() override {
-        platform::registerJavaSurface();
-        ASSERT_TRUE(tables.packed());
-        // The boot loads real tables, and emptying the tables keeps only rows the loader made: the
-        // widget kit's hand-made sound rows go now instead of leaking then.
-        for (auto& row : TableMgr::getInstance()->m_mapSnd) delete row.second;
-        TableMgr::getInstance()->m_mapSnd.clear();
-        // The harness's asset folder holds the pictures; the table archive is found on a search path.
-        engine::FileUtils::getInstance()->setAssetRoot(f.h.tempDir() + "/assets");
-        engine::FileUtils::getInstance()->addSearchPath(tables.dir());
-        // The document server: the patch version file, packages and the notice.
-        docs.raw().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> g(lock);
-            const auto it = files.find(req.path);
-            if (it == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "application/octet-stream");
-        });
-        ASSERT_TRUE(docs.start());
-        AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
-        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
-        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
-        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
-        AppConfig::set(AppConfig::kDocumentTimeout, "3");
-        engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
-        // Data current at package 5 unless a test says otherwise.
-        engine::UserDefault::getInstance()->setStringForKey("current-version-code", "5");
-        putFile("/down/velquarion/velquarion/patch/dlversion", "5\n");
+        BootKit::SetUp();
         ASSERT_TRUE(server.start());
     }
 
-    void putFile(const std::string& path, const std::string& content) {
-        std::lock_guard<std::mutex> g(lock);
-        files[path] = content;
-    }
-
-    LoadingLayer* boot() const {
-        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
-        return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
-    }
     void startBoot() { f.h.runScene(LoadingLayer::scene()); }
-    bool stepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            std::this_thread::sleep_for(2ms);
-            f.h.step();
-        }
-        return done();
-    }
     std::vector<std::string> tags() const {
         std::vector<std::string> v;
         for (const auto& r : server.requests()) v.push_back(r.tag);
@@ -103,12 +60,6 @@ protected:
         return engine::FileUtils::getInstance()->getWritablePath() + name;
     }
 
-    netkit::Fixture f;  // cipher and widgets first
-    vqtest::TableFixture tables;
-    vqtest::LoopbackServer docs;
-    GameServer server;
-    std::mutex lock;
-    std::map<std::string, std::string> files;
 };
 
 }  // namespace

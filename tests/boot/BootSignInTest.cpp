@@ -29,6 +29,7 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
+#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -40,30 +41,10 @@ constexpr const char* kLoginOk =
     R"({"returncode":1,"accountid":77,"userid":"srv-9","username":"Mika","stagedata":3,"today":"20260101",)"
     R"("inventorydata":[],"item":[{"id":1,"count":500}]})";
 
-class BootSignIn : public ::testing::Test {
+class BootSignIn : public bootkit::BootKit {
 protected:
     void SetUp() override {
-        platform::registerJavaSurface();
-        ASSERT_TRUE(tables.packed());
-        for (auto& row : TableMgr::getInstance()->m_mapSnd) delete row.second;
-        TableMgr::getInstance()->m_mapSnd.clear();
-        engine::FileUtils::getInstance()->setAssetRoot(f.h.tempDir() + "/assets");
-        engine::FileUtils::getInstance()->addSearchPath(tables.dir());
-        docs.raw().Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
-            if (req.path != "/down/velquarion/velquarion/patch/dlversion") {
-                res.status = 404;
-                return;
-            }
-            res.set_content("5\n", "application/octet-stream");
-        });
-        ASSERT_TRUE(docs.start());
-        AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
-        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
-        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
-        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
-        AppConfig::set(AppConfig::kDocumentTimeout, "3");
-        engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
-        engine::UserDefault::getInstance()->setStringForKey("current-version-code", "5");
+        BootKit::SetUp();
         jni()->setAnswer("getDeviceId", platform::JavaValue::ofString("dev-1"));
         // Java answers the sign-in later and from a thread of its own, as on the phone.
         jni()->setHook("SignIn", [](const platform::JavaCall&) {
@@ -77,18 +58,6 @@ protected:
         });
     }
 
-    static platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
-    LoadingLayer* boot() const {
-        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
-        return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
-    }
-    bool stepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            std::this_thread::sleep_for(2ms);
-            f.h.step();
-        }
-        return done();
-    }
     bool loggedIn() {
         return stepUntil([&] { return server.count("login") == 1 && f.http->getOutstandingCount() == 0; });
     }
@@ -105,10 +74,6 @@ protected:
         return r.empty() ? std::string() : r[0].body;
     }
 
-    netkit::Fixture f;
-    vqtest::TableFixture tables;
-    vqtest::LoopbackServer docs;
-    GameServer server;
 };
 
 }  // namespace

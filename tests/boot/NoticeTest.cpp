@@ -26,6 +26,7 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
+#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -33,63 +34,16 @@ using Reply = GameServer::Reply;
 
 namespace {
 
-class Notice : public ::testing::Test {
+class Notice : public bootkit::BootKit {
 protected:
     void SetUp() override {
-        platform::registerJavaSurface();
-        ASSERT_TRUE(tables.packed());
-        for (auto& row : TableMgr::getInstance()->m_mapSnd) delete row.second;
-        TableMgr::getInstance()->m_mapSnd.clear();
-        engine::FileUtils::getInstance()->setAssetRoot(f.h.tempDir() + "/assets");
-        engine::FileUtils::getInstance()->addSearchPath(tables.dir());
-        docs.raw().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> g(lock);
-            const auto it = files.find(req.path);
-            if (it == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "application/octet-stream");
-        });
-        ASSERT_TRUE(docs.start());
-        AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
-        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
-        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
-        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
-        AppConfig::set(AppConfig::kDocumentTimeout, "3");
-        engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
-        engine::UserDefault::getInstance()->setStringForKey("current-version-code", "5");
-        putFile("/down/velquarion/velquarion/patch/dlversion", "5\n");
+        BootKit::SetUp();
         server.on("login", [](const GameServer::Request&) {
             return Reply::json(R"({"returncode":1,"accountid":5,"userid":"u1","today":"20260314",)"
                                R"("inventorydata":[],"item":[]})");
         });
         ASSERT_TRUE(server.start());
     }
-
-    void putFile(const std::string& path, const std::string& content) {
-        std::lock_guard<std::mutex> g(lock);
-        files[path] = content;
-    }
-    LoadingLayer* boot() const {
-        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
-        return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
-    }
-    bool stepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            std::this_thread::sleep_for(2ms);
-            f.h.step();
-        }
-        return done();
-    }
-    static platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
-
-    netkit::Fixture f;
-    vqtest::TableFixture tables;
-    vqtest::LoopbackServer docs;
-    GameServer server;
-    std::mutex lock;
-    std::map<std::string, std::string> files;
 };
 
 // Every toggle under `node`.

@@ -1,0 +1,88 @@
+#pragma once
+// Shared set-up of the boot tests: packed development tables on a search path, a document server
+// (patch version file, packages, notices and banners from `files`), the loopback game server (not
+// started: tests add handlers first when they need to), and frame stepping with a bound.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "boot/LoadingLayer.h"
+#include "core/AppConfig.h"
+#include "core/TableMgr.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
+#include "net/NetKit.h"
+#include "platform/JniHelper.h"
+#include "support/GameServer.h"
+#include "support/LoopbackServer.h"
+#include "support/TableFixture.h"
+
+namespace bootkit {
+
+class BootKit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::registerJavaSurface();
+        ASSERT_TRUE(tables.packed());
+        // The boot loads real tables, and emptying the tables keeps only rows the loader made: the
+        // widget kit's hand-made sound rows go now instead of leaking then.
+        for (auto& row : TableMgr::getInstance()->m_mapSnd) delete row.second;
+        TableMgr::getInstance()->m_mapSnd.clear();
+        // The harness's asset folder holds the pictures; the table archive is found on a search path.
+        engine::FileUtils::getInstance()->setAssetRoot(f.h.tempDir() + "/assets");
+        engine::FileUtils::getInstance()->addSearchPath(tables.dir());
+        docs.raw().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> g(lock);
+            const auto it = files.find(req.path);
+            if (it == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
+        ASSERT_TRUE(docs.start());
+        AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
+        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
+        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
+        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
+        AppConfig::set(AppConfig::kDocumentTimeout, "3");
+        engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
+        // Data current at package 5 unless a test says otherwise.
+        engine::UserDefault::getInstance()->setStringForKey("current-version-code", "5");
+        putFile("/down/velquarion/velquarion/patch/dlversion", "5\n");
+    }
+
+    void putFile(const std::string& path, const std::string& content) {
+        std::lock_guard<std::mutex> g(lock);
+        files[path] = content;
+    }
+    LoadingLayer* boot() const {
+        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
+    }
+    // Frames (with a short sleep for the transfers) until `done`, at most `maxFrames`.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            f.h.step();
+        }
+        return done();
+    }
+    static platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
+
+    netkit::Fixture f;  // cipher and widgets first
+    vqtest::TableFixture tables;
+    vqtest::LoopbackServer docs;
+    vqtest::GameServer server;
+    std::mutex lock;
+    std::map<std::string, std::string> files;
+};
+
+}  // namespace bootkit
