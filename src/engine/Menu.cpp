@@ -111,8 +111,9 @@ void Menu::ccTouchEnded(Touch* touch, Event* event) {
     // Take over the menu's reference: the handler may tear down the menu and the item with it.
     selectedItem_ = nullptr;
     item->unselected();
-    // The release point may differ from the last move; only a release on the item activates it.
-    if (itemForTouch(touch) == item) {
+    // The release point may differ from the last move; only a release on the item activates it, and
+    // only while the menu still answers (it may have been hidden or disabled during the press).
+    if (isAnswering() && itemForTouch(touch) == item) {
         // A handler given as a function object has no target to hold, and the screen it closes is
         // an ancestor of this menu: hold the whole chain for the length of the call.
         std::vector<Node*> ancestors;

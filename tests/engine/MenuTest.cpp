@@ -396,3 +396,31 @@ TEST(MenuItem, LabelItemTakesTheLabelsSizeAndGreysOutWhenDisabled) {
     EXPECT_EQ(text->getColor(), Color3B::YELLOW);
     EXPECT_EQ(MenuItemLabel::create(nullptr), nullptr);
 }
+
+TEST(Menu, AMenuThatStopsAnsweringDuringAPressDoesNotFireOnRelease) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* holder, Menu*)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"hidden", [](Node*, Menu* m) { m->setVisible(false); }},
+        {"hidden ancestor", [](Node* holder, Menu*) { holder->setVisible(false); }},
+        {"disabled", [](Node*, Menu* m) { m->setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        int fired = 0;
+        Node* holder = Node::create();
+        Menu* menu = Menu::create(box(100, 100, Point(), [&](Ref*) { ++fired; }));
+        holder->addChild(menu);
+        Scene* scene = Scene::create();
+        scene->addChild(holder);
+        h.runScene(scene);
+
+        h.touchDown(kMenuOrigin);
+        c.apply(holder, menu);
+        h.touchUp(kMenuOrigin);
+        EXPECT_EQ(fired, 0);
+    }
+}
