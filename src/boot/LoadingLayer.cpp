@@ -254,7 +254,7 @@ void LoadingLayer::ccTouchesBegan(const TouchSet&, Event*) {
     if (getChildByTag(kStartLabelTag)) callBackStartBtn();
 }
 
-void LoadingLayer::callBackStartBtn() {
+void LoadingLayer::removeAllWidgets() {
     removeAllChildrenWithCleanup(true);
     m_pStatusLabel = nullptr;
     m_pVersionLabel = nullptr;
@@ -268,6 +268,10 @@ void LoadingLayer::callBackStartBtn() {
     m_pEditLabel = nullptr;
     m_pWebViewBar = nullptr;
     m_pNotTodayToggle = nullptr;
+}
+
+void LoadingLayer::callBackStartBtn() {
+    removeAllWidgets();
     milestone("EnterLobby");
     // Until the lobby exists its scene is null and the boot stops here.
     if (Scene* lobby = LobbyLayer::scene())
@@ -275,19 +279,7 @@ void LoadingLayer::callBackStartBtn() {
 }
 
 void LoadingLayer::gotoLogoLayer() {
-    removeAllChildrenWithCleanup(true);
-    m_pStatusLabel = nullptr;
-    m_pVersionLabel = nullptr;
-    m_pBarOutline = nullptr;
-    m_pProgressBar = nullptr;
-    m_pTitle = nullptr;
-    m_pAgreement = nullptr;
-    m_pUUIDMenu = m_pGoogleMenu = m_pGuestMenu = nullptr;
-    m_pEditBox = nullptr;
-    m_pNameOk = nullptr;
-    m_pEditLabel = nullptr;
-    m_pWebViewBar = nullptr;
-    m_pNotTodayToggle = nullptr;
+    removeAllWidgets();
     unscheduleAllSelectors();
     if (isTouchEnabled()) setTouchEnabled(false);
     if (Scene* s = LogoLayer::scene())

@@ -112,6 +112,8 @@ public:
     bool isFirstPatch() const { return m_bFirstPatch; }
 
 private:
+    // Removes every child and forgets the pointers to them.
+    void removeAllWidgets();
     void setStatusText(const std::string& text);
     void updateVersionLabel();
     void openWebViewBar(bool withToggle);
