@@ -2,8 +2,10 @@
 // request goes out through a recording transport and comes back through the client's own completion
 // (decrypt, cut, parse, return code, dispatch); every tag's handler reads the reply with all the
 // record makers. The first input byte picks whether each request first fails once (the resend
-// path). A director runs one scene for the overlay and popups; its end is only recorded. After each
-// input nothing may be outstanding and the overlay must be released.
+// path). A director runs one scene with a running screen for the overlay and popups; its end is only
+// recorded. An unreadable reply (or a failure past the resend limit) waits for the resend popup,
+// which is answered with Cancel. After each input nothing may be outstanding and the overlay must be
+// released.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +54,11 @@ HttpMgr* setUp() {
     static engine::GLView view(engine::Size(720.f, 1280.f));
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(&view);
-    director->runWithScene(engine::Scene::create());
+    engine::Scene* scene = engine::Scene::create();
+    constexpr int kScreenTag = 10002;
+    scene->addChild(engine::Layer::create(), 0, kScreenTag);
+    GameDataMgr::getInstance()->setRunningLayerTag(kScreenTag);
+    director->runWithScene(scene);
     director->mainLoop(1.f / 60.f);
     AppConfig::set(AppConfig::kCipherKey, "FuzzKey-16-bytes");
     AppConfig::set(AppConfig::kCipherIv, "FuzzIV--16-bytes");
@@ -80,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             http->SendRequest("{}", tags[i].tag);
             if (failFirst) transport.fail(transport.size() - 1);
             transport.reply(transport.size() - 1, reply);
+            if (http->getResendWaitingCount() != 0) http->callbackResponseOverEnd(nullptr);
         }
     }
     if (http->getOutstandingCount() != 0 || http->getResendWaitingCount() != 0 ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (host, tests, benchmarks) and passes the tests, first
 # in the normal build, then under AddressSanitizer and UndefinedBehaviorSanitizer; last, the tests of
-# the threaded HTTP client under ThreadSanitizer.
+# the threaded HTTP client under ThreadSanitizer, and a short run of both fuzz targets from their seed
+# corpora when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +26,17 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_TSAN=ON -DVQ_BUI
 cmake --build build-tsan -j "$jobs" --target test_engine
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest -j "$jobs" -R '^HttpClient' --no-tests=error --output-on-failure --timeout 300)
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets from their seed corpora"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzz_tables fuzz_replies
+  fuzz_out=$(mktemp -d)
+  mkdir -p "$fuzz_out/tables" "$fuzz_out/replies"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ./build-fuzz/fuzz/fuzz_tables -max_total_time=30 -max_len=65536 "$fuzz_out/tables" fuzz/corpus-tables
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=fuzz/ubsan.supp \
+    ./build-fuzz/fuzz/fuzz_replies -max_total_time=30 -max_len=65536 "$fuzz_out/replies" fuzz/corpus-replies
+  rm -rf "$fuzz_out"
+fi

@@ -21,6 +21,12 @@ std::string get(const std::string& key) {
     return {};
 }
 
+bool isKnown(const std::string& key) {
+    for (const auto& kv : buildconfig::kDefaults)
+        if (key == kv.first) return true;
+    return false;
+}
+
 void set(const std::string& key, const std::string& value) { overrides()[key] = value; }
 
 bool setFromAssignment(const std::string& assignment) {

@@ -27,6 +27,8 @@ inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";
 
 // The value of a key: the override when one is set, else the build's value, else empty.
 std::string get(const std::string& key);
+// Whether the build's configuration has this key.
+bool isKnown(const std::string& key);
 // Main thread only, before the values are read.
 void set(const std::string& key, const std::string& value);
 // "KEY=VALUE"; false when the text has no '='.

@@ -1,4 +1,4 @@
-// The instance, posting, the body cipher, receiving, the guard and the automatic resends.
+// The instance, posting, the body cipher, receiving, the guard and the resend rule.
 
 #include "net/HttpMgr.h"
 
@@ -194,70 +194,74 @@ void HttpMgr::post(const Outgoing& request) {
 
 void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
     if (!response || !response->getHttpRequest()) return;
-    const auto it = m_mapOutgoing.find(userDataToSerial(response->getHttpRequest()->getUserData()));
+    const uint64_t serial = userDataToSerial(response->getHttpRequest()->getUserData());
+    const auto it = m_mapOutgoing.find(serial);
     if (it == m_mapOutgoing.end()) return;  // not posted by SendRequest
 
-    // A reply over the cap would be the same again: it is read as an unreadable reply, not resent.
-    // Only a status 200 makes it a reply; any other status is a failed transfer.
+    // Only a status 200 makes it a reply; any other status is a failed transfer. A reply over the
+    // cap would be the same again: it is an unreadable reply, not a failed transfer.
     const bool tooLarge = response->getError() == HttpError::TooLarge && response->getResponseCode() == 200;
     const bool transferred = response->isSucceed() && response->getResponseCode() == 200;
     if (!transferred && !tooLarge) {
-        Outgoing& failed = it->second;
-        if (failed.resends < kMaxResends) {
-            ++failed.resends;
-            post(failed);
-            return;
-        }
-        m_vecResendWait.push_back(std::move(failed));
-        m_mapOutgoing.erase(it);
-        openResendPopup();
+        ++m_nFailCount;
+        if (m_nFailCount <= kMaxResends)
+            post(it->second);
+        else
+            waitForResend(serial, false);
+        return;
+    }
+
+    json::Document doc;
+    const std::vector<char>& bytes = response->getResponseData();
+    if (tooLarge || !readReply(bytes.data(), bytes.size(), doc)) {
+        waitForResend(serial, true);
         return;
     }
 
     Outgoing done = std::move(it->second);
     m_mapOutgoing.erase(it);
     releasePending(done.tag);
-    const std::vector<char>& bytes = response->getResponseData();
-    if (tooLarge) {
-        TagReply& record = m_mapTagReply[done.tag];
-        if (record.serial == done.serial) {
-            record.pending = false;
-            record.arrived = true;
-        }
-    } else {
-        // The record of this request is written before the handler runs: a handler that posts the
-        // same tag again starts a new record.
-        handleReply(done.tag, bytes.data(), bytes.size(), done.serial);
+    // The record of this request is written before the handler runs: a handler that posts the same
+    // tag again starts a new record.
+    TagReply* record = nullptr;
+    const auto found = m_mapTagReply.find(done.tag);
+    if (found != m_mapTagReply.end() && found->second.serial == done.serial) {
+        record = &found->second;
+        record->pending = false;
+        record->arrived = true;
+        record->readable = true;
     }
+    dispatchReply(done.tag, doc, record);
     if (done.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
 }
 
-bool HttpMgr::processReply(const std::string& tag, const char* data, size_t size) {
-    return handleReply(tag, data, size, 0);
+void HttpMgr::waitForResend(uint64_t serial, bool unreadable) {
+    const auto it = m_mapOutgoing.find(serial);
+    if (it == m_mapOutgoing.end()) return;
+    it->second.unreadable = unreadable;
+    m_vecResendWait.push_back(std::move(it->second));
+    m_mapOutgoing.erase(it);
+    openResendPopup();
 }
 
-bool HttpMgr::handleReply(const std::string& tag, const char* data, size_t size, uint64_t serial) {
+bool HttpMgr::processReply(const std::string& tag, const char* data, size_t size) {
+    json::Document doc;
+    if (!readReply(data, size, doc)) return false;
+    dispatchReply(tag, doc, nullptr);
+    return true;
+}
+
+bool HttpMgr::readReply(const char* data, size_t size, json::Document& doc) {
     std::string text = decryptPacket(data, size);
     const size_t close = text.rfind('}');
     if (close == std::string::npos)
         text.clear();
     else
         text.resize(close + 1);
+    return !text.empty() && json::parse(doc, text);
+}
 
-    json::Document doc;
-    const bool readable = !text.empty() && json::parse(doc, text);
-    TagReply* record = nullptr;
-    if (serial != 0) {
-        const auto found = m_mapTagReply.find(tag);
-        if (found != m_mapTagReply.end() && found->second.serial == serial) record = &found->second;
-    }
-    if (record) {
-        record->pending = false;
-        record->arrived = true;
-        record->readable = readable;
-    }
-    if (!readable) return false;
-
+void HttpMgr::dispatchReply(const std::string& tag, const json::Document& doc, TagReply* record) {
     const json::Value* code = json::member(doc, "returncode");
     if (json::isInteger(code)) {
         m_nReturnCode = json::asInt(code);
@@ -268,16 +272,15 @@ bool HttpMgr::handleReply(const std::string& tag, const char* data, size_t size,
     }
 
     const TagInfo* info = findTag(tag);
-    if (!info || !info->dispatchTag) return true;
+    if (!info || !info->dispatchTag) return;
     const auto hook = m_mapReplyHook.find(info->dispatchTag);
     if (hook != m_mapReplyHook.end()) {
         const ReplyHook run = hook->second;  // the hook may replace itself
         run(doc);
-        return true;
+        return;
     }
     const TagInfo* target = findTag(info->dispatchTag);
     if (target && target->handler) (this->*(target->handler))(doc);
-    return true;
 }
 
 // StartGoogleLogin lives with the social-link messages (HttpMgrSocialLink.cpp).

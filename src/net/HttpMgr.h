@@ -15,10 +15,16 @@
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
-// its resend), whatever fails on the way. A failed transfer re-posts that same request, up to
-// kMaxResends times; a request past that waits, with every other one past it, for the one resend
-// popup (text 5034): OK posts them all again, Cancel drops them. A guarded tag stays pending until
-// its request has a reply or is dropped.
+// its resend), whatever fails on the way.
+//
+// Resends: one failure counter for all requests, 0 at creation, counts every failed transfer; only
+// the resend popup's OK zeroes it. While it is kMaxResends or less the failed request itself (its
+// own body and tag, not whichever was posted last) goes out again at once. From the next failure on
+// every failed request joins one wait list and one popup (text 5034): OK zeroes the counter and
+// posts them all again, Cancel drops them. A status-200 reply that cannot be read (cipher, JSON,
+// size) joins the same list without counting: the server did answer, so it is never posted again
+// by itself. A waiting request keeps its overlay count, its guard entry and its pending tag record
+// until the popup is answered. With no screen to show the popup on, the list is dropped at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +89,10 @@ public:
 
     // Whether a reply to the last request of a tag has arrived, and its return code.
     struct TagReply {
-        uint64_t serial = 0;         // the last request of the tag, 0 before the first
-        bool pending = false;        // posted (or waiting for the resend popup), no reply yet
-        bool arrived = false;        // its reply arrived (readable or not)
+        uint64_t serial = 0;   // the last request of the tag, 0 before the first
+        bool pending = false;  // posted (or waiting for the resend popup), no reply yet
+        // Its reply arrived: a readable one, or an unreadable one the player declined to resend.
+        bool arrived = false;
         bool readable = false;       // the reply decrypted and parsed
         bool hasReturnCode = false;  // the reply's "returncode" was an integer
         int returnCode = 0;
@@ -102,6 +109,7 @@ public:
     bool m_bSuccess = false;
     bool m_bInventoryUpdate = false;           // set by the hero-sell reply, cleared by the inventory update
     bool m_bEnchantResult = true;              // outcome of the last growth-special, enchant or item enchant
+    int m_nFailCount = 0;                      // failed transfers since the resend popup's last OK
     std::vector<std::string> m_vecSendPacket;  // guarded tags whose request is pending, in order
 
     // ---- Screens (not owned). Each screen clears its own pointer when it goes away. ----
@@ -228,6 +236,8 @@ public:
     void retryLogin(engine::Ref* sender);
     // Ends the app once the player pressed OK on the login-failure popup.
     void loginFailedEnd(engine::Ref* sender);
+    // Sends "checkversion" again once the player pressed OK on its unknown-code popup.
+    void retryCheckVersion(engine::Ref* sender);
     // The saved login (platform/SavedLogin.h).
     void writeLoginFile(const std::string& userId, const std::string& password, int loginType);
     void clearLoginFile();
@@ -274,14 +284,19 @@ private:
         uint64_t serial = 0;
         std::string body;
         std::string tag;
-        int resends = 0;
         bool holdsOverlay = false;
+        bool unreadable = false;  // waits for the popup after an unreadable reply
     };
 
     HttpMgr();
     void post(const Outgoing& request);
-    // processReply; `serial` names the request whose tag record the reply completes (0: none).
-    bool handleReply(const std::string& tag, const char* data, size_t size, uint64_t serial);
+    // Decrypts, cuts after the last "}" and parses; false when the reply cannot be read.
+    bool readReply(const char* data, size_t size, json::Document& doc);
+    // Keeps the return code and runs the tag's handler; `record` (may be null) is the tag record the
+    // reply completes.
+    void dispatchReply(const std::string& tag, const json::Document& doc, TagReply* record);
+    // Moves an outgoing request onto the resend wait list and asks.
+    void waitForResend(uint64_t serial, bool unreadable);
     void releasePending(const std::string& tag);
     void openResendPopup();
     void endApp();

@@ -178,7 +178,9 @@ void HttpMgr::SCLogin(const json::Document& doc) {
         gd->m_bNewDay = t != ud->getIntegerForKey("todaydate", 0);
         gd->m_nToday = t;
         ud->setIntegerForKey("todaydate", t);
-        gd->setPackageShopIndex(json::getInt(doc, "packageidx") + 1);
+        // Only an integer counts: a fraction or a numeric text is no package index.
+        gd->setPackageShopIndex((json::hasInteger(doc, "packageidx") ? json::getInt(doc, "packageidx") : 0) +
+                                1);
         ud->setIntegerForKey("packagetodaydate", t);
         gd->setViewPackageShop(false);
     }
@@ -406,9 +408,9 @@ void HttpMgr::SCCheckVersion(const json::Document& doc) {
         return;
     }
     setIsSuccess(false);
-    // Otherwise the boot would stand still without a word: say so and end on OK.
+    // Otherwise the boot would stand still without a word: say so and ask again on OK.
     if (parent)
-        CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::loginFailedEnd), nullptr, nullptr, 1, "",
+        CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::retryCheckVersion), nullptr, nullptr, 1, "",
                                   Common::GetStrFormat(5040, code), "", this);
 }
 
@@ -470,3 +472,5 @@ void HttpMgr::retryLogin(Ref*) {
 }
 
 void HttpMgr::loginFailedEnd(Ref*) { endApp(); }
+
+void HttpMgr::retryCheckVersion(Ref*) { CSCheckVersion(1); }

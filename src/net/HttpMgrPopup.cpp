@@ -119,10 +119,11 @@ void HttpMgr::callbackResponseOverReSend(Ref*) {
         m_pResendPopup->release();
         m_pResendPopup = nullptr;
     }
+    m_nFailCount = 0;
     std::vector<Outgoing> again;
     again.swap(m_vecResendWait);
     for (Outgoing& request : again) {
-        request.resends = 0;
+        request.unreadable = false;
         m_mapOutgoing[request.serial] = request;
         post(request);
     }
@@ -137,8 +138,12 @@ void HttpMgr::callbackResponseOverEnd(Ref*) {
     dropped.swap(m_vecResendWait);
     for (const Outgoing& request : dropped) {
         releasePending(request.tag);
-        TagReply& record = m_mapTagReply[request.tag];
-        if (record.serial == request.serial) record.pending = false;
+        const auto found = m_mapTagReply.find(request.tag);
+        if (found != m_mapTagReply.end() && found->second.serial == request.serial) {
+            found->second.pending = false;
+            // An unreadable reply did arrive; a failed transfer brought none.
+            found->second.arrived = request.unreadable;
+        }
         if (request.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
     }
 }

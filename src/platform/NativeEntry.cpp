@@ -13,7 +13,15 @@ namespace {
 
 constexpr int kLastOwnPurchase = 10;  // indexes above are gift packs
 
-std::string copyOf(const char* text) { return text ? std::string(text) : std::string(); }
+// A UTF-8 copy of a Java text, released before the call returns.
+std::string copyOf(JNIEnv* env, jstring text) {
+    if (!env || !text) return {};
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) return {};
+    std::string copy(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return copy;
+}
 
 // Native calls may come from a Java thread: the game runs on the main thread only.
 void onMainThread(std::function<void()> task) {
@@ -77,32 +85,33 @@ int ClosedOfferWall() { return 0; }
 
 extern "C" {
 
-int Java_com_vexlo_velquarion_jbt7_BuyGemData(void*, void*, int index, const char* signature,
-                                              const char* purchaseData, const char* thirdText,
-                                              long long purchaseTime) {
-    onMainThread([index, s = copyOf(signature), d = copyOf(purchaseData), t = copyOf(thirdText),
-                  purchaseTime] { BuyGemData(index, s, d, t, purchaseTime); });
+jint Java_com_vexlo_velquarion_jbt7_BuyGemData(JNIEnv* env, jclass, jint index, jstring signature,
+                                               jstring purchaseData, jstring thirdText, jlong purchaseTime) {
+    onMainThread([index, s = copyOf(env, signature), d = copyOf(env, purchaseData),
+                  t = copyOf(env, thirdText),
+                  time = static_cast<long long>(purchaseTime)] { BuyGemData(index, s, d, t, time); });
     return 0;
 }
 
-int Java_com_vexlo_velquarion_jbt7_ClearGemData(void*, void*, int index, const char* signature,
-                                                const char* purchaseData, const char* thirdText,
-                                                long long purchaseTime) {
-    onMainThread([index, s = copyOf(signature), d = copyOf(purchaseData), t = copyOf(thirdText),
-                  purchaseTime] { ClearGemData(index, s, d, t, purchaseTime); });
+jint Java_com_vexlo_velquarion_jbt7_ClearGemData(JNIEnv* env, jclass, jint index, jstring signature,
+                                                 jstring purchaseData, jstring thirdText,
+                                                 jlong purchaseTime) {
+    onMainThread([index, s = copyOf(env, signature), d = copyOf(env, purchaseData),
+                  t = copyOf(env, thirdText),
+                  time = static_cast<long long>(purchaseTime)] { ClearGemData(index, s, d, t, time); });
     return 0;
 }
 
-int Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(void*, void*, const char* googleId) {
-    onMainThread([id = copyOf(googleId)] { StartGoogleSignIn(id); });
+jint Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(JNIEnv* env, jclass, jstring googleId) {
+    onMainThread([id = copyOf(env, googleId)] { StartGoogleSignIn(id); });
     return 0;
 }
 
-int Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(void*, void*, bool completed) {
-    onMainThread([completed] { UnityAdsComplete(completed); });
+jint Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(JNIEnv*, jclass, jboolean completed) {
+    onMainThread([done = completed != 0] { UnityAdsComplete(done); });
     return 0;
 }
 
-int Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(void*, void*) { return ClosedOfferWall(); }
+jint Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(JNIEnv*, jclass) { return ClosedOfferWall(); }
 
 }  // extern "C"

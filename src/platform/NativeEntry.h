@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/JniTypes.h"
+
 // A finished store purchase, reported at once: index 1..10 (or below) buys premium currency (or the
 // package on offer), a larger index is a gift pack for the chosen friend.
 int BuyGemData(int index, const std::string& signature, const std::string& purchaseData,
@@ -22,17 +24,19 @@ int StartGoogleSignIn(const std::string& googleId);
 int UnityAdsComplete(bool completed);
 int ClosedOfferWall();
 
-// The exports under the Java class's native names. On the phone the JNI layer turns the Java texts
-// into UTF-8 copies for the length of the call before it hands them here; `env` and `clazz` are not
-// used.
+// The exports under the Java class's native names, with the JNI signatures: each takes UTF-8 copies
+// of the Java texts for the length of the call (a null environment or text reads as empty) and
+// hands the call to the main thread. `clazz` is not used.
 extern "C" {
-int Java_com_vexlo_velquarion_jbt7_BuyGemData(void* env, void* clazz, int index, const char* signature,
-                                              const char* purchaseData, const char* thirdText,
-                                              long long purchaseTime);
-int Java_com_vexlo_velquarion_jbt7_ClearGemData(void* env, void* clazz, int index, const char* signature,
-                                                const char* purchaseData, const char* thirdText,
-                                                long long purchaseTime);
-int Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(void* env, void* clazz, const char* googleId);
-int Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(void* env, void* clazz, bool completed);
-int Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(void* env, void* clazz);
+JNIEXPORT jint JNICALL Java_com_vexlo_velquarion_jbt7_BuyGemData(JNIEnv* env, jclass clazz, jint index,
+                                                                 jstring signature, jstring purchaseData,
+                                                                 jstring thirdText, jlong purchaseTime);
+JNIEXPORT jint JNICALL Java_com_vexlo_velquarion_jbt7_ClearGemData(JNIEnv* env, jclass clazz, jint index,
+                                                                   jstring signature, jstring purchaseData,
+                                                                   jstring thirdText, jlong purchaseTime);
+JNIEXPORT jint JNICALL Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(JNIEnv* env, jclass clazz,
+                                                                        jstring googleId);
+JNIEXPORT jint JNICALL Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(JNIEnv* env, jclass clazz,
+                                                                       jboolean completed);
+JNIEXPORT jint JNICALL Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(JNIEnv* env, jclass clazz);
 }

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -33,24 +36,62 @@ bool readWhole(const std::string& path, std::string& out) {
     return true;
 }
 
-// Written in place with mode 0600 from the first byte; an older file gets its mode narrowed.
-bool writeProtected(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
+SaveFault& faultSeam() {
+    static SaveFault fault;
+    return fault;
+}
+
+bool failsAt(SaveStep step) { return faultSeam() && faultSeam()(step); }
+
+bool writeAll(int fd, const std::string& text) {
+    if (failsAt(SaveStep::Write)) {
+        // Half a text, then a full disk.
+        if (::write(fd, text.data(), text.size() / 2) < 0) return false;
+        errno = ENOSPC;
+        return false;
+    }
     size_t done = 0;
-    while (ok && done < text.size()) {
+    while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
-    return ::close(fd) == 0 && ok;
+    return true;
+}
+
+// A temporary file of the same folder, mode 0600 from the first byte, flushed to disk and renamed
+// over the old one: a failure at any step leaves the old file as it was.
+bool writeProtected(const std::string& path, const std::string& text) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int why = fd < 0 ? (errno ? errno : EIO) : 0;
+    if (fd >= 0) {
+        if (::fchmod(fd, 0600) != 0 || !writeAll(fd, text))
+            why = errno;
+        else if (failsAt(SaveStep::Flush))
+            why = EIO;
+        else if (::fsync(fd) != 0)
+            why = errno;
+        if (::close(fd) != 0 && why == 0) why = errno;
+        if (why == 0 && failsAt(SaveStep::Rename))
+            why = EACCES;
+        else if (why == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+            why = errno;
+        if (why != 0) ::unlink(temp.c_str());
+    }
+    // Never the values: only that the store could not be written, and why.
+    if (why != 0)
+        std::fprintf(stderr, "velquarion: the saved login could not be stored (%s)\n", std::strerror(why));
+    return why == 0;
 }
 
 }  // namespace
+
+void setSaveFault(SaveFault fault) { faultSeam() = std::move(fault); }
 
 std::string joinLoginFields(const std::string& userId, const std::string& password, int loginType) {
     return userId + "," + password + "," + std::to_string(loginType);

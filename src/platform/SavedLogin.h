@@ -5,6 +5,7 @@
 // read when the protected storage holds nothing, and is never written with credentials. Main
 // thread only; the password is never logged.
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -24,12 +25,19 @@ inline constexpr const char* kProtectedLoginFile = ".vq_credentials";
 
 // Reads the saved login; false when neither store holds one (a store of length 0 holds none).
 bool readSavedLogin(SavedLogin& out);
-// Stores the saved login in the protected store; false when it cannot be written.
+// Stores the saved login in the protected store: a whole new file replaces the old one, or the old
+// one stays as it was (false, and one line on standard error that names no value).
 bool writeSavedLogin(const std::string& userId, const std::string& password, int loginType);
 // Empties both stores; the legacy file, when present, is left in place with length 0.
 void clearSavedLogin();
 // The three values joined by commas, split again (empty fields skipped), as both stores hold them.
 std::string joinLoginFields(const std::string& userId, const std::string& password, int loginType);
 SavedLogin splitLoginFields(const std::string& text);
+
+// Seam for tests (file modes do not make a write fail for root): a fault answers true to make that
+// step of storing fail as a full or broken disk would. Null removes it.
+enum class SaveStep { Write, Flush, Rename };
+using SaveFault = std::function<bool(SaveStep step)>;
+void setSaveFault(SaveFault fault);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -29,7 +30,6 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -49,7 +49,9 @@ protected:
         // Java answers the sign-in later and from a thread of its own, as on the phone.
         jni()->setHook("SignIn", [](const platform::JavaCall&) {
             std::thread([] {
-                Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(nullptr, nullptr, "g-42");
+                platform::JavaString id("g-42");
+                Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(platform::desktopJniEnv(), nullptr,
+                                                                 id.get());
             }).join();
         });
         server.on("login", [](const GameServer::Request&) { return Reply::json(kLoginOk); });
@@ -73,7 +75,6 @@ protected:
         const auto r = server.requestsOf(tag);
         return r.empty() ? std::string() : r[0].body;
     }
-
 };
 
 }  // namespace

@@ -139,10 +139,29 @@ TEST(AccountMessages, AConfirmedRestoreLogsInAgainWithTheSavedLogin) {
               "\"kafriends\": []\n}");
 }
 
-TEST(AccountMessages, UnknownCheckVersionCodeTellsThePlayer) {
+TEST(AccountMessages, UnknownCheckVersionCodeTellsThePlayerAndOkAsksAgain) {
     AccountFixture a;
     a.answer("checkversion", R"({"returncode":-9})");
     EXPECT_FALSE(a.f.http->getIsSuccess());
     EXPECT_TRUE(a.f.popupShows("Login failed (-9)"));
+    a.f.popup()->getOkItem()->activate();
     EXPECT_EQ(a.f.ended, 0);
+    ASSERT_EQ(a.t.size(), 2u);
+    EXPECT_EQ(a.t.tagAt(1), "checkversion");
+    EXPECT_EQ(a.t.plainBodyAt(1), "{\n    \"version\": 1\n}");
+}
+
+TEST(AccountMessages, ThePackageIndexIsReadOnlyWhenItIsAnInteger) {
+    struct Case {
+        const char* value;
+        int index;
+    };
+    const Case cases[] = {{"3", 4}, {"0", 1}, {"2.9", 1}, {"\"3\"", 1}, {"null", 1}, {"[3]", 1}};
+    AccountFixture a;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        GameDataMgr::getInstance()->setPackageShopIndex(-5);
+        a.answer("login", std::string(R"({"returncode":1,"today":"20261227","packageidx":)") + c.value + "}");
+        EXPECT_EQ(GameDataMgr::getInstance()->getPackageShopIndex(), c.index);
+    }
 }

@@ -124,20 +124,35 @@ TEST_F(ServerClientTest, WrongKeyGarbageAndOversizedRepliesRunNoHandler) {
     server->on("friendlist", [](const GameServer::Request&) { return Reply::garbage(); });
     server->on("helperlist", [](const GameServer::Request&) { return Reply::raw(""); });
     server->on("booklist", [](const GameServer::Request&) { return Reply::raw(std::string(300000, '}')); });
-    for (const char* tag : {"maillist", "friendlist", "helperlist", "booklist"})
-        f.http->setReplyHook(tag, [&](const json::Document&) { ++runs; });
+    const char* const unreadable[] = {"maillist", "friendlist", "helperlist", "booklist"};
+    for (const char* tag : unreadable) f.http->setReplyHook(tag, [&](const json::Document&) { ++runs; });
     f.http->SendRequest("{}", "questlist");
     ASSERT_TRUE(settle());
-    for (const char* tag : {"maillist", "friendlist", "helperlist", "booklist"})
-        f.http->SendRequest("{}", tag);
+    for (const char* tag : unreadable) f.http->SendRequest("{}", tag);
     EXPECT_EQ(Fixture::overlay(), 4);
-    ASSERT_TRUE(settle());
+    // An answer is never resent by itself, however bad it was: the player is asked, once, and the
+    // requests keep their overlay counts meanwhile.
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 4; }));
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(f.http->m_nReturnCode, 2);
-    EXPECT_EQ(Fixture::overlay(), 0);
-    // An answer is never resent, however bad it was.
+    EXPECT_EQ(f.http->m_nFailCount, 0);
     EXPECT_EQ(server->total(), 5u);
+    EXPECT_EQ(f.popupCount(), 1);
+    EXPECT_EQ(Fixture::overlay(), 4);
+    EXPECT_TRUE(f.http->getTagReply("booklist").pending);
+
+    // OK asks the server again; the same answers wait again; Cancel drops them.
+    f.h.step();
+    f.tapOk();
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 4; }));
+    EXPECT_EQ(server->total(), 9u);
+    f.h.step();
+    f.tapCancel();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Fixture::overlay(), 0);
+    EXPECT_EQ(f.http->getOutstandingCount(), 0u);
     EXPECT_TRUE(f.http->isReplyArrived("booklist"));
+    EXPECT_FALSE(f.http->getTagReply("booklist").readable);
 }
 
 TEST_F(ServerClientTest, ABrokenTransferIsResentNineTimesThenTheResendPopupAsks) {
@@ -150,19 +165,21 @@ TEST_F(ServerClientTest, ABrokenTransferIsResentNineTimesThenTheResendPopupAsks)
     f.http->setReplyHook("questlist", [&](const json::Document&) { ++runs; });
     f.http->SendRequest("{\"q\":1}", "questlist");
     f.http->SendRequest("{}", "friendlist");
+    // One counter for both: nine failures are resent, the tenth and eleventh wait for one popup.
     ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 2; }));
-    EXPECT_EQ(server->count("questlist"), 10u);
-    EXPECT_EQ(server->count("friendlist"), 10u);
+    EXPECT_EQ(server->count("questlist") + server->count("friendlist"), 11u);
     for (const auto& r : server->requestsOf("questlist")) EXPECT_EQ(r.body, "{\"q\":1}");
     EXPECT_EQ(f.popupCount(), 1);
     EXPECT_TRUE(f.popupShows("Resend the request?"));
 
     healthy = true;
     server->on("friendlist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    const size_t questlists = server->count("questlist");
     f.tapOk();
     ASSERT_TRUE(settle());
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(server->count("questlist"), 11u);
+    EXPECT_EQ(server->count("questlist"), questlists + 1);
+    EXPECT_EQ(f.http->m_nFailCount, 0);
     EXPECT_EQ(Fixture::overlay(), 0);
     EXPECT_EQ(f.popup(), nullptr);
 }

@@ -188,7 +188,7 @@ TEST(ServerFrame, ReturnCodeIsKeptOnlyWhenItIsAnInteger) {
     }
 }
 
-TEST(ServerFrame, UnreadableRepliesRunNoHandlerKeepTheCodeAndReleaseTheOverlay) {
+TEST(ServerFrame, UnreadableRepliesRunNoHandlerKeepTheCodeAndWaitForTheResendPopup) {
     Fixture f;
     RecordingTransport t;
     int runs = 0;
@@ -213,13 +213,45 @@ TEST(ServerFrame, UnreadableRepliesRunNoHandlerKeepTheCodeAndReleaseTheOverlay) 
         f.http->SendRequest("{}", "questlist");
         t.reply(t.size() - 1, plain);
     }
+    // The server did answer: nothing goes out again by itself, the counter stays, and every one
+    // keeps its overlay count and the tag stays pending until the player answers the one popup.
+    EXPECT_EQ(t.size(), 8u);
+    EXPECT_EQ(f.http->m_nFailCount, 0);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 7u);
+    EXPECT_EQ(f.popupCount(), 1);
+    EXPECT_TRUE(f.popupShows("Resend the request?"));
+    EXPECT_EQ(Fixture::overlay(), 7);
+    EXPECT_TRUE(f.http->getTagReply("questlist").pending);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(f.http->m_nReturnCode, 3);
+
+    // OK posts them all again, each with its own body and tag.
+    f.h.step();
+    f.tapOk();
+    ASSERT_EQ(t.size(), 15u);
+    EXPECT_EQ(f.http->getOutstandingCount(), 7u);
+    for (size_t i = 8; i < 14; ++i) t.reply(i, "still no brace");
+    t.reply(14, R"({"returncode":4})");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(f.http->m_nReturnCode, 4);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 6u);
+    EXPECT_EQ(Fixture::overlay(), 6);
+
+    // Cancel drops them; the last request's record tells that an unreadable reply came.
+    f.h.step();
+    f.tapCancel();
     EXPECT_EQ(Fixture::overlay(), 0);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 0u);
+    f.http->SendRequest("{}", "questlist");
+    t.reply(t.size() - 1, "garbage");
+    f.h.step();
+    f.tapCancel();
     const HttpMgr::TagReply record = f.http->getTagReply("questlist");
     EXPECT_TRUE(record.arrived);
     EXPECT_FALSE(record.readable);
     EXPECT_FALSE(record.pending);
+    EXPECT_EQ(Fixture::overlay(), 0);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(ServerFrame, DecryptErrorComesFromTheInjectedCipherFailure) {
@@ -238,6 +270,11 @@ TEST(ServerFrame, DecryptErrorComesFromTheInjectedCipherFailure) {
     t.reply(0, R"({"returncode":1})");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Decrypt Error\n");
     EXPECT_EQ(runs, 0);
+    // Unreadable: it waits for the resend popup, holding its overlay count.
+    EXPECT_EQ(f.http->getResendWaitingCount(), 1u);
+    EXPECT_EQ(Fixture::overlay(), 1);
+    f.h.step();
+    f.tapCancel();
     EXPECT_EQ(Fixture::overlay(), 0);
 
     // A failing cipher on the way out posts an empty body.
@@ -292,20 +329,30 @@ TEST(ServerFrame, AFailedTransferResendsThatSameRequestNineTimes) {
     EXPECT_EQ(t.tagAt(2), "questlist");
     EXPECT_EQ(t.plainBodyAt(2), "{\"n\":1}");
     EXPECT_EQ(Fixture::overlay(), 2);  // both requests still hold their count
+    EXPECT_EQ(f.http->m_nFailCount, 1);
 
-    // Its own count: eight more failures are resent at once, whatever else arrives in between.
-    t.reply(1, R"({"returncode":1})");
-    for (int i = 0; i < 8; ++i) t.fail(t.size() - 1);
-    EXPECT_EQ(t.size(), 11u);
-    EXPECT_EQ(f.popup(), nullptr);
-    // HTTP errors, other 2xx codes and a body over the cap without status 200 count as failed
-    // transfers too.
-    f.http->SendRequest("{}", "friendlist");
-    t.status(t.size() - 1, 500);
+    // HTTP errors, other 2xx codes and a body over the cap without status 200 are failed transfers
+    // too, and count on the same counter.
+    t.status(1, 500);
     t.status(t.size() - 1, 204);
     t.fail(t.size() - 1, engine::HttpError::TooLarge);
-    EXPECT_EQ(t.tags().back(), "friendlist");
-    EXPECT_EQ(f.http->getOutstandingCount(), 2u);
+    EXPECT_EQ(t.tags().back(), "maillist");
+    EXPECT_EQ(t.plainBodyAt(t.size() - 1), "{\"n\":2}");
+    EXPECT_EQ(f.http->m_nFailCount, 4);
+    // A success leaves the count.
+    t.reply(t.size() - 1, R"({"returncode":1})");
+    EXPECT_EQ(f.http->m_nFailCount, 4);
+
+    // Five more of the other request make nine, all resent at once; the tenth asks.
+    for (int i = 0; i < 5; ++i) t.fail(lastOf(t, "questlist"));
+    EXPECT_EQ(t.size(), 11u);
+    EXPECT_EQ(f.popup(), nullptr);
+    EXPECT_EQ(f.http->getOutstandingCount(), 1u);
+    t.fail(t.size() - 1);
+    EXPECT_EQ(t.size(), 11u);
+    EXPECT_NE(f.popup(), nullptr);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 1u);
+    EXPECT_EQ(Fixture::overlay(), 1);
 }
 
 TEST(ServerFrame, RequestsPastTheLimitShareOneResendPopup) {
@@ -316,11 +363,16 @@ TEST(ServerFrame, RequestsPastTheLimitShareOneResendPopup) {
     ASSERT_TRUE(f.http->checkSaveSendPacket("gamestart"));
     f.http->SendRequest("{}", "gamestart");
     f.http->SendRequest("{}", "questlist");
-    for (int i = 0; i <= HttpMgr::kMaxResends; ++i) {
+    // Ten failures in turn: nine resent, the tenth (questlist) waits.
+    for (int i = 0; i < 5; ++i) {
         t.fail(lastOf(t, "gamestart"));
         t.fail(lastOf(t, "questlist"));
     }
-    ASSERT_EQ(t.size(), 20u);  // 1 + 9 each
+    ASSERT_EQ(t.size(), 11u);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 1u);
+    // Every further failure joins the same popup.
+    t.fail(lastOf(t, "gamestart"));
+    ASSERT_EQ(t.size(), 11u);
     EXPECT_EQ(f.http->getResendWaitingCount(), 2u);
     EXPECT_EQ(f.popupCount(), 1);
     EXPECT_TRUE(f.popupShows("Resend the request?"));
@@ -330,17 +382,18 @@ TEST(ServerFrame, RequestsPastTheLimitShareOneResendPopup) {
 
     f.h.step();
     f.tapOk();
-    ASSERT_EQ(t.size(), 22u);
+    ASSERT_EQ(t.size(), 13u);
+    EXPECT_EQ(f.http->m_nFailCount, 0);
     EXPECT_EQ(f.http->getResendWaitingCount(), 0u);
     EXPECT_EQ(f.popup(), nullptr);
-    t.reply(20, R"({"returncode":1})");
+    t.reply(lastOf(t, "gamestart"), R"({"returncode":1})");
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(f.http->checkSaveSendPacket("gamestart"));
     f.http->initSaveSendPacket();
-    // The counts start again after OK: nine more resends before the next popup.
-    for (int i = 0; i < HttpMgr::kMaxResends; ++i) t.fail(t.size() - 1);
+    // The count starts again after OK: nine more resends before the next popup.
+    for (int i = 0; i < HttpMgr::kMaxResends; ++i) t.fail(lastOf(t, "questlist"));
     EXPECT_EQ(f.popup(), nullptr);
-    t.fail(t.size() - 1);
+    t.fail(lastOf(t, "questlist"));
     ASSERT_NE(f.popup(), nullptr);
 
     f.h.step();
@@ -350,6 +403,51 @@ TEST(ServerFrame, RequestsPastTheLimitShareOneResendPopup) {
     EXPECT_EQ(Fixture::overlay(), 0);
     EXPECT_FALSE(f.http->getTagReply("questlist").pending);
     EXPECT_FALSE(f.http->isReplyArrived("questlist"));
+}
+
+TEST(ServerFrame, FailuresOfAllRequestsCountTogetherAndOnlyOkZeroesTheCount) {
+    Fixture f;
+    RecordingTransport t;
+    int replies = 0;
+    for (const char* tag : {"questlist", "maillist"})
+        f.http->setReplyHook(tag, [&](const json::Document&) { ++replies; });
+    // Two requests fail in turn, each resend succeeding, with the other one sent in between.
+    for (int round = 0; round < 5; ++round) {
+        const char* tag = round % 2 ? "maillist" : "questlist";
+        f.http->SendRequest("{}", tag);
+        t.fail(t.size() - 1);
+        if (round < 4) {
+            t.fail(t.size() - 1);
+            t.reply(t.size() - 1, R"({"returncode":1})");
+        }
+    }
+    // The tenth failure in all asks, once.
+    EXPECT_EQ(replies, 4);
+    EXPECT_EQ(f.http->m_nFailCount, 9);
+    EXPECT_EQ(f.popup(), nullptr);
+    t.fail(t.size() - 1);
+    EXPECT_EQ(f.http->m_nFailCount, 10);
+    EXPECT_EQ(f.popupCount(), 1);
+    EXPECT_EQ(f.http->getResendWaitingCount(), 1u);
+
+    // Cancel leaves the count: the next failure asks at once.
+    f.h.step();
+    f.tapCancel();
+    EXPECT_EQ(Fixture::overlay(), 0);
+    const size_t posted = t.size();
+    f.http->SendRequest("{}", "maillist");
+    t.fail(t.size() - 1);
+    EXPECT_EQ(t.size(), posted + 1);
+    EXPECT_EQ(f.popupCount(), 1);
+    // OK zeroes it: nine automatic resends again.
+    f.h.step();
+    f.tapOk();
+    EXPECT_EQ(f.http->m_nFailCount, 0);
+    for (int i = 0; i < HttpMgr::kMaxResends; ++i) t.fail(t.size() - 1);
+    EXPECT_EQ(f.popup(), nullptr);
+    t.reply(t.size() - 1, R"({"returncode":1})");
+    EXPECT_EQ(replies, 5);
+    EXPECT_EQ(Fixture::overlay(), 0);
 }
 
 TEST(ServerFrame, TheResendPopupFallsBackToTheBootScene) {
@@ -383,15 +481,20 @@ TEST(ServerFrame, TheResendPopupFallsBackToTheBootScene) {
 TEST(ServerFrame, WithNoScreenToAskTheResendPopupShowsNothingAndDropsTheRequest) {
     Fixture f;
     RecordingTransport t;
-    // Running-layer tags the running scene has no child for; the boot scene pointer is not set.
-    for (const int tag : {10003, 10000}) {
-        SCOPED_TRACE(tag);
-        GameDataMgr::getInstance()->setRunningLayerTag(tag);
+    // Running-layer tags the running scene has no child for; the boot scene pointer is not set. The
+    // second request finds the counter past the limit: its first failure already asks.
+    struct Case {
+        int layerTag;
+        size_t posts;
+    };
+    for (const Case c : {Case{10003, 10}, Case{10000, 1}}) {
+        SCOPED_TRACE(c.layerTag);
+        GameDataMgr::getInstance()->setRunningLayerTag(c.layerTag);
         const size_t before = t.size();
         ASSERT_TRUE(f.http->checkSaveSendPacket("gamestart"));
         f.http->SendRequest("{}", "gamestart");
         for (int i = 0; i <= HttpMgr::kMaxResends; ++i) t.fail(t.size() - 1);
-        EXPECT_EQ(t.size() - before, 10u);
+        EXPECT_EQ(t.size() - before, c.posts);
         EXPECT_EQ(f.popup(engine::Director::getInstance()->getRunningScene()), nullptr);
         EXPECT_EQ(f.popup(), nullptr);
         EXPECT_EQ(f.http->getResendWaitingCount(), 0u);

@@ -127,16 +127,34 @@ TEST(NativeEntry, RewardedVideoSignInAndOfferWall) {
     EXPECT_EQ(GameDataMgr::getInstance()->m_strSocialID, "google-123");
     ASSERT_EQ(f.t.size(), 2u);
 
-    // The exported names hand the call to the main thread: nothing happens before the next frame.
-    Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(nullptr, nullptr, true);
-    Java_com_vexlo_velquarion_jbt7_BuyGemData(nullptr, nullptr, 1, "s", "d", nullptr, 5);
-    Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(nullptr, nullptr, "google-456");
+    // The exported names take the JNI arguments, copy the texts (released before they return) and
+    // hand the call to the main thread: nothing happens before the next frame.
+    JNIEnv* env = platform::desktopJniEnv();
+    platform::JavaString sig("s-\xe2\x82\xac"), data("d"), google("google-456");
+    EXPECT_EQ(Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(env, nullptr, 1), 0);
+    EXPECT_EQ(Java_com_vexlo_velquarion_jbt7_BuyGemData(env, nullptr, 1, sig.get(), data.get(), nullptr, 5),
+              0);
+    EXPECT_EQ(Java_com_vexlo_velquarion_jbt7_StartGoogleSignIn(env, nullptr, google.get()), 0);
+    EXPECT_EQ(
+        Java_com_vexlo_velquarion_jbt7_ClearGemData(nullptr, nullptr, 12, sig.get(), data.get(), nullptr, 7),
+        0);
+    EXPECT_EQ(Java_com_vexlo_velquarion_jbt7_ClosedOfferWall(env, nullptr), 0);
+    EXPECT_EQ(platform::openUtfCopies(), 0);
     EXPECT_EQ(f.t.size(), 2u);
     f.h.step();
     // Off the boot scene a Google sign-in asks the server which account it belongs to.
-    EXPECT_EQ(f.t.tags(),
-              (std::vector<std::string>{"selectreward", "checksocial", "selectreward", "cashbuy", "checksocial"}));
+    EXPECT_EQ(f.t.tags(), (std::vector<std::string>{"selectreward", "checksocial", "selectreward", "cashbuy",
+                                                    "checksocial"}));
     EXPECT_EQ(GameDataMgr::getInstance()->m_strSocialID, "google-456");
+    const json::Document buy = f.body(3);
+    EXPECT_EQ(json::getString(buy, "signature"), "s-\xe2\x82\xac");
+    EXPECT_EQ(json::getString(buy, "purchasedata"), "d");
+    // Without an environment the texts read as empty.
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    EXPECT_TRUE(gd->m_bPendingPurchase);
+    EXPECT_EQ(gd->m_nPendingProduct, 12);
+    EXPECT_EQ(gd->m_strPending1, "");
+    EXPECT_EQ(gd->m_llPendingValue, 7);
 }
 
 TEST(NativeEntry, JavaWrappersCallTheirMethodsAndSurviveMissingOnes) {

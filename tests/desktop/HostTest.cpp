@@ -1,0 +1,184 @@
+// The desktop host: command lines and configurations it refuses (exit code 2, one line), and the
+// fast run's clock that waits for the replies that are out.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HostLoop.h"
+#include "HostOptions.h"
+#include "core/AppConfig.h"
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "net/NetKit.h"
+#include "support/GameServer.h"
+
+using host::HostOptions;
+using host::ParseResult;
+
+namespace {
+
+ParseResult parse(std::vector<const char*> args, HostOptions& out, std::string& error) {
+    args.insert(args.begin(), "velquarion");
+    return host::parseHostOptions(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+struct HostRun {
+    int code = -1;
+    std::string err;
+};
+
+// Runs the built host with `args`; standard error is kept.
+HostRun runHost(const std::string& args) {
+    HostRun r;
+    const std::string command = std::string(VQ_HOST_BINARY) + " " + args + " 2>&1 >/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 256> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.err += buf.data();
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(Host, CommandLinesItRefuses) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--seconds", "ten"}, "--seconds"},     {{"--seconds", "5s"}, "--seconds"},
+        {{"--seconds", ""}, "--seconds"},        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},      {{"--language", "jp"}, "--language"},
+        {{"--language", "9x"}, "--language"},    {{"--language", "13"}, "--language"},
+        {{"--frame", "720x"}, "--frame"},        {{"--touch", "1:2"}, "--touch"},
+        {{"--config", "=x"}, "--config"},        {{"--data"}, "--data needs a value"},
+        {{"--bogus"}, "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        HostOptions o;
+        std::string error;
+        EXPECT_EQ(parse(c.args, o, error), ParseResult::Error);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    HostOptions o;
+    std::string error;
+    ASSERT_EQ(
+        parse({"--seconds", "2.5", "--language", "8", "--fast", "--touch", "1:10,20", "--type", "2:Mika"}, o,
+              error),
+        ParseResult::Run);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.language, 8);
+    EXPECT_TRUE(o.fast);
+    ASSERT_EQ(o.taps.size(), 2u);
+    EXPECT_EQ(o.taps[1].text, "Mika");
+}
+
+TEST(Host, FoldersConfigurationAndKeysItRefuses) {
+    netkit::Fixture f;
+    const std::string here = f.h.tempDir();
+    struct Case {
+        std::string assets, data;
+        std::vector<std::string> config;
+        const char* says;
+    };
+    const Case cases[] = {
+        {here + "/none", "", {}, "asset folder"},
+        {here, here + "/none", {}, "data folder"},
+        {here, "", {"SERVER_BASE_ULR=http://x"}, "unknown key SERVER_BASE_ULR"},
+        {here, "", {"SERVER_READ_TIMEOUT=soon"}, "SERVER_READ_TIMEOUT"},
+        {here, "", {"DOCUMENT_TIMEOUT=0"}, "DOCUMENT_TIMEOUT"},
+        {here, "", {"DOCUMENT_TIMEOUT=-3"}, "DOCUMENT_TIMEOUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        HostOptions o;
+        o.assets = c.assets;
+        o.data = c.data;
+        o.config = c.config;
+        std::string error;
+        EXPECT_FALSE(host::applyHostSetup(o, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    HostOptions o;
+    o.assets = here;
+    o.config = {"SERVER_READ_TIMEOUT=2.5", "PURCHASE_SALT=s"};
+    std::string error;
+    ASSERT_TRUE(host::applyHostSetup(o, error)) << error;
+    EXPECT_EQ(AppConfig::get(AppConfig::kServerReadTimeout), "2.5");
+
+    struct KeyCase {
+        const char* key;
+        const char* value;
+    };
+    for (const KeyCase k : {KeyCase{"CIPHER_KEY", "short"}, KeyCase{"CIPHER_IV", "seventeen-bytes!!"},
+                            KeyCase{"TABLE_KEY", ""}, KeyCase{"TABLE_KEY", "TestKey-16-bytes"}}) {
+        SCOPED_TRACE(k.key);
+        netkit::useTestConfig();
+        AppConfig::set(AppConfig::kTableKey, "TableKey-20-bytes!!!");
+        ASSERT_TRUE(host::checkKeys(error)) << error;
+        AppConfig::set(k.key, k.value);
+        EXPECT_FALSE(host::checkKeys(error));
+        EXPECT_EQ(error.rfind(k.key, 0), 0u) << error;
+        if (*k.value) {
+            EXPECT_EQ(error.find(k.value), std::string::npos) << "the value is never shown";
+        }
+    }
+}
+
+TEST(Host, TheHostEndsWithCodeTwoAndOneLine) {
+    const std::string assets = std::string(VQ_SOURCE_DIR) + "/assets";
+    const std::string cases[] = {
+        "--assets " + assets + " --config CIPHER_KEY=short",
+        "--assets " + assets + " --config TABLE_KEY=",
+        "--assets " + assets + " --seconds soon",
+        "--assets /nonexistent/velquarion-assets",
+        "--assets " + assets + " --config NO_SUCH_KEY=1",
+    };
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const HostRun r = runHost(args);
+        EXPECT_EQ(r.code, 2);
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.rfind("velquarion: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(Host, AFastRunHoldsItsClockWhileARequestIsOut) {
+    using namespace std::chrono_literals;
+    netkit::Fixture f;
+    vqtest::GameServer server;
+    server.on("questlist", [](const vqtest::GameServer::Request&) {
+        return vqtest::GameServer::Reply::json(R"({"returncode":1})").after(300ms);
+    });
+    ASSERT_TRUE(server.start());
+    engine::Director* director = engine::Director::getInstance();
+    std::vector<double> repliedAt;
+    f.http->setReplyHook("questlist", [&](const json::Document&) {
+        repliedAt.push_back(director->getTotalTime());
+        // A follow-up sent by the handler holds the clock again.
+        if (repliedAt.size() == 1) f.http->SendRequest("{}", "questlist");
+    });
+    const double start = director->getTotalTime();
+    f.http->SendRequest("{}", "questlist");
+    EXPECT_TRUE(host::transfersOut());
+
+    HostOptions o;
+    o.fast = true;
+    o.seconds = 0.5;
+    EXPECT_EQ(host::runFrames(o), 30);
+    ASSERT_EQ(repliedAt.size(), 2u);
+    EXPECT_EQ(repliedAt[0], start);
+    EXPECT_EQ(repliedAt[1], start);
+    EXPECT_FALSE(host::transfersOut());
+    EXPECT_NEAR(director->getTotalTime() - start, 0.5, 1e-3);
+    EXPECT_EQ(engine::HttpClient::getInstance()->getPendingCount(), 0u);
+}
