@@ -350,25 +350,13 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     if (json::hasInteger(doc, "starreward")) gd->m_nStarRewardStep = json::getInt(doc, "starreward");
     if (json::hasInteger(doc, "eventcoupon")) gd->m_nCouponCount = json::getInt(doc, "eventcoupon");
 
-    // 20. Gift cards: the pin becomes a file name, so only a plain name is looked up.
+    // 20. Gift cards.
     gd->initGiftCardBarcode();
     const json::Value* cards = json::arrayMember(doc, "barcode");
     for (size_t i = 0; i < json::arraySize(cards); ++i) {
         const json::Value* e = json::at(cards, i);
-        BarcodeInfo info;
-        info.strPin = json::asString(json::member(e, "pin"));
         const json::Value* gi = json::member(e, "giftidx");
-        info.nGiftIdx = json::isInteger(gi) ? json::asInt(gi) : 0;
-        info.strImage = info.strPin + ".png";
-        if (FileUtils::isSafeRelativePath(info.strImage, true)) {
-            if (!FileUtils::getInstance()->isFileExist(info.strImage))
-                platform::JniHelper::getInstance()->callStaticVoidMethod(
-                    platform::kJavaClass, "create_barcode", "(Ljava/lang/String;)V",
-                    {platform::JavaValue::ofString(info.strPin)});
-        } else {
-            info.strImage.clear();
-        }
-        gd->pushGiftCardBarcodeInfo(info);
+        addGiftCardBarcode(json::asString(json::member(e, "pin")), json::isInteger(gi) ? json::asInt(gi) : 0);
     }
 
     // 21, 22.
