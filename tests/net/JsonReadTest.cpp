@@ -6,22 +6,20 @@
 
 TEST(JsonRead, MissingOrMistypedMembersReadAsDefaults) {
     json::Document d;
-    ASSERT_TRUE(json::parse(d, R"({"n":7,"neg":-1,"big":4294967297,"f":2.9,"s":"txt","b":true,"arr":[1,2],"o":{}})"));
+    ASSERT_TRUE(
+        json::parse(d, R"({"n":7,"neg":-1,"big":4294967297,"f":2.9,"s":"txt","b":true,"arr":[1,2],"o":{}})"));
     struct Case {
         const char* key;
         uint32_t u;
         int32_t i;
         std::string s;
     } cases[] = {
-        {"n", 7, 7, ""},
-        {"neg", 4294967295u, -1, ""},  // negatives wrap as unsigned
-        {"big", 1, 1, ""},             // wraps to 32 bits
-        {"f", 2, 2, ""},               // fractions cut toward zero
-        {"s", 0, 0, "txt"},            // a string is not a number
-        {"b", 0, 0, ""},
-        {"arr", 0, 0, ""},
-        {"o", 0, 0, ""},
-        {"absent", 0, 0, ""},
+        {"n", 7, 7, ""},    {"neg", 4294967295u, -1, ""},  // negatives wrap as unsigned
+        {"big", 1, 1, ""},                                 // wraps to 32 bits
+        {"f", 2, 2, ""},                                   // fractions cut toward zero
+        {"s", 0, 0, "txt"},                                // a string is not a number
+        {"b", 0, 0, ""},    {"arr", 0, 0, ""},
+        {"o", 0, 0, ""},    {"absent", 0, 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(json::getUInt(d, c.key), c.u) << c.key;
