@@ -17,6 +17,7 @@
 #include "lobby/UITopStatus.h"
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
+#include "net/ReplyKit.h"
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 #include "ui/widgets/CustomPopup.h"
@@ -240,17 +241,10 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     gd->sortCreatureDataInventory(static_cast<eTAG_HERO_SORTUI>(4), false);
 
     // 14. Tutorial step.
-    const int team = gd->getCurrentPartyTeam();
     if (best <= 0) {
         gd->m_nTutorialStep = 1;
     } else if (best == 1) {
-        bool empty = true;
-        for (int slot = 1; slot <= 4; ++slot) empty = empty && gd->getPartyMemberID(team, slot) == 0;
-        if (empty) {
-            if (!ud->getBoolForKey("tutorial_party_organiation", false)) gd->m_nTutorialStep = 3;
-        } else if (!ud->getBoolForKey("tutorial_enter_game_for_strengthen", false)) {
-            gd->m_nTutorialStep = 4;
-        }
+        gd->m_nTutorialStep = replykit::firstStageTutorialStep(gd->m_nTutorialStep);
     } else if (best == 2) {
         if (!ud->getBoolForKey("tutorial_creature_strengthen", false))
             gd->m_nTutorialStep = 5;

@@ -50,6 +50,13 @@ void keepRebornHero(HttpMgr* http, const json::Document& doc, const char* name, 
     gd->pushBookShowCreatureID(rec->nTableID);
 }
 
+// The hero change is done: the full inventory, then the quests with the change's last-action code.
+void resyncAndQuests(HttpMgr* http, int lastAction) {
+    http->CSInventoryUpdate();
+    GameDataMgr::getInstance()->m_nLastServerAction = lastAction;
+    http->CSQuestList();
+}
+
 void showRebornHero(LobbyLayer* lobby) {
     if (UIGotcha* gotcha = lobby ? lobby->GetGotchaUI() : nullptr) {
         gotcha->setGotchaType(kRebirthShow);
@@ -158,10 +165,7 @@ void HttpMgr::SCInventoryUpdate(const json::Document& doc) {
 
 void HttpMgr::SCGrowthSpecial(const json::Document& doc) {
     const int code = returnCode(doc);
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(lobby(), code);
-        return;
-    }
+    if (showAppEndPopup(this, lobby(), code)) return;
     if (code != 1) {
         m_bEnchantResult = false;
         CSInventoryUpdate();
@@ -184,26 +188,19 @@ void HttpMgr::SCGrowthSpecial(const json::Document& doc) {
             delete rec;
         }
     }
-    CSInventoryUpdate();
-    gd->m_nLastServerAction = 5;
-    CSQuestList();
+    resyncAndQuests(this, 5);
 }
 
 void HttpMgr::SCCardSell(const json::Document& doc) {
     const int code = returnCode(doc);
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(lobby(), code);
-        return;
-    }
+    if (showAppEndPopup(this, lobby(), code)) return;
     if (code != 1) {
         CSInventoryUpdate();
         return;
     }
     takeGold(doc);
     m_bInventoryUpdate = true;
-    CSInventoryUpdate();
-    GameDataMgr::getInstance()->m_nLastServerAction = 6;
-    CSQuestList();
+    resyncAndQuests(this, 6);
 }
 
 void HttpMgr::SCPartyPlace(const json::Document& doc) {
@@ -266,10 +263,7 @@ void HttpMgr::SCSkillChange(const json::Document& doc) {
 
 void HttpMgr::SCEnchant(const json::Document& doc) {
     const int code = returnCode(doc);
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(lobby(), code);
-        return;
-    }
+    if (showAppEndPopup(this, lobby(), code)) return;
     if (code != 1) {
         m_bEnchantResult = false;
         return;
@@ -279,18 +273,13 @@ void HttpMgr::SCEnchant(const json::Document& doc) {
     if (json::hasInteger(doc, "result")) gd->setEnchantSuccess(json::getInt(doc, "result") != 0);
     takeGold(doc);
     patchHero(this, doc, "enchant");
-    CSInventoryUpdate();
-    gd->m_nLastServerAction = 8;
-    CSQuestList();
+    resyncAndQuests(this, 8);
 }
 
 void HttpMgr::SCSpecialEnchant(const json::Document& doc) {
     const int code = returnCode(doc);
     LobbyLayer* l = lobby();
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(l, code);
-        return;
-    }
+    if (showAppEndPopup(this, l, code)) return;
     // The enchant screen reads the outcome once the overlay has gone.
     m_bEnchantResult = code == 1;
     if (code == -9) popup(l, 5018);
@@ -300,18 +289,13 @@ void HttpMgr::SCSpecialEnchant(const json::Document& doc) {
     gd->setEnchantSuccess(true);
     if (json::hasInteger(doc, "gold")) takeGold(doc);
     patchHero(this, doc, "enchant");
-    CSInventoryUpdate();
-    gd->m_nLastServerAction = 8;
-    CSQuestList();
+    resyncAndQuests(this, 8);
 }
 
 void HttpMgr::SCRebirth(const json::Document& doc) {
     const int code = returnCode(doc);
     LobbyLayer* l = lobby();
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(l, code);
-        return;
-    }
+    if (showAppEndPopup(this, l, code)) return;
     if (code == -13) popup(l, 5014);
     if (code != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
@@ -379,17 +363,12 @@ void HttpMgr::SCBooklist(const json::Document& doc) {
 
 void HttpMgr::SCGrowthNormal(const json::Document& doc) {
     const int code = returnCode(doc);
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(lobby(), code);
-        return;
-    }
+    if (showAppEndPopup(this, lobby(), code)) return;
     if (code != 1) {
         CSInventoryUpdate();
         return;
     }
     takeGold(doc);
     patchHero(this, doc, "growth");
-    CSInventoryUpdate();
-    GameDataMgr::getInstance()->m_nLastServerAction = 4;
-    CSQuestList();
+    resyncAndQuests(this, 4);
 }

@@ -105,10 +105,7 @@ void HttpMgr::SCGoldBuy(const json::Document& doc) {
 void HttpMgr::SCCardBuy(const json::Document& doc) {
     const int code = returnCode(doc);
     LobbyLayer* l = lobby();
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(l, code);
-        return;
-    }
+    if (showAppEndPopup(this, l, code)) return;
     if (code != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
     // The server has spent and drawn: the balance and the heroes are kept whether or not a lobby
@@ -188,10 +185,7 @@ void HttpMgr::SCItemBuy2(const json::Document& doc) {
 void HttpMgr::SCItemBuy(const json::Document& doc) {
     const int code = returnCode(doc);
     LobbyLayer* l = lobby();
-    if (code == -28 || code == -44) {
-        showReturnCodePopup(l, code);
-        return;
-    }
+    if (showAppEndPopup(this, l, code)) return;
     if (code != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
     UITopStatus* bar = statusBar(l);

@@ -19,6 +19,14 @@ namespace {
 constexpr size_t kPartyTypes = 3;
 constexpr size_t kPartyHeroes = 5;
 
+// Appends one friend record per element of the array `name` to a list of the game state.
+void appendFriends(HttpMgr* http, const json::Document& doc, const char* name,
+                   void (GameDataMgr::*add)(stFriendInfo*)) {
+    const json::Value* list = json::arrayMember(doc, name);
+    for (size_t i = 0; i < json::arraySize(list); ++i)
+        (GameDataMgr::getInstance()->*add)(http->makeFriendData(doc, name, static_cast<int>(i)));
+}
+
 }  // namespace
 
 // ---- Builders ----
@@ -134,16 +142,12 @@ void HttpMgr::SCFriendAccept(const json::Document& doc) {
 
 void HttpMgr::SCFriendSearch(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
-    const json::Value* found = json::arrayMember(doc, "search");
-    for (size_t i = 0; i < json::arraySize(found); ++i)
-        GameDataMgr::getInstance()->setFriendSearch(makeFriendData(doc, "search", static_cast<int>(i)));
+    appendFriends(this, doc, "search", &GameDataMgr::setFriendSearch);
 }
 
 void HttpMgr::SCFriendRecommand(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
-    const json::Value* found = json::arrayMember(doc, "recommand");
-    for (size_t i = 0; i < json::arraySize(found); ++i)
-        GameDataMgr::getInstance()->setFriendSearch(makeFriendData(doc, "recommand", static_cast<int>(i)));
+    appendFriends(this, doc, "recommand", &GameDataMgr::setFriendSearch);
 }
 
 void HttpMgr::SCFriendDelete(const json::Document& doc) {
@@ -156,9 +160,7 @@ void HttpMgr::SCFriendDelete(const json::Document& doc) {
 
 void HttpMgr::SCHelperList(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
-    const json::Value* helpers = json::arrayMember(doc, "helper");
-    for (size_t i = 0; i < json::arraySize(helpers); ++i)
-        GameDataMgr::getInstance()->setFriendManage(makeFriendData(doc, "helper", static_cast<int>(i)));
+    appendFriends(this, doc, "helper", &GameDataMgr::setFriendManage);
 }
 
 void HttpMgr::SCInviteCount(const json::Document& doc) {

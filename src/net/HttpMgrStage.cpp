@@ -53,14 +53,7 @@ void advanceTutorial(int best) {
     if (best < 1) {
         gd->m_nTutorialStep = 1;
     } else if (best == 1) {
-        const int team = gd->getCurrentPartyTeam();
-        bool empty = true;
-        for (int slot = 1; slot <= 4; ++slot) empty = empty && gd->getPartyMemberID(team, slot) == 0;
-        if (empty) {
-            if (!ud->getBoolForKey("tutorial_party_organiation", false)) gd->m_nTutorialStep = 3;
-        } else if (!ud->getBoolForKey("tutorial_enter_game_for_strengthen", false)) {
-            gd->m_nTutorialStep = 4;
-        }
+        gd->m_nTutorialStep = firstStageTutorialStep(gd->m_nTutorialStep);
     } else if (best == 2) {
         if (gd->m_nTutorialStep == 4) ud->setBoolForKey("tutorial_enter_game_for_strengthen", true);
         if (!ud->getBoolForKey("tutorial_creature_strengthen", false)) gd->m_nTutorialStep = 5;

@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/UITopStatus.h"
 #include "net/HttpMgr.h"
@@ -139,6 +140,20 @@ void showRewardBalance(UITopStatus* bar, int type) {
         bar->SetStar(static_cast<unsigned>(GameDataMgr::getInstance()->m_nStamina));
     else
         showBalanceOfKind(bar, type);
+}
+
+bool showAppEndPopup(HttpMgr* http, Node* parent, int code) {
+    return (code == -28 || code == -44) && http->showReturnCodePopup(parent, code);
+}
+
+int firstStageTutorialStep(int current) {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    engine::UserDefault* ud = engine::UserDefault::getInstance();
+    const int team = gd->getCurrentPartyTeam();
+    bool empty = true;
+    for (int slot = 1; slot <= 4; ++slot) empty = empty && gd->getPartyMemberID(team, slot) == 0;
+    if (empty) return ud->getBoolForKey("tutorial_party_organiation", false) ? current : 3;
+    return ud->getBoolForKey("tutorial_enter_game_for_strengthen", false) ? current : 4;
 }
 
 void popupText(Node* parent, const std::string& text) {

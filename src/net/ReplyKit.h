@@ -53,6 +53,9 @@ int grantText(int type);
 // Refreshes the bar's balance of reward code 1, 2, 3 or 5.
 void showRewardBalance(UITopStatus* bar, int type);
 
+// For -28 and -44: the client's popup that ends the app, on `parent`; true when the code was one.
+bool showAppEndPopup(HttpMgr* http, engine::Node* parent, int code);
+
 // A one-button popup without callback on `parent`; nothing without a parent.
 void popup(engine::Node* parent, int text);
 void popupText(engine::Node* parent, const std::string& text);
@@ -74,6 +77,10 @@ void grantRewardItem(HttpMgr* http, const json::Document& doc, LobbyLayer* lobby
 // null). Names are cut to the record's fields.
 stRankUp makeRankUp(int previousRank, int newRank, int myScore, const stFriendRank& mine,
                     const stFriendRank* other);
+
+// The tutorial step the first cleared stage leads to: building the party, then entering a stage to
+// strengthen a hero (each unless its settings key says it was shown); else `current`.
+int firstStageTutorialStep(int current);
 
 // Empties the quest lists and the newly-opened list and refills them from the array "quest";
 // with `announce`, the last quest of complete state 2 becomes the one to announce. False (and
