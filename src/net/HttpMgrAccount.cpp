@@ -10,7 +10,6 @@
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
@@ -18,7 +17,6 @@
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
 #include "net/ReplyKit.h"
-#include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 #include "ui/widgets/CustomPopup.h"
 
