@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,8 @@ TEST(ShopMessages, GiftCardPinsBecomePlainFileNamesOnly) {
         const char* image;
         size_t barcodeCalls;
     };
-    const Pin pins[] = {{"A1B2", "A1B2.png", 1}, {"../../x", "", 0}, {"a/b", "", 0}};
+    std::ofstream(r.f.h.tempDir() + "/HAVE.png") << "png";
+    const Pin pins[] = {{"A1B2", "A1B2.png", 1}, {"HAVE", "HAVE.png", 0}, {"../../x", "", 0}, {"a/b", "", 0}};
     for (const Pin& p : pins) {
         SCOPED_TRACE(p.pin);
         const size_t before = javaCalls("create_barcode");
