@@ -253,6 +253,7 @@ public:
     bool m_bAccessoryFx = false;
     int m_nExt3Team[15] = {};   // hero sequence id per slot, 0 empty
     int m_nPromotedItemID = 0;  // item table id of the last successful upgrade
+    int m_nGrowthHeroID = 0;    // sequence id of the hero a compose produced; the enchant screen clears it
 
     // ---- Hero inventory ----
     // Appends and takes ownership; the flag is not used. Returns 1.

@@ -41,3 +41,22 @@ enum UI_COLLECTION_TYPE : int {
 
 // Battle formation: a TB_BATTLEFORMATION key.
 enum eBATTLEFORMATION : int {};
+
+// Reward and cost codes of replies, mails and rewards ("itemtype", "ntype", "type", "reward"."type").
+enum eCOST_TYPE : int {
+    eCOST_TYPE_NONE = 0,
+    eCOST_TYPE_GOLD = 1,
+    eCOST_TYPE_FRIENDSHIP = 2,
+    eCOST_TYPE_GEM = 3,
+    eCOST_TYPE_HERO = 4,
+    eCOST_TYPE_STAMINA = 5,
+    eCOST_TYPE_HERO_2 = 6,
+    eCOST_TYPE_ITEM = 7,
+    eCOST_TYPE_REWARD = 10,  // a hero given as a quest reward
+    eCOST_TYPE_ITEM_2 = 11,
+    eCOST_TYPE_SOULSTONE_BLUE = 12,
+    eCOST_TYPE_SOULSTONE_RED = 13,
+    eCOST_TYPE_SOULSTONE_YELLOW = 14,
+    eCOST_TYPE_SOULSTONE_GREEN = 15,
+    eCOST_TYPE_TICKET = 16,
+};

@@ -10,3 +10,6 @@ HeroPopup* HeroPopup::Create_Popup(engine::Node* parent, stInvenCharacterInfo* i
     (void)type;
     return nullptr;
 }
+
+void HeroPopup::destroySkillPopup(engine::Ref*) {}
+void HeroPopup::changeSkillPopupEffect() {}

@@ -13,4 +13,9 @@ public:
     // Null, showing nothing, for a null parent or a record that cannot be shown.
     static HeroPopup* Create_Popup(engine::Node* parent, stInvenCharacterInfo* info, engine::Ref* target,
                                    engine::SEL_MenuHandler selector, int type);
+
+    // The skill change's sub-popup: closes it (the skill-change reply's refusal), and plays the
+    // change effect on the popup once the new skill is stored.
+    void destroySkillPopup(engine::Ref* sender);
+    void changeSkillPopupEffect();
 };

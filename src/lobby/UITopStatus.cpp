@@ -5,3 +5,4 @@
 void UITopStatus::SetGold(unsigned) {}
 void UITopStatus::SetGem(unsigned) {}
 void UITopStatus::setFriendShip(unsigned) {}
+void UITopStatus::SetStar(unsigned) {}

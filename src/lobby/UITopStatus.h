@@ -8,4 +8,6 @@ public:
     void SetGold(unsigned gold);
     void SetGem(unsigned premium);
     void setFriendShip(unsigned points);
+    // ---- Game messages (empty until the status bar is built) ----
+    void SetStar(unsigned stamina);
 };

@@ -12,6 +12,12 @@
 //   HttpMgrJava.cpp      the wrappers of the Java side's static methods
 //   HttpMgrRecords.cpp   the record makers of replies
 //   HttpMgrPurchase.cpp  the request bodies of the purchase report and the reward re-pick
+//   HttpMgrShop.cpp      shop and purchase messages
+//   HttpMgrStage.cpp     stage battle messages
+//   HttpMgrHeroes.cpp    hero messages
+//   HttpMgrEquipment.cpp equipment messages
+//   HttpMgrSocial.cpp    friend, helper and rank messages
+//   HttpMgrMail.cpp      mail and quest messages
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
@@ -33,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameEnums.h"
 #include "engine/Layer.h"
 #include "net/JsonRead.h"
 
@@ -190,6 +197,10 @@ public:
     void ShowOfferWall();
     bool CheckUnityAds();
     void ShowUnityAds();
+    // Tells the store whether the server took the purchase ("onCompletePurchase").
+    void completePurchase(bool confirmed);
+    // Asks the Java side to draw a gift card's barcode picture ("create_barcode").
+    void createBarcode(const std::string& pin);
 
     // ---- Requests of the purchase report and the reward re-pick ----
     void CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
@@ -241,6 +252,126 @@ public:
     // The saved login (platform/SavedLogin.h).
     void writeLoginFile(const std::string& userId, const std::string& password, int loginType);
     void clearLoginFile();
+
+    // ---- Shop and purchase messages (HttpMgrShop.cpp) ----
+    void CSStaminaBuy(int id);
+    void CSGoldBuy(int id);
+    void CSCardBuy(int type, int count);
+    void CSItemBuy2(int type, int count);
+    void CSItemBuy(int id, int count);
+    void CSReviewRewaed();
+    void CSRealGiftgamble();
+    void SCStaminaBuy(const json::Document& doc);
+    void SCGoldBuy(const json::Document& doc);
+    void SCCardBuy(const json::Document& doc);
+    void SCItemBuy2(const json::Document& doc);
+    void SCItemBuy(const json::Document& doc);
+    void SCCashBuy(const json::Document& doc);
+    void SCCashGift(const json::Document& doc);
+    void SCReviewRewaed(const json::Document& doc);
+    void SCRealGiftGamble(const json::Document& doc);
+    // A gift card's barcode record: the picture is the pin + ".png", asked of the Java side when
+    // missing; a pin that is not a plain file name gives no picture name and asks for nothing.
+    static void addGiftCardBarcode(const std::string& pin, int index);
+
+    // ---- Stage battle messages (HttpMgrStage.cpp) ----
+    // Refused, posting nothing, while a "gamestart" is pending. `items` holds 10 ids (may be null);
+    // the non-zero ones of the first eight are sent.
+    bool CSGameStart(int stage, int helper, const int* items);
+    void CSGameContinue(int playKey);
+    void CSStaminaRequest();
+    void CSStageRank(int stage);
+    void CSStarReward(int step);
+    // Builds its body and drops it: nothing in the game sends it.
+    void CSBigStaminaRequest();
+    // The non-zero ids of ids[0..4].
+    void CSHelperRequest(const int* ids);
+    void SCGameStart(const json::Document& doc);
+    void SCGameContinue(const json::Document& doc);
+    void SCGameEnd(const json::Document& doc);
+    void SCSelectReward(const json::Document& doc);
+    void SCStaminaRequest(const json::Document& doc);
+    void SCStageRank(const json::Document& doc);
+    void SCStarReward(const json::Document& doc);
+    void SCBigStaminaRequest(const json::Document& doc);
+    void SCHelperRequest(const json::Document& doc);
+
+    // ---- Hero messages (HttpMgrHeroes.cpp) ----
+    void CSInventoryUpdate();
+    void CSGrowthSpecial(int main1, int main2, int gem);
+    // The non-zero ids of ids[0..9].
+    void CSCardSell(const int* ids);
+    void CSPartyPlace(int leader, int m1, int m2, int m3, int m4);
+    void CSInventoryExtend();
+    void CSSkillChange(int hero, int slot);
+    void CSEnchant(int main, int sub);
+    void CSSpecialEnchant(int main, int sub);
+    void CSRebirth(int main);
+    void CSEvolution(int main);
+    void CSUnlockSlot(int main, int sub);
+    // The non-zero ids of subs[0..4].
+    void CSGrowthNormal(int main, const int* subs);
+    void SCInventoryUpdate(const json::Document& doc);
+    void SCGrowthSpecial(const json::Document& doc);
+    void SCCardSell(const json::Document& doc);
+    void SCPartyPlace(const json::Document& doc);
+    void SCInventoryExtend(const json::Document& doc);
+    void SCSkillChange(const json::Document& doc);
+    void SCEnchant(const json::Document& doc);
+    void SCSpecialEnchant(const json::Document& doc);
+    void SCRebirth(const json::Document& doc);
+    void SCEvolution(const json::Document& doc);
+    void SCUnlockSlot(const json::Document& doc);
+    void SCBooklist(const json::Document& doc);
+    void SCGrowthNormal(const json::Document& doc);
+
+    // ---- Equipment messages (HttpMgrEquipment.cpp) ----
+    void CSEquipItem(int hero, int slot, int item);
+    // The non-zero ids of ids[0..9].
+    void CSItemSell(const int* ids);
+    void CSEnchantItem(int hero, int slot, int base, int material);
+    void CSUpgradeItem(int hero, int slot, int base);
+    void SCUpdateItem(const json::Document& doc);
+    void SCEquipItem(const json::Document& doc);
+    void SCItemSell(const json::Document& doc);
+    void SCEnchantItem(const json::Document& doc);
+    void SCUpgradeItem(const json::Document& doc);
+
+    // ---- Friend, helper and rank messages (HttpMgrSocial.cpp) ----
+    void CSFriendList();
+    void CSFriendRequest(const std::string& friendId);
+    void CSFriendAccept(const std::string& friendId, bool accept);
+    void CSFriendSearch(const std::string& friendId);
+    void CSFriendRecommand();
+    void CSFriendDelete(int accountId);
+    void CSHelperList();
+    void CSInviteCount();
+    void CSMailSendKakaoFriend(const std::string& userId, int type, int count);
+    void CSFriendVisit(const std::string& friendId);
+    void SCFriendList(const json::Document& doc);
+    void SCFriendRequest(const json::Document& doc);
+    void SCFriendAccept(const json::Document& doc);
+    void SCFriendSearch(const json::Document& doc);
+    void SCFriendRecommand(const json::Document& doc);
+    void SCFriendDelete(const json::Document& doc);
+    void SCHelperList(const json::Document& doc);
+    void SCInviteCount(const json::Document& doc);
+    void SCTotalRank(const json::Document& doc);
+    void SCMailSendKakaoFriend(const json::Document& doc);
+    void SCFriendVisit(const json::Document& doc);
+    // Empties the friend list and the received requests, then asks for them again.
+    void refreshFriendList();
+
+    // ---- Mail and quest messages (HttpMgrMail.cpp) ----
+    void CSMailList();
+    void CSMailSend(eCOST_TYPE type, int itemId, int count, int receiver, const std::string& msg);
+    void CSMailReceive(int id);
+    void CSQuestReward(int id);
+    void SCMailList(const json::Document& doc);
+    void SCMailSend(const json::Document& doc);
+    void SCMailReceive(const json::Document& doc);
+    void SCQuestList(const json::Document& doc);
+    void SCQuestReward(const json::Document& doc);
 
     // ---- Social-account link and account transfer (HttpMgrSocialLink.cpp) ----
     void CSCheckConnection(const std::string& userId);

@@ -10,14 +10,13 @@
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/UITopStatus.h"
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
-#include "platform/JniHelper.h"
+#include "net/ReplyKit.h"
 #include "platform/SavedLogin.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -242,17 +241,10 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     gd->sortCreatureDataInventory(static_cast<eTAG_HERO_SORTUI>(4), false);
 
     // 14. Tutorial step.
-    const int team = gd->getCurrentPartyTeam();
     if (best <= 0) {
         gd->m_nTutorialStep = 1;
     } else if (best == 1) {
-        bool empty = true;
-        for (int slot = 1; slot <= 4; ++slot) empty = empty && gd->getPartyMemberID(team, slot) == 0;
-        if (empty) {
-            if (!ud->getBoolForKey("tutorial_party_organiation", false)) gd->m_nTutorialStep = 3;
-        } else if (!ud->getBoolForKey("tutorial_enter_game_for_strengthen", false)) {
-            gd->m_nTutorialStep = 4;
-        }
+        gd->m_nTutorialStep = replykit::firstStageTutorialStep(gd->m_nTutorialStep);
     } else if (best == 2) {
         if (!ud->getBoolForKey("tutorial_creature_strengthen", false))
             gd->m_nTutorialStep = 5;
@@ -352,25 +344,13 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     if (json::hasInteger(doc, "starreward")) gd->m_nStarRewardStep = json::getInt(doc, "starreward");
     if (json::hasInteger(doc, "eventcoupon")) gd->m_nCouponCount = json::getInt(doc, "eventcoupon");
 
-    // 20. Gift cards: the pin becomes a file name, so only a plain name is looked up.
+    // 20. Gift cards.
     gd->initGiftCardBarcode();
     const json::Value* cards = json::arrayMember(doc, "barcode");
     for (size_t i = 0; i < json::arraySize(cards); ++i) {
         const json::Value* e = json::at(cards, i);
-        BarcodeInfo info;
-        info.strPin = json::asString(json::member(e, "pin"));
         const json::Value* gi = json::member(e, "giftidx");
-        info.nGiftIdx = json::isInteger(gi) ? json::asInt(gi) : 0;
-        info.strImage = info.strPin + ".png";
-        if (FileUtils::isSafeRelativePath(info.strImage, true)) {
-            if (!FileUtils::getInstance()->isFileExist(info.strImage))
-                platform::JniHelper::getInstance()->callStaticVoidMethod(
-                    platform::kJavaClass, "create_barcode", "(Ljava/lang/String;)V",
-                    {platform::JavaValue::ofString(info.strPin)});
-        } else {
-            info.strImage.clear();
-        }
-        gd->pushGiftCardBarcodeInfo(info);
+        addGiftCardBarcode(json::asString(json::member(e, "pin")), json::isInteger(gi) ? json::asInt(gi) : 0);
     }
 
     // 21, 22.

@@ -52,3 +52,11 @@ bool HttpMgr::CheckUnityAds() {
 }
 
 void HttpMgr::ShowUnityAds() { callVoid("ShowUnityAds", "()V"); }
+
+void HttpMgr::completePurchase(bool confirmed) {
+    callVoid("onCompletePurchase", "(Z)V", {JavaValue::ofBool(confirmed)});
+}
+
+void HttpMgr::createBarcode(const std::string& pin) {
+    callVoid("create_barcode", kTextArg, {JavaValue::ofString(pin)});
+}

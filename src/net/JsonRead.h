@@ -30,7 +30,9 @@ std::string asString(const Value* v, const std::string& def = {});
 // A JSON true/false; a number reads as its truth; anything else gives `def`.
 bool asBool(const Value* v, bool def = false);
 
-inline int32_t getInt(const Value& obj, const char* key, int32_t def = 0) { return asInt(member(obj, key), def); }
+inline int32_t getInt(const Value& obj, const char* key, int32_t def = 0) {
+    return asInt(member(obj, key), def);
+}
 inline uint32_t getUInt(const Value& obj, const char* key, uint32_t def = 0) {
     return asUInt(member(obj, key), def);
 }
@@ -43,7 +45,9 @@ inline double getDouble(const Value& obj, const char* key, double def = 0.0) {
 inline std::string getString(const Value& obj, const char* key, const std::string& def = {}) {
     return asString(member(obj, key), def);
 }
-inline bool getBool(const Value& obj, const char* key, bool def = false) { return asBool(member(obj, key), def); }
+inline bool getBool(const Value& obj, const char* key, bool def = false) {
+    return asBool(member(obj, key), def);
+}
 inline bool hasInteger(const Value& obj, const char* key) { return isInteger(member(obj, key)); }
 
 // Arrays: the size of a JSON array (0 for anything else) and element `i` (null outside).

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the server-client tests: the test cipher and a short read timeout, the widgets'
 // pictures and texts, a running screen (the lobby's tag) for popups and the overlay, and an app end
-// that is only counted.
+// that is only counted. With `lobby` the screen is a real LobbyLayer, so the handlers that look the
+// lobby up find it.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/GameDataMgr.h"
 #include "engine/Layer.h"
 #include "engine/MenuItem.h"
+#include "lobby/LobbyLayer.h"
 #include "net/HttpMgr.h"
 #include "support/EngineHarness.h"
 #include "ui/WidgetKit.h"
@@ -33,7 +35,7 @@ struct Fixture {
     HttpMgr* http = nullptr;
     int ended = 0;
 
-    Fixture() {
+    explicit Fixture(bool lobby = false) {
         useTestConfig();
         uikit::installManifest(h);
         uikit::putCommonRows();
@@ -41,7 +43,14 @@ struct Fixture {
         uikit::putString(5037, "Please update the game");
         uikit::putString(5038, "Under maintenance");
         uikit::putString(5039, "The game ends");
-        screen = engine::Layer::create();
+        if (lobby) {
+            auto* l = new LobbyLayer();
+            l->init();
+            l->autorelease();
+            screen = l;
+        } else {
+            screen = engine::Layer::create();
+        }
         h.runLayer(screen, 0, kScreenTag);
         GameDataMgr::getInstance()->setRunningLayerTag(kScreenTag);
         http = HttpMgr::getInstance();
@@ -51,6 +60,9 @@ struct Fixture {
         http->clearReplyHooks();
         http->setAppEnd(nullptr);
     }
+
+    // The screen when it is the lobby, else null.
+    LobbyLayer* lobby() const { return dynamic_cast<LobbyLayer*>(screen); }
 
     // The newest popup on `parent` (the screen when null).
     CustomPopup* popup(engine::Node* parent = nullptr) const {

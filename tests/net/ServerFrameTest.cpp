@@ -92,7 +92,7 @@ TEST(ServerFrame, BackgroundTagsPendingPurchasesAndDeferredRankingsShowNoOverlay
     Fixture f;
     RecordingTransport t;
     // Only the overlay counts matter here: the handlers' follow-up requests would add their own.
-    for (const char* tag : {"login", "checkversion", "checksocial", "checkaccount"})
+    for (const char* tag : {"login", "checkversion", "checksocial", "checkaccount", "gameend"})
         f.http->setReplyHook(tag, [](const json::Document&) {});
     struct Case {
         const char* tag;
