@@ -77,7 +77,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(d.begin(), d.end());
 }
 
-bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t size) const {
+bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t size, bool durable) const {
     if (fullPath.empty()) return false;
     // A name of its own per write: worker threads may write files at the same time.
     static std::atomic<unsigned> counter{0};
@@ -85,7 +85,7 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t 
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    const bool flushed = std::fflush(f) == 0;
+    const bool flushed = std::fflush(f) == 0 && (!durable || ::fsync(::fileno(f)) == 0);
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed || std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
         std::remove(tmp.c_str());

@@ -29,8 +29,9 @@ public:
     // Empty when missing or unreadable; `ok` tells an empty file from a missing one.
     std::vector<uint8_t> getFileData(const std::string& filename, bool* ok = nullptr) const;
     std::string getStringFromFile(const std::string& filename) const;
-    // Writes through a temporary file renamed into place; false on any failure.
-    bool writeFile(const std::string& fullPath, const void* data, size_t size) const;
+    // Writes through a temporary file renamed into place; false on any failure. With `durable`, the
+    // temporary file reaches the disk before the rename.
+    bool writeFile(const std::string& fullPath, const void* data, size_t size, bool durable = false) const;
     bool writeStringToFile(const std::string& fullPath, const std::string& text) const {
         return writeFile(fullPath, text.data(), text.size());
     }
@@ -43,7 +44,8 @@ public:
     // "." or ".." segment, no backslash, no NUL. With `plainName`, no separator at all.
     static bool isSafeRelativePath(const std::string& path, bool plainName = false);
     // `base` joined with a checked relative path; empty when the path is refused.
-    static std::string joinChecked(const std::string& base, const std::string& relative, bool plainName = false);
+    static std::string joinChecked(const std::string& base, const std::string& relative,
+                                   bool plainName = false);
 
 private:
     FileUtils();
