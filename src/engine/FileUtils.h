@@ -22,8 +22,10 @@ public:
     void addSearchPath(const std::string& dir);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // An absolute path is returned as it is; a relative one is looked up in the search paths. When
-    // the file is nowhere, the asset-root path is returned (which does not exist).
+    // An absolute path is returned as it is when it lies in the writable folder, the asset root or a
+    // search path; a relative one is looked up in the search paths. When the file is nowhere, the
+    // asset-root path is returned (which does not exist). Empty (as for a missing file) for a name
+    // with a ".." segment or an absolute one elsewhere; every loader reads through here.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
     // Empty when missing or unreadable; `ok` tells an empty file from a missing one.
@@ -49,6 +51,7 @@ public:
 
 private:
     FileUtils();
+    bool isUnderKnownFolder(const std::string& absolutePath) const;
     std::string writablePath_;
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
