@@ -100,6 +100,7 @@ void Director::applySceneChange() {
                 } else {
                     // A transition replaced before its end takes both of its scenes out with it;
                     // a new transition then has nothing to leave and enters its scene at once.
+                    if (scene->isTransition()) static_cast<TransitionScene*>(old)->keepTouchesOffOnExit();
                     exitScene(old, true);
                 }
                 old->release();

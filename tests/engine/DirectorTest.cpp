@@ -38,6 +38,7 @@ public:
     }
     void onExit() override {
         Scene::onExit();
+        touchesOnAtExit = Director::getInstance()->getTouchDispatcher()->isDispatchEvents();
         log("exit");
     }
     ~LoggingScene() override {
@@ -50,6 +51,7 @@ public:
     std::string name;
     int ticks = 0;
     bool logGone = false;
+    bool touchesOnAtExit = false;
 };
 
 // Also logs its per-frame update and its draw pass.
@@ -286,6 +288,9 @@ TEST_P(ReplacedDuringFade, ByAnotherFadeThatEntersItsSceneAtOnce) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "out:exit"), swapped ? 0 : 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "in:exitStart"), swapped ? 1 : 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "in:exit"), swapped ? 1 : 0);
+    if (swapped) {
+        EXPECT_FALSE(in->touchesOnAtExit);  // leaving the first fade gave no touches back
+    }
     EXPECT_EQ(std::count(log.begin(), log.end(), "next:enter"), 1);
     EXPECT_TRUE(next->isRunning());
 
