@@ -17,8 +17,10 @@ std::vector<std::string>* g_log = nullptr;
 
 class LoggingScene : public Scene {
 public:
-    static LoggingScene* create(const std::string& name) {
-        auto* s = new LoggingScene();
+    static LoggingScene* create(const std::string& name) { return make<LoggingScene>(name); }
+    template <class S>
+    static S* make(const std::string& name) {
+        auto* s = new S();
         s->name = name;
         s->init();
         s->autorelease();
@@ -57,13 +59,7 @@ public:
 // Also logs its per-frame update and its draw pass.
 class FrameScene : public LoggingScene {
 public:
-    static FrameScene* create(const std::string& name) {
-        auto* s = new FrameScene();
-        s->name = name;
-        s->init();
-        s->autorelease();
-        return s;
-    }
+    static FrameScene* create(const std::string& name) { return make<FrameScene>(name); }
     void update(float) override { log("tick"); }
     void visit() override {
         log("draw");
