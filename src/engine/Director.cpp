@@ -21,9 +21,7 @@ Director::Director()
       touchDispatcher_(new TouchDispatcher()),
       keypadDispatcher_(new KeypadDispatcher()) {}
 
-Size Director::getWinSize() const {
-    return view_ ? view_->getDesignResolutionSize() : Size(720.f, 1280.f);
-}
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(720.f, 1280.f); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
 
@@ -89,16 +87,20 @@ void Director::applySceneChange() {
     pendingOp_ = Op::None;
     pendingScene_ = nullptr;  // its reference moves into the stack below
     switch (op) {
-        case Op::None: return;
+        case Op::None:
+            return;
         case Op::Run:
         case Op::Replace:
             if (!stack_.empty()) {
                 Scene* old = stack_.back();
                 stack_.pop_back();
-                if (scene->isTransition()) {
+                if (scene->isTransition() && !old->isTransition()) {
                     // The transition takes the outgoing scene over and lets it go itself.
                     static_cast<TransitionScene*>(scene)->setOutScene(old);
                 } else {
+                    // A transition replaced before its end takes both of its scenes out with it;
+                    // a new transition then has nothing to leave and enters its scene at once.
+                    if (scene->isTransition()) static_cast<TransitionScene*>(old)->keepTouchesOffOnExit();
                     exitScene(old, true);
                 }
                 old->release();

@@ -6,24 +6,15 @@
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
 #include "engine/Scale9Sprite.h"
+#include "engine/Utf8.h"
 
 namespace engine {
 
 namespace {
-// Length of the UTF-8 sequence starting at text[i]; 1 for a byte that does not start a valid one.
+// Bytes of the code point starting at text[i], as the engine's one decoder splits the text.
 size_t sequenceLength(const std::string& text, size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    size_t n = 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        n = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-        n = 3;
-    else if (b >= 0xF0 && b <= 0xF4)
-        n = 4;
-    if (n == 1 || i + n > text.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
+    char32_t cp = 0;
+    return utf8::decode(text, i, &cp);
 }
 
 bool keptByMode(char c, EditBoxInputMode mode) {
@@ -48,11 +39,7 @@ bool keptByMode(char c, EditBoxInputMode mode) {
 bool usableFontSize(float size) { return std::isfinite(size) && size > 0.f; }
 }  // namespace
 
-size_t EditBox::codePointCount(const std::string& text) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); i += sequenceLength(text, i)) ++count;
-    return count;
-}
+size_t EditBox::codePointCount(const std::string& text) { return utf8::count(text); }
 
 std::string EditBox::firstCodePoints(const std::string& text, size_t count) {
     size_t i = 0;

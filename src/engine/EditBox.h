@@ -139,7 +139,7 @@ public:
     LabelTTF* getLabel() const { return label_; }
     Scale9Sprite* getBackground() const { return normal_; }
 
-    // UTF-8 helpers: a byte that does not start a valid sequence counts as one code point.
+    // UTF-8 helpers: each maximal invalid subpart counts as one code point (U+FFFD).
     static size_t codePointCount(const std::string& text);
     static std::string firstCodePoints(const std::string& text, size_t count);
 

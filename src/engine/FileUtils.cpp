@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +17,24 @@ namespace {
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
+}
+
+// True when a '/'-separated segment of `path` is "..".
+bool hasParentSegment(const std::string& path) {
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start == 2 && path.compare(start, 2, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// `path` made absolute against the working folder, without "." segments or doubled separators.
+std::string normalAbsolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? std::string() : p.lexically_normal().string();
 }
 
 bool regularFileExists(const std::string& path) {
@@ -44,9 +63,23 @@ void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withSlash(di
 
 void FileUtils::addSearchPath(const std::string& dir) { searchPaths_.push_back(withSlash(dir)); }
 
+bool FileUtils::isUnderKnownFolder(const std::string& absolutePath) const {
+    const std::string path = normalAbsolute(absolutePath);
+    if (path.empty()) return false;
+    const auto under = [&path](const std::string& dir) {
+        const std::string root = withSlash(normalAbsolute(dir));
+        return root.size() > 1 && path.compare(0, root.size(), root) == 0;
+    };
+    if (under(writablePath_) || under(assetRoot_)) return true;
+    for (const std::string& dir : searchPaths_)
+        if (under(dir.front() == '/' ? dir : assetRoot_ + dir)) return true;
+    return false;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty()) return {};
-    if (filename.front() == '/') return filename;
+    // Names from tables, servers and packages reach the loaders: none may climb out of the folders.
+    if (filename.empty() || filename.find('\0') != std::string::npos || hasParentSegment(filename)) return {};
+    if (filename.front() == '/') return isUnderKnownFolder(filename) ? filename : std::string();
     const std::string inWritable = writablePath_ + filename;
     if (regularFileExists(inWritable)) return inWritable;
     for (const std::string& dir : searchPaths_) {
@@ -77,7 +110,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     return std::string(d.begin(), d.end());
 }
 
-bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t size) const {
+bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t size, bool durable) const {
     if (fullPath.empty()) return false;
     // A name of its own per write: worker threads may write files at the same time.
     static std::atomic<unsigned> counter{0};
@@ -85,7 +118,7 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, size_t 
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
-    const bool flushed = std::fflush(f) == 0;
+    const bool flushed = std::fflush(f) == 0 && (!durable || ::fsync(::fileno(f)) == 0);
     const bool closed = std::fclose(f) == 0;
     if (!written || !flushed || !closed || std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
         std::remove(tmp.c_str());

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "engine/Utf8.h"
 
 namespace engine {
 
@@ -15,48 +18,16 @@ struct Unit {
     UnitKind kind;
 };
 
-// Length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not start one (overlong
-// forms, surrogates and values past U+10FFFF are invalid).
-size_t utf8SequenceLength(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    size_t len = 0;
-    unsigned cp = 0;
-    if (c >= 0xc2 && c <= 0xdf)
-        len = 2, cp = c & 0x1fu;
-    else if (c >= 0xe0 && c <= 0xef)
-        len = 3, cp = c & 0x0fu;
-    else if (c >= 0xf0 && c <= 0xf4)
-        len = 4, cp = c & 0x07u;
-    else
-        return 0;
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xc0u) != 0x80u) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3fu);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10ffff) return 0;
-    if (cp >= 0xd800 && cp <= 0xdfff) return 0;
-    return len;
-}
-
+// Code points of s[from, to); an invalid subpart reads as U+FFFD, which is wide.
 std::vector<Unit> decodeUnits(const std::string& s, size_t from, size_t to) {
     std::vector<Unit> units;
+    const std::string_view text = std::string_view(s).substr(0, to);
     for (size_t i = from; i < to;) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            units.push_back({i, 1, c == ' ' ? UnitKind::Space : UnitKind::Ascii});
-            ++i;
-            continue;
-        }
-        size_t len = utf8SequenceLength(s, i);
-        if (len == 0 || i + len > to) {
-            units.push_back({i, 1, UnitKind::Ascii});  // a stray byte: one narrow unit
-            ++i;
-        } else {
-            units.push_back({i, len, UnitKind::Wide});
-            i += len;
-        }
+        char32_t cp = 0;
+        const size_t len = utf8::decode(text, i, &cp);
+        const UnitKind kind = cp >= 0x80 ? UnitKind::Wide : cp == ' ' ? UnitKind::Space : UnitKind::Ascii;
+        units.push_back({i, len, kind});
+        i += len;
     }
     return units;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Text labels. No font is rendered; sizes come from one deterministic metric:
 //   - each UTF-8 code point advances 0.5 x font size (ASCII) or 1.0 x font size (any other);
-//     a byte that is not valid UTF-8 counts as one ASCII-width unit;
+//     each maximal invalid subpart reads as one U+FFFD, a non-ASCII code point;
 //   - line height 1.2 x font size; "\n" breaks lines;
 //   - with a dimensions width, lines wrap at it: at spaces for ASCII text (a word longer than the
 //     width is cut where it overflows), before or after any non-ASCII code point.

@@ -67,7 +67,7 @@ void TransitionScene::update(float dt) {
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+    if (touchesBackOnExit_) Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
 }
 
 namespace {
@@ -96,8 +96,10 @@ void TransitionScene::cleanup() {
 
 void TransitionScene::visit() {
     Scene::visit();
-    if (!swapped_ && out_) out_->visit();
-    else if (in_) in_->visit();
+    if (!swapped_ && out_)
+        out_->visit();
+    else if (in_)
+        in_->visit();
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {

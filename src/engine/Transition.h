@@ -16,6 +16,8 @@ public:
 
     // Set by the director when the transition replaces the running scene.
     void setOutScene(Scene* out);
+    // Set by the director when another transition replaces this one: touches stay off as it leaves.
+    void keepTouchesOffOnExit() { touchesBackOnExit_ = false; }
     Scene* getInScene() const { return in_; }
     Scene* getOutScene() const { return out_; }
 
@@ -35,6 +37,7 @@ protected:
     float elapsed_ = 0.f;
     bool swapped_ = false;
     bool finished_ = false;
+    bool touchesBackOnExit_ = true;
 };
 
 // Fades to a colour over the first half and back to the incoming scene over the second.

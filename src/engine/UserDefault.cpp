@@ -17,8 +17,8 @@ constexpr const char* kFileName = "UserDefault.xml";
 long long fileStamp(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
-    return static_cast<long long>(st.st_size) * 1000003LL + static_cast<long long>(st.st_mtim.tv_sec) * 1000LL +
-           st.st_mtim.tv_nsec / 1000000;
+    return static_cast<long long>(st.st_size) * 1000003LL +
+           static_cast<long long>(st.st_mtim.tv_sec) * 1000LL + st.st_mtim.tv_nsec / 1000000;
 }
 }  // namespace
 
@@ -27,7 +27,9 @@ UserDefault* UserDefault::getInstance() {
     return instance;
 }
 
-std::string UserDefault::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string UserDefault::getFilePath() const {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
 void UserDefault::sync() {
     const std::string path = getFilePath();
@@ -38,7 +40,9 @@ void UserDefault::sync() {
     stamp_ = stamp;
     if (stamp < 0) return;
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return;  // corrupt: empty
+    // Values come back byte for byte: line ends are not normalised, blank values are kept.
+    const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+    if (!doc.load_file(path.c_str(), flags)) return;  // corrupt: empty
     pugi::xml_node root = doc.child("userDefaultRoot");
     for (pugi::xml_node n : root.children()) {
         if (n.type() != pugi::node_element) continue;
@@ -64,7 +68,9 @@ bool UserDefault::flush() {
     doc.save(out, "  ");
     FileUtils* fu = FileUtils::getInstance();
     fu->createDirectory(fu->getWritablePath());
-    const bool ok = fu->writeStringToFile(getFilePath(), out.str());
+    // On disk before the rename, so a power cut leaves the old file or the new one, never an empty one.
+    const std::string text = out.str();
+    const bool ok = fu->writeFile(getFilePath(), text.data(), text.size(), true);
     stamp_ = fileStamp(getFilePath());
     return ok;
 }
@@ -73,8 +79,8 @@ void UserDefault::put(const char* key, const std::string& text) {
     // Keys become element names: refuse what XML cannot carry.
     if (!key || !*key) return;
     for (const char* c = key; *c; ++c) {
-        const bool okChar = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
-                            *c == '_' || *c == '-' || *c == '.';
+        const bool okChar = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                            (*c >= '0' && *c <= '9') || *c == '_' || *c == '-' || *c == '.';
         if (!okChar) return;
     }
     if ((key[0] >= '0' && key[0] <= '9') || key[0] == '-' || key[0] == '.') return;

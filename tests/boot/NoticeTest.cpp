@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -26,7 +27,6 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -85,6 +85,8 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
         }
         // Either the boot went on to the version check, or the game ended without it.
         ASSERT_TRUE(stepUntil([&] { return f.ended > ended || server.count("checkversion") > checks; }));
+        // The version check's reply is handled here, not on the next case's screen.
+        ASSERT_TRUE(stepUntil([&] { return f.http->getOutstandingCount() == 0; }));
         f.h.advance(0.2f);
         EXPECT_EQ(f.ended > ended, c.ends);
         EXPECT_EQ(server.count("checkversion"), checks + (c.ends ? 0 : 1));

@@ -7,10 +7,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/EncryptionMgr.h"
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "core/TableSchema.h"
@@ -290,17 +292,40 @@ TEST(TableParse, EmptyOrMissingTextLeavesTheMap) {
     EXPECT_EQ(t->m_mapExp.size(), 1u);
 }
 
+// Bytes outside the Base64 alphabet decode by the fixed rule (a stray fills its place as 63, '=' is
+// a pad only in the last two places, the text ends at its first NUL) and the junk parses to no row.
 TEST(TableParse, NonBase64BytesDecodeWithoutHarm) {
     vqtest::TableFixture fx;
     TableMgr* t = TableMgr::getInstance();
     GameDataMgr* game = GameDataMgr::getInstance();
-    const std::string junk[] = {"!!!!", "@#$%^&*()", "QUJ", std::string("\xff\xfe\x00\x01", 4), "===="};
-    for (const std::string& text : junk) {
+    struct Case {
+        std::string text;
+        std::string base64;  // what the Base64 step yields, before the key
+    };
+    const Case cases[] = {
+        {"!!!!", "\xff\xff\xff"},
+        {"@#$%^&*()", std::string(6, '\xff')},  // the lone ninth character makes no byte
+        {"QUJ", "AB"},
+        {std::string("\xff\xfe\x00\x01", 4), "\xff"},
+        {"====", "\xff"},
+    };
+    const EncryptionMgr::TableKey noKey{};
+    const EncryptionMgr::TableKey key = EncryptionMgr::makeKey(vqtest::kTestTableKey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        size_t n = 0;
+        std::unique_ptr<char[]> raw(EncryptionMgr::decodeTable(c.text.data(), c.text.size(), noKey, &n));
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(std::string(raw.get(), n), c.base64);
+        std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(c.text.data(), c.text.size(), key, &n));
+        ASSERT_EQ(n, c.base64.size());
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(static_cast<uint8_t>(plain[i] ^ c.base64[i]), key[i]) << i;
+
         game->m_mapEncodedTable.erase("tb_creature.tbl");
-        game->setEncodedTableData("tb_creature.tbl", text);
-        t->loadTableCreature();  // whatever it decodes to, it parses within its fields
+        game->setEncodedTableData("tb_creature.tbl", c.text);
+        t->loadTableCreature();
+        EXPECT_TRUE(t->m_mapCreature.empty());
     }
-    SUCCEED();
 }
 
 // Every layout has the column count of its table: file, columns after the key.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Transition.h"
 #include "support/EngineHarness.h"
 
@@ -16,8 +17,10 @@ std::vector<std::string>* g_log = nullptr;
 
 class LoggingScene : public Scene {
 public:
-    static LoggingScene* create(const std::string& name) {
-        auto* s = new LoggingScene();
+    static LoggingScene* create(const std::string& name) { return make<LoggingScene>(name); }
+    template <class S>
+    static S* make(const std::string& name) {
+        auto* s = new S();
         s->name = name;
         s->init();
         s->autorelease();
@@ -37,6 +40,7 @@ public:
     }
     void onExit() override {
         Scene::onExit();
+        touchesOnAtExit = Director::getInstance()->getTouchDispatcher()->isDispatchEvents();
         log("exit");
     }
     ~LoggingScene() override {
@@ -49,19 +53,36 @@ public:
     std::string name;
     int ticks = 0;
     bool logGone = false;
+    bool touchesOnAtExit = false;
 };
 
-// Counts the back key.
+// Also logs its per-frame update and its draw pass.
+class FrameScene : public LoggingScene {
+public:
+    static FrameScene* create(const std::string& name) { return make<FrameScene>(name); }
+    void update(float) override { log("tick"); }
+    void visit() override {
+        log("draw");
+        LoggingScene::visit();
+    }
+};
+
+// Counts the back key; with a name, also logs it.
 class BackCounter : public Layer {
 public:
-    static BackCounter* create() {
+    static BackCounter* create(const std::string& name = "") {
         auto* b = new BackCounter();
         b->init();
+        b->name = name;
         b->setKeypadEnabled(true);
         b->autorelease();
         return b;
     }
-    void keyBackClicked() override { ++backs; }
+    void keyBackClicked() override {
+        ++backs;
+        if (g_log && !name.empty()) g_log->push_back(name + ":back");
+    }
+    std::string name;
     int backs = 0;
 };
 
@@ -116,7 +137,8 @@ TEST(Director, PushedOverSceneSleepsUntilPoppedBack) {
     log.clear();
     h.director()->pushScene(LoggingScene::create("credits"));
     h.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"lobby:exitStart", "lobby:exit", "credits:enter", "credits:didFinish"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"lobby:exitStart", "lobby:exit", "credits:enter",
+                                             "credits:didFinish"}));
     h.advance(2.f);
     EXPECT_EQ(lobby->ticks, 10);
     EXPECT_EQ(h.director()->getSceneCount(), 2u);
@@ -124,7 +146,8 @@ TEST(Director, PushedOverSceneSleepsUntilPoppedBack) {
     log.clear();
     h.director()->popScene();
     h.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"credits:exitStart", "credits:exit", "lobby:enter", "lobby:didFinish"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"credits:exitStart", "credits:exit", "lobby:enter",
+                                             "lobby:didFinish"}));
     EXPECT_EQ(h.runningScene(), lobby);
     h.advance(1.f);
     EXPECT_EQ(lobby->ticks, 20);
@@ -229,6 +252,69 @@ TEST_P(ReplacedDuringFade, LeavesNeitherSceneRunning) {
     h.step();
 }
 
+// A fade that replaces a running fade ends the first one as any replacement would; the new fade has
+// nothing to leave, so its scene enters at once, and touches stay off until the new fade ends.
+TEST_P(ReplacedDuringFade, ByAnotherFadeThatEntersItsSceneAtOnce) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    auto* out = LoggingScene::create("out");
+    auto* in = LoggingScene::create("in");
+    out->retain();
+    in->retain();
+    h.runScene(out);
+    out->schedule(schedule_selector(LoggingScene::tick));
+    in->schedule(schedule_selector(LoggingScene::tick));
+    auto* first = TransitionFade::create(1.f, in);
+    first->retain();
+    h.director()->replaceScene(first);
+    h.advance(GetParam());
+    ASSERT_EQ(h.runningScene(), first);
+    const bool swapped = in->isRunning();
+
+    auto* next = LoggingScene::create("next");
+    log.clear();
+    h.director()->replaceScene(TransitionFade::create(1.f, next));
+    h.step();
+    ASSERT_TRUE(h.runningScene()->isTransition());
+    EXPECT_NE(h.runningScene(), first);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_FALSE(out->isRunning());
+    EXPECT_FALSE(in->isRunning());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "out:exit"), swapped ? 0 : 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "in:exitStart"), swapped ? 1 : 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "in:exit"), swapped ? 1 : 0);
+    if (swapped) {
+        EXPECT_FALSE(in->touchesOnAtExit);  // leaving the first fade gave no touches back
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next:enter"), 1);
+    EXPECT_TRUE(next->isRunning());
+
+    // The first fade is over: it neither moves on nor hands touches back during the second one.
+    const uint8_t firstOpacity = first->getFadeOpacity();
+    const int outTicks = out->ticks, inTicks = in->ticks;
+    for (int i = 0; i < 55; ++i) {
+        EXPECT_FALSE(h.director()->getTouchDispatcher()->isDispatchEvents()) << "frame " << i;
+        h.step();
+    }
+    EXPECT_EQ(first->getFadeOpacity(), firstOpacity);
+    EXPECT_EQ(out->ticks, outTicks);
+    EXPECT_EQ(in->ticks, inTicks);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next:didFinish"), 0);
+    h.advance(0.1f);
+    EXPECT_EQ(h.runningScene(), next);
+    EXPECT_TRUE(h.director()->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next:enter"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next:didFinish"), 1);
+    h.advance(0.5f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next:didFinish"), 1);
+    first->release();
+    out->release();
+    in->release();
+    h.step();
+    g_log = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheSwap, ReplacedDuringFade, ::testing::Values(0.2f, 0.7f));
 
 TEST(Director, BackKeyGoesOnlyToLayersOfTheRunningScene) {
@@ -253,6 +339,39 @@ TEST(Director, BackKeyGoesOnlyToLayersOfTheRunningScene) {
     h.advance(0.5f);
     h.backKey();
     EXPECT_EQ(inKeys->backs, 1);
+}
+
+TEST(Director, OneFrameRunsTheSceneChangeTimersActionsTasksThenTheDraw) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    h.runScene(LoggingScene::create("first"));
+    // Everything below is asked for between frames and happens in the next one.
+    auto* s = FrameScene::create("s");
+    s->scheduleUpdate();
+    s->runAction(CallFunc::create([&log] { log.push_back("action"); }));
+    h.director()->performOnMainThread([&log] { log.push_back("task"); });
+    h.director()->replaceScene(s);
+    log.clear();
+    h.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first:exitStart", "first:exit", "s:enter", "s:didFinish",
+                                             "s:tick", "action", "task", "s:draw"}));
+    g_log = nullptr;
+}
+
+TEST(Director, BackKeyReachesTheNewestLayerFirst) {
+    std::vector<std::string> log;
+    g_log = &log;
+    EngineHarness h;
+    auto* s = LoggingScene::create("s");
+    s->addChild(BackCounter::create("older"));
+    s->addChild(BackCounter::create("middle"));
+    h.runScene(s);
+    s->addChild(BackCounter::create("newest"));
+    log.clear();
+    h.backKey();
+    EXPECT_EQ(log, (std::vector<std::string>{"newest:back", "middle:back", "older:back"}));
+    g_log = nullptr;
 }
 
 TEST(Director, PausedDirectorSkipsTimersAndActionsButRunsTasks) {

@@ -127,11 +127,24 @@ TEST_F(EditBoxTest, LengthLimitAlsoCutsTextSetFromCodeAndTheCurrentText) {
     EXPECT_TRUE(entry->calls.empty());  // code changes tell nobody
 }
 
-TEST_F(EditBoxTest, BrokenUtf8CountsByteByByteAndIsNeverSplitFurther) {
+TEST_F(EditBoxTest, BrokenUtf8CountsOnePerInvalidSubpartAndIsNeverSplitFurther) {
     const std::string broken = std::string("a\xE2\x82") + "b" + "\xFF" + "한";
-    EXPECT_EQ(EditBox::codePointCount(broken), 6u);  // a, E2, 82, b, FF, 한
-    EXPECT_EQ(EditBox::firstCodePoints(broken, 5), std::string("a\xE2\x82") + "b\xFF");
+    EXPECT_EQ(EditBox::codePointCount(broken), 5u);  // a, E2 82 (cut short), b, FF, 한
+    EXPECT_EQ(EditBox::firstCodePoints(broken, 2), "a\xE2\x82");
+    EXPECT_EQ(EditBox::firstCodePoints(broken, 4), std::string("a\xE2\x82") + "b\xFF");
     EXPECT_EQ(EditBox::firstCodePoints("한글", 1), "한");
+    box->setMaxLength(2);
+    box->setText(broken);
+    EXPECT_EQ(box->getText(), "a\xE2\x82");
+    box->setMaxLength(0);
+    box->setText(broken);
+    box->openKeyboard();
+    EXPECT_TRUE(box->deleteBackward());
+    EXPECT_TRUE(box->deleteBackward());
+    EXPECT_TRUE(box->deleteBackward());
+    EXPECT_EQ(box->getText(), "a\xE2\x82");
+    EXPECT_TRUE(box->deleteBackward());
+    EXPECT_EQ(box->getText(), "a");
 }
 
 TEST_F(EditBoxTest, DoneEndsThenReturnsAfterBeganAndChanged) {

@@ -81,9 +81,10 @@ protected:
         return done();
     }
 
-    // Gives `request` a completion that fills `reply`.
-    void capture(HttpRequest* request, Reply& reply) {
-        request->setResponseCallback([this, &reply](HttpClient* client, HttpResponse* response) {
+    // Gives `request` a completion that fills `reply` (and appends the tag to `order`, when given).
+    void capture(HttpRequest* request, Reply& reply, std::vector<std::string>* order = nullptr) {
+        request->setResponseCallback([this, &reply, order](HttpClient* client, HttpResponse* response) {
+            if (order) order->push_back(response->getHttpRequest()->getTag());
             EXPECT_EQ(client, HttpClient::getInstance());
             reply.ran = true;
             reply.succeeded = response->isSucceed();
@@ -181,7 +182,7 @@ TEST_F(HttpClientTest, CompletionsRunInOrderOnTheMainThreadInsideFrames) {
     for (int i = 0; i < 3; ++i) {
         HttpRequest* r = makeGet(server.url(i == 1 ? "/status/404" : "/hello"));
         r->setTag(tags[i]);
-        capture(r, replies[i]);
+        capture(r, replies[i], &order);
         client->send(r);
     }
     EXPECT_EQ(client->getPendingCount(), 3u);
@@ -194,6 +195,7 @@ TEST_F(HttpClientTest, CompletionsRunInOrderOnTheMainThreadInsideFrames) {
 
     ASSERT_TRUE(stepUntil([&] { return replies[2].ran; }));
     EXPECT_EQ(client->getPendingCount(), 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(tags[i]);
         EXPECT_TRUE(replies[i].ran);
@@ -444,7 +446,8 @@ TEST_F(HttpClientTest, GetBlockingReturnsTheBodyOrAClearError) {
 }
 
 TEST_F(HttpClientTest, DownloadToFileReplacesTheFileOnlyOnSuccess) {
-    const std::string dir = harness.tempDir() + "/dl";
+    // Read back through the engine, so the file lives in a folder the engine reads from.
+    const std::string dir = FileUtils::getInstance()->getWritablePath() + "dl";
     ASSERT_TRUE(FileUtils::getInstance()->createDirectory(dir));
     const std::string path = dir + "/file.bin";
     const HttpTimeouts quick{1, 1, 5};

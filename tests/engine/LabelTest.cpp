@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EditBox.h"
 #include "engine/LabelTTF.h"
 #include "support/EngineHarness.h"
 
@@ -50,23 +51,35 @@ TEST(LabelTTF, ContentSizesFollowTheMetric) {
     }
 }
 
-TEST(LabelTTF, InvalidUtf8CountsOneNarrowUnitPerByte) {
+// The label metric and the edit box read text through one decoder: each maximal invalid subpart is
+// one U+FFFD, measured as a non-ASCII code point.
+TEST(LabelTTF, InvalidUtf8ReadsAsOneReplacementPerSubpartInLabelsAndEditBoxes) {
     struct Case {
         const char* name;
         std::string text;
-        float units;  // in ASCII advances
+        size_t codePoints;
+        float units;  // in ASCII advances; a wide code point is two
     };
     const std::vector<Case> cases = {
-        {"stray bytes", "\xFF\xFE", 2},
-        {"cut sequence", "\xE1\x84", 2},
-        {"cut sequence before ascii", "\xE1\x84z", 3},
-        {"overlong slash", "\xC0\xAF", 2},
-        {"surrogate", "a\xED\xA0\x80", 4},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", 4},
-        {"lone continuation then hangul", "\x80\xEA\xB0\x80", 3},  // 1 + one wide (2)
+        {"stray bytes", "\xFF\xFE", 2, 4},
+        {"cut sequence", "\xE1\x84", 1, 2},
+        {"cut sequence before ascii", "\xE1\x84z", 2, 3},
+        {"cut four-byte sequence before ascii", "\xF0\x9F\x98z", 2, 3},
+        {"overlong slash", "\xC0\xAF", 2, 4},
+        {"overlong three-byte form", "\xE0\x80\xAF", 3, 6},
+        {"surrogate", "a\xED\xA0\x80", 4, 7},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 4, 8},
+        {"lead that never starts a sequence", "\xF5\x80", 2, 4},
+        {"lone continuation then hangul", "\x80\xEA\xB0\x80", 2, 4},
+        {"valid four-byte", "\xF0\x9F\x98\x80", 1, 2},
+        {"highest code point", "\xF4\x8F\xBF\xBF", 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(EditBox::codePointCount(c.text), c.codePoints);
+        EXPECT_EQ(EditBox::firstCodePoints(c.text, c.codePoints), c.text);
+        EXPECT_EQ(EditBox::codePointCount(EditBox::firstCodePoints(c.text, c.codePoints - 1)),
+                  c.codePoints - 1);
         EXPECT_FLOAT_EQ(LabelTTF::measureWidth(c.text, 10), c.units * 5);
         // Wrapping a broken string at a tiny width must neither crash nor lose bytes.
         std::string joined;

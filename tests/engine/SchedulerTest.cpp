@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Scheduler.h"
 #include "support/EngineHarness.h"
 
@@ -29,6 +32,28 @@ public:
     }
     std::vector<float> handed, otherHanded, updates;
     int selfFires = 0;
+};
+
+// A node whose update and tick run the test's hooks; `gone` is set when it is destroyed.
+class Hooked : public Layer {
+public:
+    static Hooked* create() {
+        auto* n = new Hooked();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    ~Hooked() override {
+        if (gone) *gone = true;
+    }
+    void update(float) override {
+        if (onUpdate) onUpdate();
+    }
+    void tick(float) {
+        if (onTick) onTick();
+    }
+    std::function<void()> onUpdate, onTick;
+    bool* gone = nullptr;
 };
 
 }  // namespace
@@ -89,7 +114,7 @@ TEST(Scheduler, NodeOutOfTheTreeIsPausedAndResumesOnReentry) {
     auto* parent = Layer::create();
     h.runLayer(parent);
     auto* t = Ticker::create();
-    t->retain();  // outlives the frame's pool while out of the tree
+    t->retain();                                   // outlives the frame's pool while out of the tree
     t->schedule(schedule_selector(Ticker::tick));  // scheduled before it runs: waits
     h.step();
     EXPECT_TRUE(t->handed.empty());
@@ -118,4 +143,73 @@ TEST(Scheduler, CleanupDropsTimersAndDestroyedTargetsAreForgotten) {
     parent->removeChild(t, true);  // last reference goes: the node is deleted
     h.frames(10);                  // a dangling entry would crash here under the sanitizer build
     EXPECT_EQ(s->selectorCount(), 0u);
+}
+
+// Whatever step of a frame makes an entry (an update making a selector, a selector starting an
+// action, an action starting another), the entry first runs in the next frame.
+TEST(Scheduler, EntriesMadeDuringAFrameFirstRunInTheNextFrame) {
+    EngineHarness h;
+    std::vector<std::string> log;
+    auto* n = Hooked::create();
+    h.runLayer(n);
+    bool scheduled = false;
+    n->onUpdate = [&] {
+        log.push_back("update");
+        if (scheduled) return;
+        scheduled = true;
+        n->schedule(schedule_selector(Hooked::tick));
+    };
+    n->onTick = [&] {
+        log.push_back("tick");
+        n->unschedule(schedule_selector(Hooked::tick));
+        n->runAction(CallFunc::create([&] {
+            log.push_back("action");
+            n->runAction(CallFunc::create([&] { log.push_back("second action"); }));
+        }));
+    };
+    n->scheduleUpdate();
+    using Log = std::vector<std::string>;
+    h.step();
+    EXPECT_EQ(log, (Log{"update"}));
+    h.step();
+    EXPECT_EQ(log, (Log{"update", "update", "tick"}));
+    h.step();
+    EXPECT_EQ(log, (Log{"update", "update", "tick", "update", "action"}));
+    h.step();
+    EXPECT_EQ(log, (Log{"update", "update", "tick", "update", "action", "update", "second action"}));
+}
+
+// The scheduler holds a target for the length of its call: a node that removes itself (its last
+// reference) from its own update or tick is freed only after the call returns.
+TEST(Scheduler, ANodeRemovingItselfInItsOwnCallbackLivesUntilTheCallReturns) {
+    for (const bool fromTick : {false, true}) {
+        SCOPED_TRACE(fromTick ? "tick" : "update");
+        EngineHarness h;
+        Scene* scene = h.runLayer(Layer::create());
+        auto* n = Hooked::create();
+        bool gone = false, goneInCall = true;
+        int calls = 0;
+        n->gone = &gone;
+        scene->addChild(n);
+        h.step();  // the autorelease pool lets go: the parent holds the only reference
+        const std::function<void()> leave = [&] {
+            ++calls;
+            n->removeFromParentAndCleanup(true);
+            goneInCall = gone;
+            n->setTag(7);  // the node is still whole here
+        };
+        if (fromTick) {
+            n->onTick = leave;
+            n->schedule(schedule_selector(Hooked::tick));
+        } else {
+            n->onUpdate = leave;
+            n->scheduleUpdate();
+        }
+        h.step();
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(goneInCall);
+        EXPECT_TRUE(gone);
+        h.step();
+        EXPECT_EQ(calls, 1);
+    }
 }

@@ -45,12 +45,20 @@ public:
         log_->push_back(name_ + ":moved");
         if (onMoved) onMoved(t);
     }
-    void ccTouchEnded(Touch*, Event*) override { log_->push_back(name_ + ":ended"); }
+    void ccTouchEnded(Touch* t, Event*) override {
+        log_->push_back(name_ + ":ended");
+        if (onEnded) onEnded(t);
+    }
     void ccTouchCancelled(Touch*, Event*) override { log_->push_back(name_ + ":cancelled"); }
+    ~TargetProbe() override {
+        if (gone) *gone = true;
+    }
 
     std::function<bool(Touch*)> claim;
     std::function<void(Touch*)> onBegan;
     std::function<void(Touch*)> onMoved;
+    std::function<void(Touch*)> onEnded;
+    bool* gone = nullptr;
 
 private:
     std::string name_;
@@ -71,7 +79,16 @@ public:
         p->setTouchEnabled(true);
         return p;
     }
-    void ccTouchesBegan(const TouchSet& ts, Event*) override { record("began", ts); }
+    ~StandardProbe() override {
+        if (gone) *gone = true;
+    }
+    void ccTouchesBegan(const TouchSet& ts, Event*) override {
+        record("began", ts);
+        if (onBegan) onBegan();
+    }
+    std::function<void()> onBegan;
+    bool* gone = nullptr;
+
     void ccTouchesMoved(const TouchSet& ts, Event*) override { record("moved", ts); }
     void ccTouchesEnded(const TouchSet& ts, Event*) override { record("ended", ts); }
     void ccTouchesCancelled(const TouchSet& ts, Event*) override { record("cancelled", ts); }
@@ -234,4 +251,47 @@ TEST(TouchDispatch, ANonSwallowingClaimStillLetsStandardHandlersSeeTheTouch) {
 
     h.tap(kCentre, 4);
     EXPECT_EQ(log, (Log{"watcher:began", "std:began:4", "watcher:ended", "std:ended:4"}));
+}
+
+// The dispatcher holds a handler's owner for the length of each call: a layer that removes itself
+// (its last reference) from inside its own handler is freed only after the handler returns.
+TEST(TouchDispatch, AHandlerRemovingItsOwnLayerLivesUntilItReturns) {
+    enum class Where { TargetedBegan, TargetedEnded, StandardBegan };
+    for (const Where where : {Where::TargetedBegan, Where::TargetedEnded, Where::StandardBegan}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        EngineHarness h;
+        Log log;
+        Scene* scene = h.runLayer(Layer::create());
+        bool gone = false, goneInCall = true;
+        int calls = 0;
+        Layer* layer = nullptr;
+        const auto leave = [&] {
+            ++calls;
+            layer->removeFromParentAndCleanup(true);
+            goneInCall = gone;
+            layer->setTag(7);  // the layer is still whole here
+        };
+        if (where == Where::StandardBegan) {
+            auto* p = StandardProbe::make("s", 0, &log);
+            p->gone = &gone;
+            p->onBegan = leave;
+            layer = p;
+        } else {
+            auto* p = TargetProbe::make("t", 0, true, &log);
+            p->gone = &gone;
+            if (where == Where::TargetedBegan)
+                p->onBegan = [&](Touch*) { leave(); };
+            else
+                p->onEnded = [&](Touch*) { leave(); };
+            layer = p;
+        }
+        scene->addChild(layer);
+        h.step();  // the autorelease pool lets go: the parent holds the only reference
+        h.tap(kCentre);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(goneInCall);
+        EXPECT_TRUE(gone);
+        h.tap(kCentre);
+        EXPECT_EQ(calls, 1);
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/FileUtils.h"
@@ -62,4 +64,58 @@ TEST(UserDefault, AfterTheFileIsRemovedOnlyLaterKeysExist) {
     u->setIntegerForKey("new", 2);
     EXPECT_FALSE(u->hasKey("old"));
     EXPECT_EQ(u->getIntegerForKey("new"), 2);
+}
+
+// Values that a text parser could bend (blank, carriage returns, outer spaces, non-ASCII) come
+// back from the file byte for byte after a restart.
+TEST(UserDefault, StringsComeBackByteForByteAfterARestart) {
+    EngineHarness h;
+    const std::string values[] = {"   ", "a\rb",  "a\r\nb", "  x  ", "", "h\xc3\xa9ros \xe2\x9c\x93",
+                                  "\n",  "a\n\nb"};
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int i = 0;
+        for (const std::string& v : values)
+            UserDefault::getInstance()->setStringForKey(("k" + std::to_string(i++)).c_str(), v);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    int i = 0;
+    for (const std::string& v : values) {
+        const std::string key = "k" + std::to_string(i++);
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(UserDefault::getInstance()->hasKey(key.c_str()));
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey(key.c_str(), "missing"), v);
+    }
+}
+
+// Every write goes to a new file renamed over the old one: what a reader holds of the old file
+// stays whole, and nothing is left beside it.
+TEST(UserDefault, AWriteReplacesTheFileInsteadOfRewritingIt) {
+    EngineHarness h;
+    UserDefault* u = UserDefault::getInstance();
+    u->setStringForKey("name", "before");
+    const std::string path = u->getFilePath();
+    const std::string held = path + ".held";
+    ASSERT_EQ(::link(path.c_str(), held.c_str()), 0);
+    struct stat first {};
+    ASSERT_EQ(::stat(path.c_str(), &first), 0);
+
+    u->setStringForKey("name", "after");
+    EXPECT_EQ(u->getStringForKey("name"), "after");
+    std::ifstream in(held);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(old.find("before"), std::string::npos);
+    EXPECT_EQ(old.find("after"), std::string::npos);
+    struct stat second {};
+    ASSERT_EQ(::stat(path.c_str(), &second), 0);
+    EXPECT_NE(first.st_ino, second.st_ino);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(FileUtils::getInstance()->getWritablePath()))
+        ++files;
+    EXPECT_EQ(files, 2u);  // the settings file and the held link
 }

@@ -52,6 +52,9 @@ std::vector<uint8_t> makePng(int w, int h, uint32_t rgba) {
         return {};
     }
     png_set_write_fn(png, &out, appendPng, flushPng);
+    // Tests want the pixels, not a small file: the fastest level without filters.
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

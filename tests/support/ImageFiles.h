@@ -7,7 +7,8 @@
 
 namespace vqtest {
 
-// A w x h PNG of one RGBA colour (colour type RGBA, 8 bits).
+// A w x h PNG of one RGBA colour (colour type RGBA, 8 bits), encoded at the fastest level without
+// filters.
 std::vector<uint8_t> makePng(int w, int h, uint32_t rgba = 0xff0000ffu);
 // A w x h baseline JPEG of one RGB colour.
 std::vector<uint8_t> makeJpeg(int w, int h, uint32_t rgb = 0x00ff00u, int quality = 90);
