@@ -101,7 +101,8 @@ Point UI_BattleMission::cornerPos() const {
     return Point(o.x + 58.f, o.y + 592.f);
 }
 
-void UI_BattleMission::initClickMenu(Node* battleLayer) {
+void UI_BattleMission::initClickMenu(IBattleLayer* battle) {
+    Node* battleLayer = battle ? battle->getBattleLayerNode() : nullptr;
     if (!battleLayer) return;
     MenuItemImage* item =
         MenuItemImage::create("Images/mission/missionclick.png", "Images/mission/missionclick.png", this,

@@ -113,6 +113,7 @@ TEST(HpGauge, TeamWideHealsWithinTheWindowShowOneSum) {
     EXPECT_FALSE(f.healFont()->isVisible());
     f.h.advance(0.1f);
     EXPECT_TRUE(f.healFont()->isVisible()) << "one number 0.2 s after the first heal";
+    EXPECT_NE(f.gauge->getFrame()->getChildByTag(NewHpGageBar::kBarEffectTag), nullptr) << "the bar's flash";
     EXPECT_EQ(HudFixture::played(63), 1);
     f.h.advance(1.f);
     EXPECT_EQ(f.healFont()->getString(), "+450");

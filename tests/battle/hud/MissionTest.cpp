@@ -62,7 +62,8 @@ TEST(ComboMission, AMetMissionPopsItsBadgePaysItsRewardAndDrawsTheNext) {
     addMission(1, eMISSIONTYPE_NORMAL, 2, 4)->nRewardSkill = 700;
     GameDataMgr::getInstance()->pushStageStepMission(1);
 
-    f.m->initClickMenu(f.root);
+    for (int gem = 1; gem <= 6; ++gem) EXPECT_NE(f.m->getGemIcon(gem), nullptr) << gem;
+    f.m->initClickMenu(&f.battle);
     f.m->resetMission(true);
     ASSERT_NE(f.current(), nullptr);
     Sprite* panel = f.m->getPanel();
