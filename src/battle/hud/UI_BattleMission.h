@@ -72,6 +72,9 @@ private:
     void setContentUI();
     void applyState(int state);
     void successMission(const TB_MISSION* row);
+    // The goal (gem, sign and count) at its place in the frame, with its text.
+    void showGoal();
+    engine::Point centrePos() const;
     engine::Point cornerPos() const;
 
     engine::Sprite* m_pPanel = nullptr;  // retained while held
