@@ -36,12 +36,14 @@ TEST(ReadyCountdown, StepsEverySixTenthsWithTheirSoundsAndLeaves) {
             ASSERT_NE(image, nullptr);
             EXPECT_TRUE(image->isVisible());
             EXPECT_FLOAT_EQ(image->getScale(), 3.f);
+            image->retain();  // looked at after the countdown drops it
             f.h.advance(0.35f);
             EXPECT_FLOAT_EQ(image->getScale(), 1.f);
             EXPECT_EQ(box->getChildByTag(tags[step]), step == 3 ? nullptr : image)
                 << "the 1 goes at once, the others after their hold";
             f.h.advance(0.25f);
             EXPECT_EQ(box->getChildByTag(tags[step]), nullptr);
+            image->release();
         } else {
             f.h.advance(0.35f);
             EXPECT_NE(f.root->getChildByTag(PlayReadyAni::kContainerTag), nullptr);
