@@ -7,12 +7,13 @@
 
 #include "engine/Types.h"
 
+class InGameAutoModeLayer;
 class ViewBattleboard;
 struct TB_SKILL;
 namespace engine {
 class Node;
 class Ref;
-}
+}  // namespace engine
 
 // The can't-act notice of a unit: its sequence id, the duration in seconds and the sub-state
 // (1 stun, 2 panic, 3 silence).
@@ -64,6 +65,9 @@ public:
     virtual engine::Node* getBattleLayerNode() { return nullptr; }
     // Applies the queued gem changes on the board with their effect.
     virtual void changeGem() {}
+    // The stage battle's 2x overlay while it is shown (the skill cards mirror their cool-downs on
+    // it), or null.
+    virtual InGameAutoModeLayer* getInGameAutoModeLayer() { return nullptr; }
 
     // ---- Turns and score (turn timer, combo layer, board) ----
     virtual int getComboScore(int grade) {
