@@ -7,12 +7,13 @@
 
 #include "engine/Types.h"
 
+class NewHpGageBar;
 class ViewBattleboard;
 struct TB_SKILL;
 namespace engine {
 class Node;
 class Ref;
-}
+}  // namespace engine
 
 // The can't-act notice of a unit: its sequence id, the duration in seconds and the sub-state
 // (1 stun, 2 panic, 3 silence).
@@ -32,6 +33,8 @@ public:
     virtual bool hasCreatureInfoUI() const { return false; }
     // The stage battle scene's team HP gauge exists.
     virtual bool hasHpGageBar() const { return false; }
+    // That gauge, or null (the heal trails fly to it).
+    virtual NewHpGageBar* getHpGageBar() { return nullptr; }
 
     // ---- Units (damage, skills, AI) ----
     // A unit's HP changed by `change` from `before`; `skill` may be null.
