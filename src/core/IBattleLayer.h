@@ -7,6 +7,7 @@
 
 #include "engine/Types.h"
 
+class InGameAutoModeLayer;
 class NewHpGageBar;
 class ViewBattleboard;
 struct TB_SKILL;
@@ -67,6 +68,9 @@ public:
     virtual engine::Node* getBattleLayerNode() { return nullptr; }
     // Applies the queued gem changes on the board with their effect.
     virtual void changeGem() {}
+    // The stage battle's 2x overlay while it is shown (the skill cards mirror their cool-downs on
+    // it), or null.
+    virtual InGameAutoModeLayer* getInGameAutoModeLayer() { return nullptr; }
 
     // ---- Turns and score (turn timer, combo layer, board) ----
     virtual int getComboScore(int grade) {

@@ -1,14 +1,27 @@
 #pragma once
-// The skill-card HUD's manager of can't-act notices. Only what the battle rules call so far; the
-// skill-card HUD fills it (see docs/pending.md).
+// The skill cards' stateless helper: whether a unit may cast its card now, the can't-act
+// emoticons and the routing of can't-act notices to the running battle layer. Singleton, never
+// destroyed.
 
 #include "core/IBattleLayer.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
 
 class SkillUIManager {
 public:
     static SkillUIManager* getInstance();
 
-    // A unit cannot act for a while (stun, panic, silence): the running battle layer shows it.
+    // True when the battle unit of that sequence id cannot cast: stunned, panicked, silenced or
+    // knocked back, or its card skill revives and nobody of its side is dead. False without a unit.
+    bool getState_NoSkill(int seq) const;
+    // The emoticon of a can't-act sub-state (1 stun, 2 panic, 3 silence), playing one cycle a second
+    // for the whole seconds of `duration` and then showing nothing; null for other sub-states or
+    // without its sheet. Returned autoreleased.
+    engine::Sprite* getState_NoSkillImage(engine::Node* card, int subState, float duration) const;
+    // A unit cannot act for a while: the running battle layer shows it (nothing without one).
     void setNoSkillState(const NoSkillImageInfo& info);
 
 private:
