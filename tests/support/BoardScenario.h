@@ -74,14 +74,34 @@ inline void putComboRows() {
     }
 }
 
+// Runs the board's per-frame step from the scheduler, as the battle scene's update does.
+class BoardFrame : public engine::Layer {
+public:
+    static BoardFrame* create(NewGemBoard* board) {
+        auto* f = new BoardFrame();
+        f->init();
+        f->board_ = board;
+        f->autorelease();
+        return f;
+    }
+    void update(float dt) override {
+        (void)dt;
+        if (board_) board_->onGamePlay();
+    }
+
+private:
+    NewGemBoard* board_ = nullptr;  // a sibling on the same scene
+};
+
 struct BoardScenario {
     vqtest::EngineHarness h;
     BoardLayer battle;
     engine::Layer* root = nullptr;
     NewGemBoard* board = nullptr;
 
-    BoardScenario() {
-        EXPECT_TRUE(vqtest::writeManifest(h, projectManifest()));
+    // `extraManifest`: manifest lines a test adds (pictures of its table rows).
+    explicit BoardScenario(const std::string& extraManifest = {}) {
+        EXPECT_TRUE(vqtest::writeManifest(h, projectManifest() + extraManifest));
         battletest::seedBattle(1700000000);
         putComboRows();
         root = engine::Layer::create();
@@ -95,6 +115,9 @@ struct BoardScenario {
         board->createGemboard(&battle);
         board->setRefSkillCard(nullptr);
         battle.board = board;
+        BoardFrame* ticker = BoardFrame::create(board);
+        root->addChild(ticker);
+        ticker->scheduleUpdate();
         h.step();
     }
     ~BoardScenario() { GameDataMgr::getInstance()->setRefGamemainLayer(nullptr); }
@@ -161,11 +184,12 @@ struct BoardScenario {
         return t;
     }
 
-    // One frame as the battle layer runs it: the board's per-frame step, then the engine's.
+    // One frame of 1/60 s.
     void frame() {
-        board->onGamePlay();
         h.step();
+        now += vqtest::EngineHarness::kFrame;
     }
+    float now = 0.f;  // seconds of frames run through frame()
     void frames(float seconds) {
         const int n = static_cast<int>(seconds / vqtest::EngineHarness::kFrame + 0.5f);
         for (int i = 0; i < n; ++i) frame();

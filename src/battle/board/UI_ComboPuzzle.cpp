@@ -320,6 +320,9 @@ void UI_ComboPuzzle::checkFall() {
 void UI_ComboPuzzle::finishcombo() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->reduceBoomCount()) {
+        // The fuses of the bombs that stay go onto their sprites now: the fall after the explosion
+        // rebuilds the stored board from the sprites and would undo this countdown.
+        if (gd->m_nChangeGemAni <= 0) changeGem(true);
         m_nBreakCount = 0;
         setStatePuzzleCombo(eSTATE_PUZZLECOMBO_BOMB);
         schedule(schedule_selector(UI_ComboPuzzle::schedule_BrokenBoom), kBoomTick);

@@ -31,7 +31,7 @@ TEST(BoardDrag, SlidingALaneRotatesItUnderTheFingerAndTheReleaseStoresTheSprites
 
     // The slide takes 0.05 s.
     const float slid = f.until([&] { return !drag->isSliding(); });
-    EXPECT_NEAR(slid, 0.05f, kFrame);
+    EXPECT_NEAR(slid, 0.05f, kTol);
     EXPECT_EQ(newPuzzleManager::getInstance()->getPuzzleSprite(6, 1)->getPosition(),
               drag->getGemMove()->GetPuzzlePosbyIndex(6, 1));
 
@@ -66,7 +66,7 @@ TEST(BoardDrag, ATwoCellDragSlidesTwoStepsWithWrapAndALiftDuringTheSlideWaitsFor
     EXPECT_EQ(battletest::boardText(), kFourRed);
     EXPECT_FALSE(f.board->getMovePuzzle()->getHeldCopy()->isVisible());
     const float ended = f.until([&] { return f.battle.turnEnds == 1; });
-    EXPECT_NEAR(ended, 0.05f, kFrame);
+    EXPECT_NEAR(ended, 0.05f, kTol);
     EXPECT_EQ(battletest::boardText(), seen);
     EXPECT_EQ(f.battle.discounts, 1);
 }

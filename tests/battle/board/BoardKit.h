@@ -33,12 +33,12 @@ inline void putBoardSounds() {
 inline int played(int id) { return uikit::countCalls("playEffect", effectPath(id)); }
 
 struct BoardFixture : BoardScenario {
-    float now = 0.f;  // seconds of frames run through tick()
-    BoardFixture() { putBoardSounds(); }
+    explicit BoardFixture(const std::string& extraManifest = {}) : BoardScenario(extraManifest) {
+        putBoardSounds();
+    }
     // One battle frame; returns the time after it.
     float tick() {
         frame();
-        now += vqtest::EngineHarness::kFrame;
         return now;
     }
     // Frames until `done` holds (at most `limit` seconds); the time it first held, or -1.
@@ -53,6 +53,11 @@ struct BoardFixture : BoardScenario {
     }
 };
 
+// A chain: the red group of column 0's slide breaks, and the gems that fall make a blue group.
+inline const std::vector<std::string> kChain = {"2131514", "5153543", "5254541", "1254114", "5214534"};
+
 inline constexpr float kFrame = vqtest::EngineHarness::kFrame;
+// One frame, with room for the float sums of the frame clock.
+inline constexpr float kTol = kFrame + 1e-4f;
 
 }  // namespace boardtest
