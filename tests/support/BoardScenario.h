@@ -190,7 +190,7 @@ struct BoardScenario {
         now += vqtest::EngineHarness::kFrame;
     }
     float now = 0.f;  // seconds of frames run through frame()
-    void frames(float seconds) {
+    void run(float seconds) {
         const int n = static_cast<int>(seconds / vqtest::EngineHarness::kFrame + 0.5f);
         for (int i = 0; i < n; ++i) frame();
     }

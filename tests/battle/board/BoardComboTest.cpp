@@ -20,7 +20,7 @@ namespace {
 // time.
 float slideColumn0(BoardFixture& f) {
     f.dragCells({{0, 0}, {0, 1}}, false);
-    f.frames(0.1f);
+    f.run(0.1f);
     f.h.touchUp(f.cell(0, 1));
     return f.now;
 }
@@ -75,7 +75,7 @@ TEST(BoardCombo, AGroupOfFourBreaksOnTheComboTickFallsRefillsAndClosesTheBoardFo
 
     // The board stays closed for 0.7 s after the last fall.
     EXPECT_TRUE(combo->isBreakDelay());
-    f.frames(0.6f);
+    f.run(0.6f);
     f.h.touchDown(f.cell(6, 0));
     EXPECT_FALSE(f.board->isDragging()) << "taken, but no drag starts";
     f.h.touchUp(f.cell(6, 0));
@@ -171,7 +171,7 @@ TEST(BoardCombo, ABombReachingZeroExplodesARecordATickHitsTheParyAndTheOthersCou
     const int before = battletest::hp(hero);
     // A move that breaks nothing ends in the bomb countdown.
     f.dragCells({{6, 0}, {6, 1}}, false);
-    f.frames(0.1f);
+    f.run(0.1f);
     f.h.touchUp(f.cell(6, 1));
     UI_ComboPuzzle* combo = f.board->getComboPuzzle();
     EXPECT_EQ(combo->getState(), eSTATE_PUZZLECOMBO_BOMB);
@@ -214,11 +214,11 @@ TEST(BoardCombo, AnOrbLandingAppliesTheQueuedGemChangeAfterItsEffect) {
     EXPECT_EQ(gem->getImage()->getTexture(),
               newPuzzleManager::getInstance()->getPuzzleTexture(ePUZZLETYPE_RED));
     // With no orb in flight the move's end puts new bombs down at once, without the effect.
-    f.frames(1.f);
+    f.run(1.f);
     ASSERT_EQ(GameDataMgr::getInstance()->m_nChangeGemAni, 0);
     GameDataMgr::getInstance()->pushChangeGem({Common::getPuzzleType(ePUZZLETYPE_BOOM), 4, 6, 2});
     f.dragCells({{6, 0}, {6, 1}}, false);
-    f.frames(0.1f);
+    f.run(0.1f);
     f.h.touchUp(f.cell(6, 1));
     PuzzleSprite* bomb = newPuzzleManager::getInstance()->getPuzzleInfo(6, 0);
     EXPECT_EQ(Common::getPuzzleType(bomb->getType()), ePUZZLETYPE_BOOM);

@@ -106,7 +106,7 @@ TEST(BoardDrag, TouchesAreRefusedAtTheStartTheCountdownAndTheEnd) {
         f.dragCells({{6, 0}, {6, 1}}, false);
         EXPECT_EQ(f.board->isDragging(), c.taken) << "state " << c.state;
         f.h.touchUp(f.cell(6, 1));
-        f.frames(0.1f);  // the slide lands, the move ends
+        f.run(0.1f);  // the slide lands, the move ends
         f.settle();
     }
     // Only the play state starts a turn; the drag in the scene-move state slides without one.
