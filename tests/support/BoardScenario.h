@@ -5,6 +5,8 @@
 // board from text, party and enemy units, and the combo skill and continue price rows. Serves the
 // board tests and the board benchmark.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
