@@ -225,9 +225,9 @@ TEST(AutoSkill, PvpTeamCastsAtLeastOneAndAHalfSecondsApart) {
         }
     }
     ASSERT_GE(casts.size(), 6u);
-    // A mate listed after the caster charges again within the tick of the set-back, so its cast
-    // can follow 1.4 s later; one listed before it waits the full 1.5 s.
-    for (size_t k = 1; k < casts.size(); ++k) EXPECT_GE(casts[k].first - casts[k - 1].first, 14) << k;
+    // A mate set back does not charge again within the tick of the set-back, whether it is listed
+    // before or after the caster: the next cast comes 1.5 s later at the earliest.
+    for (size_t k = 1; k < casts.size(); ++k) EXPECT_GE(casts[k].first - casts[k - 1].first, 15) << k;
     // The member with the fewest casts goes first: the casts go round the team.
     for (size_t k = 3; k < casts.size(); ++k) EXPECT_EQ(casts[k].second, casts[k - 3].second) << k;
 }
