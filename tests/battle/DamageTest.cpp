@@ -266,20 +266,29 @@ TEST(Damage, HitsOnOneTarget) {
 TEST(Damage, EvadeChanceIsCappedAt80) {
     vqtest::EngineHarness h;
     battletest::seedBattle(1700000000);
-    // A seed whose evade draw (after the critical and guard draws) lands in 80..94.
-    long seed = 0;
-    for (;; ++seed) {
+    // An evade chance of 95 counts as 80, and a hit is evaded when the chance exceeds the roll: a
+    // roll of 79 evades, a roll of 80 hits.
+    const struct {
+        long roll;
+        int hp;
+    } cases[] = {{79, 1000}, {80, 900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roll);
+        // A seed whose evade draw (after the critical and guard draws) is the roll.
+        long seed = 0;
+        for (;; ++seed) {
+            Rand48::srand48(seed);
+            Rand48::lrand48();
+            Rand48::lrand48();
+            if (Rand48::lrand48() % 100 == c.roll) break;
+        }
+        GameDataMgr::getInstance()->initGameDataMgr();
+        Creature* a = addUnit(1, 1, {.att = 100});
+        Creature* t = addUnit(2, 2, {.evade = 95});
         Rand48::srand48(seed);
-        Rand48::lrand48();
-        Rand48::lrand48();
-        const long r = Rand48::lrand48() % 100;
-        if (r >= 80 && r < 95) break;
+        DamageMgr::getInstance()->calcDamageEnd(a, t, 1, 0, 0, 1.0f);
+        EXPECT_EQ(hp(t), c.hp);
     }
-    Creature* a = addUnit(1, 1, {.att = 100});
-    Creature* t = addUnit(2, 2, {.evade = 95});
-    Rand48::srand48(seed);
-    DamageMgr::getInstance()->calcDamageEnd(a, t, 1, 0, 0, 1.0f);
-    EXPECT_EQ(hp(t), 900);
 }
 
 TEST(Damage, SummariesTeamTotalsAndTheBattleLayer) {
