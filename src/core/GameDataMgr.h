@@ -387,6 +387,9 @@ public:
     bool m_bDefeat = false;
     int m_nContinueCount = 0;
     int m_nPlayAuthKey = 0;
+    // The tag of this battle's end request, recorded by its sender as it sends; the victory popup
+    // waits on that tag's reply record. Empty until the end request goes.
+    std::string m_strBattleEndTag;
     std::vector<stSummary*> m_vecSummary;          // owned; entry 0 the team-1 totals
     stRewardInfo* m_pReward = new stRewardInfo();  // owned
     int m_nHelperSelect = 0;

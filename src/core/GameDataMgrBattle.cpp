@@ -471,6 +471,7 @@ void GameDataMgr::initGameDataMgr() {
     m_bLvMasterEffect = false;
     m_bNonePuzzleOffered = false;
     m_nContinueCount = 0;
+    m_strBattleEndTag.clear();
 
     m_nDeathCount[0] = m_nDeathCount[1] = 0;
 }

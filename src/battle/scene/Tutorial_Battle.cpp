@@ -6,6 +6,9 @@ Tutorial_Battle* Tutorial_Battle::getInstance() {
 }
 
 bool Tutorial_Battle::isActive() const { return false; }
+int Tutorial_Battle::getTutorialState() const { return 0; }
+void Tutorial_Battle::setTutorialState(int step) { (void)step; }
+void Tutorial_Battle::initBattlePlayTutorial() {}
 
 bool Tutorial_Battle::tutorial_Block() { return false; }
 bool Tutorial_Battle::is_SkillClickTutorial() { return false; }

@@ -21,6 +21,12 @@ public:
 
     // A lesson battle is running.
     bool isActive() const;
+    // The lesson's state (0 without a lesson).
+    int getTutorialState() const;
+    // The battle starts: tutorial step 7 and 9 start their lessons, any other step none.
+    void setTutorialState(int step);
+    // A wave starts.
+    void initBattlePlayTutorial();
 
     // ---- The gem board's touch gate and move checks ----
     bool tutorial_Block();
