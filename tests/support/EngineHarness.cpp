@@ -45,7 +45,18 @@ Scene* EngineHarness::runLayer(Node* layer, int z, int tag) {
     return runScene(s);
 }
 
-void EngineHarness::step(float dt) { director()->mainLoop(dt); }
+namespace {
+double g_simulated = 0.0;
+}  // namespace
+
+long long EngineHarness::epochClock() { return kEpoch + static_cast<long long>(g_simulated); }
+
+double EngineHarness::simulatedSeconds() { return g_simulated; }
+
+void EngineHarness::step(float dt) {
+    g_simulated += dt;
+    director()->mainLoop(dt);
+}
 
 void EngineHarness::advance(float seconds) {
     const int n = static_cast<int>(std::lround(seconds / kFrame));
