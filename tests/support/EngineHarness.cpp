@@ -33,8 +33,10 @@ EngineHarness::~EngineHarness() {
 }
 
 Scene* EngineHarness::runScene(Scene* scene) {
-    if (director()->getRunningScene()) director()->replaceScene(scene);
-    else director()->runWithScene(scene);
+    if (director()->getRunningScene())
+        director()->replaceScene(scene);
+    else
+        director()->runWithScene(scene);
     step();
     return scene;
 }
@@ -67,9 +69,15 @@ void EngineHarness::frames(int count) {
     for (int i = 0; i < count; ++i) step();
 }
 
-void EngineHarness::touchDown(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchBegin(id, p); }
-void EngineHarness::touchMove(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchMove(id, p); }
-void EngineHarness::touchUp(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchEnd(id, p); }
+void EngineHarness::touchDown(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchBegin(id, p);
+}
+void EngineHarness::touchMove(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchMove(id, p);
+}
+void EngineHarness::touchUp(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchEnd(id, p);
+}
 void EngineHarness::touchCancel(const Point& p, int id) {
     director()->getTouchDispatcher()->handleTouchCancel(id, p);
 }

@@ -82,7 +82,8 @@ struct StageScenario {
         std::string anims = "anim/unit_anims.plist\tanimations\tsheet=anim/unit.plist";
         for (const char* action : {"idle", "walk", "attack", "hurt", "magi"})
             for (const char* facing : {"_sw", "_wn", "_ne", "_es"})
-                anims += std::string(" anim=") + action + facing + " prefix=unit_ count=4 start=0 digits=2 delay=0.1";
+                anims += std::string(" anim=") + action + facing +
+                         " prefix=unit_ count=4 start=0 digits=2 delay=0.1";
         return std::string(kStepPicture) + "\timage\t720x400\n" +
                "anim/unit.plist\tframes\tprefix=unit_ count=4 start=0 digits=2 size=90x120\n" + anims + "\n";
     }

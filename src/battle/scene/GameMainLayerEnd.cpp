@@ -209,11 +209,12 @@ void GameMainLayer::onGameEnd() {
         showEndExpired();
         return;
     }
+    // Still out (or waiting for the resend popup): wait. A transfer given up brought no grant.
     const HttpMgr::TagReply reply = http->getTagReply(kContinueTag);
-    if (!reply.arrived) return;
+    if (reply.pending) return;
     http->setIsSuccess(false);
     m_bEndRequestSent = m_bContinueRequestSent = false;
-    if (!reply.hasReturnCode || reply.returnCode != 1) {
+    if (!reply.arrived || !reply.hasReturnCode || reply.returnCode != 1) {
         showContinueRefused();
         return;
     }

@@ -57,14 +57,18 @@ TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
     EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
     const std::string outcome = s.digest();
 
-    ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->getOutstandingCount() == 0 && s.server->count("totalrank") == 1; }));
+    ASSERT_TRUE(s.pump([&] {
+        return HttpMgr::getInstance()->getOutstandingCount() == 0 && s.server->count("totalrank") == 1;
+    }));
     const auto ends = s.server->requestsOf("gameend");
     ASSERT_EQ(ends.size(), 1u);
     // The time bonus sent is the one shown: the play time was under the shortest limit.
     EXPECT_EQ(s.gd()->getTimeScore(), 300);
-    EXPECT_NE(ends[0].body.find("\"playauthkey\": " + std::to_string(kPlayKey)), std::string::npos) << ends[0].body;
+    EXPECT_NE(ends[0].body.find("\"playauthkey\": " + std::to_string(kPlayKey)), std::string::npos)
+        << ends[0].body;
     EXPECT_NE(ends[0].body.find("\"result\": 1"), std::string::npos) << ends[0].body;
-    EXPECT_NE(ends[0].body.find("\"score\": " + std::to_string(s.gd()->getGameScore() + 300)), std::string::npos)
+    EXPECT_NE(ends[0].body.find("\"score\": " + std::to_string(s.gd()->getGameScore() + 300)),
+              std::string::npos)
         << ends[0].body;
 
     // The applied reply: balances, reward cards and the follow-ups in their order.

@@ -30,7 +30,8 @@ struct StageFixture : StageScenario {
     // World point of a board cell (column, screen row from the bottom).
     engine::Point cell(int column, int screenRow) const {
         NewGemBoard* board = layer()->getGemBoard();
-        return board->convertToWorldSpace(board->getMovePuzzle()->getGemMove()->GetPuzzlePosbyIndex(column, screenRow));
+        return board->convertToWorldSpace(
+            board->getMovePuzzle()->getGemMove()->GetPuzzlePosbyIndex(column, screenRow));
     }
     // Stores the board (rows from the top) and rebuilds the gem sprites from it.
     void loadBoard(const std::vector<std::string>& rows) {
@@ -72,12 +73,12 @@ struct StageFixture : StageScenario {
                           r->getCurHP(), r->getMaxHP(), r->nState);
             out += line;
         }
-        std::snprintf(line, sizeof(line), "score %d time %d total %d combos", gd()->getGameScore(), gd()->getTimeScore(),
-                      gd()->getInfTotalScore());
+        std::snprintf(line, sizeof(line), "score %d time %d total %d combos", gd()->getGameScore(),
+                      gd()->getTimeScore(), gd()->getInfTotalScore());
         out += line;
         for (int g = 0; g < 6; ++g) out += " " + std::to_string(gd()->getGameResult_Combo(g));
-        std::snprintf(line, sizeof(line), "\ngold %d rand %012" PRIx64 "\n", layer() ? layer()->getGold() : -1,
-                      Rand48::state());
+        std::snprintf(line, sizeof(line), "\ngold %d rand %012" PRIx64 "\n",
+                      layer() ? layer()->getGold() : -1, Rand48::state());
         out += line;
         return out;
     }
