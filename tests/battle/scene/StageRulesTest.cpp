@@ -1,0 +1,164 @@
+// The stage battle's rules on a running battle: the end tag, combo score and limited turns, the
+// can't-act times, turns, footsteps, auto skill and the way the layer lets go when it leaves.
+#include <gtest/gtest.h>
+
+#include "battle/combat/RewardMgr.h"
+#include "battle/combat/TurnMgr.h"
+#include "battle/hud/ParallaxScrollMgr.h"
+#include "battle/scene/StageKit.h"
+#include "engine/LabelAtlas.h"
+#include "engine/Sprite.h"
+
+using namespace stagetest;
+
+namespace {
+
+struct PlayFixture : StageFixture {
+    GameMainLayer* l = nullptr;
+    PlayFixture() {
+        uikit::putSound(GameMainLayer::kFootstepSound, "sound/fx_67.ogg");
+        l = start();
+        EXPECT_NE(l, nullptr);
+    }
+    bool toPlay() {
+        return runUntil([&] { return l->getGameState() == 3; }, 10.f);
+    }
+    Creature* enemy() const {
+        for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+            auto* c = static_cast<Creature*>(gd()->getCreatureData(i));
+            if (c->getStCreature()->nTeam == 2) return c;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(StageRules, TheEndRequestsSenderRecordsItsTag) {
+    PlayFixture s;
+    struct Case {
+        int mode;
+        const char* tag;
+        const char* sent;
+    };
+    const Case cases[] = {{0, "gameend", "gameend"}, {1, "ext1gameend", "ext1gameend"}, {2, "", nullptr}};
+    for (const Case& c : cases) {
+        s.gd()->initGameDataMgr();
+        EXPECT_EQ(s.gd()->m_strBattleEndTag, "") << "a battle reset clears the tag";
+        s.gd()->m_nGameMode = c.mode;
+        const size_t before = c.sent ? s.server->count(c.sent) : 0;
+        RewardMgr::getInstance()->sendRewardData();
+        EXPECT_EQ(s.gd()->m_strBattleEndTag, c.tag) << "mode " << c.mode;
+        if (c.sent) ASSERT_TRUE(s.pump([&] { return s.server->count(c.sent) == before + 1; })) << c.sent;
+    }
+    // The tower's run ends once: the exit after the victory popup's report sends nothing more.
+    s.gd()->initGameDataMgr();
+    s.gd()->m_nGameMode = 1;
+    RewardMgr::getInstance()->sendRewardData();
+    s.l->enterMainLobby(nullptr);
+    RewardMgr::getInstance()->sendRewardData();
+    ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->getOutstandingCount() == 0; }));
+    EXPECT_EQ(s.server->count("ext1gameend"), 2u);
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_EXT1);
+}
+
+TEST(StageRules, ComboScoresAndLimitedTurns) {
+    PlayFixture s;
+    ASSERT_TRUE(s.toPlay());
+    TB_POINT* row = s.tables()->m_mapPoint[1];
+    for (int i = 0; i < 9; ++i) row->fFactor[i] = static_cast<float>(i + 1);
+    s.l->initComboScore();
+    // Grades 2..5 take columns 5..8 times the base and the stage's 50 % bonus; 0, 1 and others none.
+    const int expected[8] = {0, 0, 0, 60, 75, 90, 105, 0};  // grades -1..6
+    for (int g = -1; g <= 6; ++g) EXPECT_EQ(s.l->getComboScore(g), expected[g + 1]) << "grade " << g;
+
+    s.gd()->setGameScore(0);
+    s.l->resetLimitTurnCount(1);
+    ASSERT_TRUE(s.l->isLimitTurn());
+    s.l->addScore(2);
+    EXPECT_EQ(s.gd()->getGameScore(), 60);
+    s.l->discountLimitTurn();
+    s.h.advance(0.2f);
+    EXPECT_EQ(s.l->getLimitTurnLabel()->getString(), "0");
+    EXPECT_EQ(s.l->getLimitTurnLabel()->getColor().g, 0) << "the last turn shows red";
+    s.l->addScore(2);
+    EXPECT_EQ(s.gd()->getGameScore(), 120) << "the count at 0 still adds";
+    s.l->discountLimitTurn();
+    s.l->addScore(5);
+    EXPECT_EQ(s.gd()->getGameScore(), 15) << "beyond the limit groups subtract";
+    s.l->addScore(5);
+    EXPECT_EQ(s.gd()->getGameScore(), 0) << "never below 0";
+    EXPECT_EQ(s.l->getScoreLabel()->getString(), "0");
+    s.l->resetLimitTurnCount(0);
+    EXPECT_FALSE(s.l->isLimitTurn());
+}
+
+TEST(StageRules, CantActNoticesKeepTheLatestEnd) {
+    PlayFixture s;
+    ASSERT_TRUE(s.toPlay());
+    Creature* foe = s.enemy();
+    ASSERT_NE(foe, nullptr);
+    stCreature* r = foe->getStCreature();
+    const float now = s.gd()->getPlayTime();
+    s.l->setNoSkillImage({r->nSequenceID, 5.f, 1});
+    EXPECT_FLOAT_EQ(r->fNoSkillEndTime, now + 5.f);
+    EXPECT_EQ(r->nNoSkillSubState, 1);
+    s.l->setNoSkillImage({r->nSequenceID, 2.f, 2});
+    EXPECT_FLOAT_EQ(r->fNoSkillEndTime, now + 5.f) << "an earlier end leaves the later one";
+    EXPECT_EQ(r->nNoSkillSubState, 1);
+    s.l->setNoSkillImage({r->nSequenceID, 9.f, 3});
+    EXPECT_FLOAT_EQ(r->fNoSkillEndTime, now + 9.f);
+    EXPECT_EQ(r->nNoSkillSubState, 3);
+}
+
+TEST(StageRules, TheTurnsEndLetsTheEnemiesCountIt) {
+    PlayFixture s;
+    ASSERT_TRUE(s.toPlay());
+    stCreature* r = s.enemy()->getStCreature();
+    r->nTurnInterval = 3;
+    r->nTurnCount = 3;
+    s.l->turnEnd();
+    EXPECT_EQ(r->nTurnCount, 2);
+    // The layer is the turn timer's: a turn starts in the play state.
+    TurnMgr::getInstance()->turnStart();
+    EXPECT_TRUE(TurnMgr::getInstance()->IsRunnigTime());
+    TurnMgr::getInstance()->turnEnd();
+}
+
+TEST(StageRules, FootstepsEveryThirdOfASecondOfTheSceneMove) {
+    PlayFixture s;
+    ASSERT_TRUE(s.runUntil([&] { return s.l->getGameState() == 5; }, 10.f));
+    engine::AudioEngine::getInstance()->clearCalls();
+    ASSERT_TRUE(s.toPlay());
+    // A 1.5 s move: one at its start, then one every 0.3 s while it lasts.
+    const int steps = uikit::countCalls("playEffect", "sound/fx_67.ogg");
+    EXPECT_GE(steps, 4);
+    EXPECT_LE(steps, 6);
+    engine::AudioEngine::getInstance()->clearCalls();
+    s.h.advance(1.f);
+    EXPECT_EQ(uikit::countCalls("playEffect", "sound/fx_67.ogg"), 0);
+}
+
+TEST(StageRules, StoryBattlesStartWithAutoSkillOn) {
+    PlayFixture s;
+    EXPECT_TRUE(s.l->isAutoAvailable());
+    EXPECT_TRUE(s.l->isAutoOn());
+    ASSERT_NE(s.l->getAutoImage(0), nullptr);
+    EXPECT_FALSE(s.l->getAutoImage(0)->isVisible());
+    EXPECT_TRUE(s.l->getAutoImage(1)->isVisible());
+    s.l->autoPlay();
+    EXPECT_TRUE(s.l->getAutoImage(0)->isVisible());
+    EXPECT_FALSE(s.l->getAutoImage(1)->isVisible());
+    EXPECT_FALSE(s.l->getAutoImage(2)->isVisible());
+}
+
+TEST(StageRules, LeavingLetsGoOfTheGameStateAndTheTurnTimer) {
+    PlayFixture s;
+    ASSERT_TRUE(s.toPlay());
+    s.h.runLayer(engine::Layer::create());
+    s.h.step();
+    EXPECT_EQ(s.gd()->getRefGamemainLayer(), nullptr);
+    TurnMgr::getInstance()->turnStart();
+    EXPECT_FALSE(TurnMgr::getInstance()->IsRunnigTime());
+    EXPECT_EQ(ParallaxScrollMgr::getInstance()->getParallaxNode(), nullptr);
+}
