@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
              [version](const httplib::Request&, httplib::Response& res) {
                  res.set_content(version, "text/plain");
              });
-    for (const char* doc : {"/notice.xml", "/banner.xml", "/intro.xml"})
+    for (const char* doc : {"/PM/gamebanner/xml/urlNotice.xml", "/PM/gamebanner/xml/urlEvent.xml",
+                            "/PM/gamebanner/xml/urlIntroMarketingXML.xml"})
         docs.get(doc, [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
         });
@@ -268,11 +269,7 @@ int main(int argc, char** argv) {
                                            writable,
                                            "SERVER_BASE_URL=" + game.baseUrl(),
                                            "PATCH_BASE_URL=" + docs.url("/"),
-                                           "NOTICE_URL=" + docs.url("/notice.xml"),
-                                           "BANNER_URL=" + docs.url("/banner.xml"),
-                                           "INTRO_URL=" + docs.url("/intro.xml"),
-                                           "NOTICE_PAGE_URL=" + docs.url("/notice_android.html"),
-                                           "INTRO_PAGE_URL=" + docs.url("/popup.php?version=%s&link=%s"),
+                                           "BANNER_BASE_URL=" + docs.url(""),
                                            "TERMS_URL=" + docs.url("/kiyaku.html"),
                                            std::string("TABLE_KEY=") + benchgen::kArchiveKey,
                                            "DOCUMENT_TIMEOUT=3"};

@@ -112,8 +112,16 @@ public:
     bool isFirstPatch() const { return m_bFirstPatch; }
 
 private:
+    // Which step started the version check out now: a "no new version" answer goes on by it.
+    enum class CheckFrom { None, Start, NextPackage, FirstSetDone };
+
     // Removes every child and forgets the pointers to them.
     void removeAllWidgets();
+    // The boot documents' steps, each run from the completion of the fetch before it.
+    void onNoticeFetched(const std::string& text);
+    void fetchEndBannerPicture(int index);
+    void afterEndBanners();
+    void showStartLabel();
     void setStatusText(const std::string& text);
     void updateVersionLabel();
     void openWebViewBar(bool withToggle);
@@ -147,6 +155,8 @@ private:
     int m_nIntroCursor = 0;
     int m_nRetryCount = 0;
     bool m_bNetworkError = false;
+    CheckFrom m_eCheckFrom = CheckFrom::None;
+    bool m_bDocumentsPending = false;
     engine::Menu* m_pWebViewBar = nullptr;
     engine::MenuItemToggle* m_pNotTodayToggle = nullptr;
     engine::Sprite* m_pBarOutline = nullptr;

@@ -26,6 +26,11 @@
 
 namespace bootkit {
 
+// Where the banner server keeps the boot documents.
+inline constexpr const char* kNoticeDoc = "/PM/gamebanner/xml/urlNotice.xml";
+inline constexpr const char* kEndBannerDoc = "/PM/gamebanner/xml/urlEvent.xml";
+inline constexpr const char* kIntroDoc = "/PM/gamebanner/xml/urlIntroMarketingXML.xml";
+
 class BootKit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,9 +54,7 @@ protected:
         });
         ASSERT_TRUE(docs.start());
         AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
-        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
-        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
-        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
+        AppConfig::set(AppConfig::kBannerBaseUrl, docs.url(""));
         AppConfig::set(AppConfig::kDocumentTimeout, "3");
         engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
         // Data current at package 5 unless a test says otherwise.

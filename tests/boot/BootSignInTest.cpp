@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -29,7 +30,6 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -73,7 +73,6 @@ protected:
         const auto r = server.requestsOf(tag);
         return r.empty() ? std::string() : r[0].body;
     }
-
 };
 
 }  // namespace

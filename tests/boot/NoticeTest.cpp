@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -26,7 +27,6 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
@@ -67,10 +67,10 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.flag) + "/" + std::to_string(c.type));
         const std::string message = "notice " + std::to_string(c.flag) + "-" + std::to_string(c.type);
-        putFile("/notice.xml", "<NOTICES><ITEM><FLAG>" + std::to_string(c.flag) + "</FLAG><TYPE>" +
-                                   std::to_string(c.type) + "</TYPE><LINK>http://127.0.0.1/n" +
-                                   std::to_string(c.type) + "</LINK><MESSAGE>" + message +
-                                   "</MESSAGE></ITEM></NOTICES>");
+        putFile(bootkit::kNoticeDoc, "<NOTICES><ITEM><FLAG>" + std::to_string(c.flag) + "</FLAG><TYPE>" +
+                                         std::to_string(c.type) + "</TYPE><LINK>http://127.0.0.1/n" +
+                                         std::to_string(c.type) + "</LINK><MESSAGE>" + message +
+                                         "</MESSAGE></ITEM></NOTICES>");
         const size_t checks = server.count("checkversion");
         const size_t opened = platform::openedBrowserUrls().size();
         const int ended = f.ended;
@@ -99,7 +99,7 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
 }
 
 TEST_F(Notice, NotTodayHidesATickedBannerForTheRestOfTheDay) {
-    putFile("/intro.xml",
+    putFile(bootkit::kIntroDoc,
             "<INTRO><ITEM><FLAG>1</FLAG><NO>2</NO><IMAGE>b</IMAGE><LINK>l2</LINK></ITEM>"
             "<ITEM><FLAG>2</FLAG><NO>1</NO><IMAGE>a</IMAGE><LINK>l1</LINK></ITEM>"
             "<ITEM><FLAG>1</FLAG><IMAGE>c</IMAGE><LINK>l0</LINK></ITEM></INTRO>");
