@@ -102,6 +102,7 @@ public:
     PatchDownloader* getDownloader() const { return m_pDownloader; }
     engine::LabelTTF* getStatusLabel() const { return m_pStatusLabel; }
     engine::LabelTTF* getVersionLabel() const { return m_pVersionLabel; }
+    engine::ProgressTimer* getProgressBar() const { return m_pProgressBar; }
     AgreementLayer* getAgreement() const { return m_pAgreement; }
     engine::Menu* getUUIDMenu() const { return m_pUUIDMenu; }
     engine::Menu* getGoogleMenu() const { return m_pGoogleMenu; }
