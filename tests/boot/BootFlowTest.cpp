@@ -193,10 +193,10 @@ TEST_F(BootFlow, PatchPackageIsAppliedAndFoundFirstAndAnEscapingPackageIsRefused
 }
 
 TEST_F(BootFlow, NoticesAndVersionCodes) {
-    // An indented two-record notice: the second record is the notice shown.
+    // An indented two-record notice, its numbers padded too: the second record is the notice shown.
     putFile(bootkit::kNoticeDoc,
             "<?xml version=\"1.0\"?>\n<NOTICES>\n  <ITEM>\n    <FLAG>1</FLAG><TYPE>1</TYPE>\n"
-            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>2</FLAG><TYPE>3</TYPE>\n"
+            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>\n 2\n</FLAG><TYPE> 3 </TYPE>\n"
             "    <LINK>http://127.0.0.1/x</LINK><MESSAGE>second</MESSAGE>\n  </ITEM>\n</NOTICES>\n");
     server.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":-3})"); });
     startBoot();

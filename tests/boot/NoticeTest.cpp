@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
@@ -72,6 +74,7 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
                                          std::to_string(c.type) + "</LINK><MESSAGE>" + message +
                                          "</MESSAGE></ITEM></NOTICES>");
         const size_t checks = server.count("checkversion");
+        const uint64_t lastCheck = f.http->getTagReply("checkversion").serial;
         const size_t opened = platform::openedBrowserUrls().size();
         const int ended = f.ended;
         f.h.runScene(LoadingLayer::scene());
@@ -83,8 +86,12 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
             f.popup(boot())->getOkItem()->activate();
             f.h.advance(0.5f);
         }
-        // Either the boot went on to the version check, or the game ended without it.
-        ASSERT_TRUE(stepUntil([&] { return f.ended > ended || server.count("checkversion") > checks; }));
+        // Either the boot went on to the version check and its reply was handled here (not in the next
+        // case's boot), or the game ended without it.
+        ASSERT_TRUE(stepUntil([&] {
+            const HttpMgr::TagReply r = f.http->getTagReply("checkversion");
+            return f.ended > ended || (r.serial > lastCheck && r.arrived);
+        }));
         f.h.advance(0.2f);
         EXPECT_EQ(f.ended > ended, c.ends);
         EXPECT_EQ(server.count("checkversion"), checks + (c.ends ? 0 : 1));
@@ -171,4 +178,55 @@ TEST_F(Notice, NotTodayHidesATickedBannerForTheRestOfTheDay) {
     EXPECT_EQ(shownCount(), 3);
     ASSERT_EQ(jni()->callsOf("setWebViewUrlParam").size(), 1u);
     EXPECT_NE(jni()->callsOf("setWebViewUrlParam")[0].args.at(0).s.find("l2"), std::string::npos);
+}
+
+TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTheTimeout) {
+    AppConfig::set(AppConfig::kDocumentTimeout, "1");
+    auto stall = [this](const httplib::Request&, httplib::Response& res) {
+        docs.sleepFor(std::chrono::seconds(8));
+        res.set_content("<LIST></LIST>", "text/xml");
+    };
+    for (const char* doc : {bootkit::kNoticeDoc, bootkit::kEndBannerDoc, bootkit::kIntroDoc})
+        putHandler(doc, stall);
+    ASSERT_TRUE(platform::writeSavedLogin("u1", "p1", 1));
+    // Frames, timing the longest one, until `done`.
+    double longest = 0;
+    int frames = 0;
+    auto stepTimed = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 6000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const auto t0 = std::chrono::steady_clock::now();
+            f.h.step();
+            ++frames;
+            longest = std::max(longest,
+                               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return done();
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    f.h.runScene(LoadingLayer::scene());
+    // Login comes after the notice gave up; a second setStartBtn while the banners are out does nothing.
+    ASSERT_TRUE(stepTimed([&] { return fetched(bootkit::kEndBannerDoc).size() == 1; }));
+    EXPECT_EQ(server.count("login"), 1u);
+    boot()->setStartBtn();
+    ASSERT_TRUE(stepTimed([&] { return boot()->getChildByTag(LoadingLayer::kStartLabelTag) != nullptr; }));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 2.5);  // three documents, each given up after a second
+    EXPECT_LT(longest, 0.5);
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(fetched(bootkit::kEndBannerDoc).size(), 1u);
+    EXPECT_EQ(fetched(bootkit::kIntroDoc).size(), 1u);
+    EXPECT_EQ(jni()->callsOf("displayWebView").size(), 1u);  // the notice page, once
+
+    // A boot that left before its notice came back: the late completion starts nothing.
+    const size_t checks = server.count("checkversion");
+    forgetFetched();
+    f.h.runScene(LoadingLayer::scene());
+    ASSERT_TRUE(stepTimed([&] { return fetched(bootkit::kNoticeDoc).size() == 1; }));
+    f.h.runLayer(engine::Layer::create());
+    ASSERT_TRUE(stepTimed([&] { return engine::HttpClient::getInstance()->getPendingCount() == 0; }));
+    f.h.advance(0.5f);
+    EXPECT_EQ(server.count("checkversion"), checks);
+    EXPECT_LT(longest, 0.5);
 }

@@ -52,7 +52,8 @@ protected:
             c = static_cast<char>(seed >> 24);
         }
         const std::string zip = f.h.tempDir() + "/built.zip";
-        EXPECT_TRUE(vqtest::writeZip(zip, {{"patched/" + name + ".txt", name}, {"patched/filler.bin", noise}}));
+        EXPECT_TRUE(
+            vqtest::writeZip(zip, {{"patched/" + name + ".txt", name}, {"patched/filler.bin", noise}}));
         std::ifstream in(zip, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -89,14 +90,14 @@ TEST_F(PatchChannel, PackagesRetriesAndProgressByCase) {
         const char* name;
         std::vector<std::pair<const char*, std::string>> settings;
         std::vector<std::pair<std::string, std::string>> files;
-        std::string leftPackage;          // a temporary package an earlier launch left behind
-        std::string slowPackage;          // a path served slowly, for the progress bar
-        std::function<void()> atPopup;    // runs at the first popup, whose OK is then pressed
+        std::string leftPackage;            // a temporary package an earlier launch left behind
+        std::string slowPackage;            // a path served slowly, for the progress bar
+        std::function<void()> atPopup;      // runs at the first popup, whose OK is then pressed
         std::vector<std::string> packages;  // the packages fetched, in order
-        size_t versionChecks;             // fetches of a version file (0: not checked)
-        std::string current;              // "current-version-code" at the end
-        const char* popupText;            // the popup the boot ends at; null: it reached the terms
-        std::function<void()> check;      // more checks at the end
+        size_t versionChecks;               // fetches of a version file (0: not checked)
+        std::string current;                // "current-version-code" at the end
+        const char* popupText;              // the popup the boot ends at; null: it reached the terms
+        std::function<void()> check;        // more checks at the end
     };
     std::vector<float> progress;  // the bar's values, one per change
     const Case cases[] = {
@@ -121,7 +122,8 @@ TEST_F(PatchChannel, PackagesRetriesAndProgressByCase) {
              EXPECT_FALSE(settings()->getBoolForKey("FirstPatch", true));
              EXPECT_EQ(settings()->getIntegerForKey("write-version-code", 0), 40);
              for (const char* n : {"f1", "f2", "f3", "p41", "p42"})
-                 EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writable("patched/") + n + ".txt")) << n;
+                 EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writable("patched/") + n + ".txt"))
+                     << n;
          }},
         {"a transfer that finished before the app ended is unpacked, not fetched again",
          {{"downloaded-version-code", "6"}},
@@ -188,8 +190,9 @@ TEST_F(PatchChannel, PackagesRetriesAndProgressByCase) {
              ASSERT_FALSE(progress.empty());
              EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
              EXPECT_EQ(progress.back(), 100.f);
-             EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0 && p < 100; }),
-                       3);
+             EXPECT_GE(
+                 std::count_if(progress.begin(), progress.end(), [](float p) { return p > 0 && p < 100; }),
+                 3);
          }},
     };
     for (const Case& c : cases) {
@@ -201,7 +204,8 @@ TEST_F(PatchChannel, PackagesRetriesAndProgressByCase) {
             handlers.clear();
         }
         forgetFetched();
-        for (const char* key : {"current-version-code", "downloaded-version-code", "FirstPatch", "write-version-code"})
+        for (const char* key :
+             {"current-version-code", "downloaded-version-code", "FirstPatch", "write-version-code"})
             settings()->deleteValueForKey(key);
         settings()->setStringForKey("current-version-code", "5");
         for (const auto& [key, value] : c.settings) settings()->setStringForKey(key, value);
@@ -286,8 +290,9 @@ TEST_F(PatchChannel, FullPercentArrivesOnceBeforeTheDownloadedMarkAndTheWorkerIs
     serveSlowly(path(kPatch, "dl6.zip"), package("d6", 64 * 1024));
     settings()->setStringForKey("downloaded-version-code", "earlier");
     // Never destroyed, as in the game: its pump stays scheduled.
-    auto* downloader = new PatchDownloader(docs.url(path(kPatch, "dl6.zip")), docs.url(path(kPatch, "dlversion")),
-                                           engine::FileUtils::getInstance()->getWritablePath());
+    auto* downloader =
+        new PatchDownloader(docs.url(path(kPatch, "dl6.zip")), docs.url(path(kPatch, "dlversion")),
+                            engine::FileUtils::getInstance()->getWritablePath());
     Recorder rec;
     rec.downloader = downloader;
     downloader->setDelegate(&rec);

@@ -212,8 +212,8 @@ TEST(TableLoad, MissingTruncatedAndCorruptArchivesFail) {
     // A stored entry that declares more bytes than it holds: its text is not stored, the ones
     // before it are.
     GameDataMgr::getInstance()->initEncodedTableData();
-    ASSERT_TRUE(vqtest::writeStoredZip(fx.dir() + "/padded.zip", {{"tb_whole.tbl", "whole"}, {"tb_cut.tbl", "cut"}},
-                                       {0, 4096}));
+    ASSERT_TRUE(vqtest::writeStoredZip(fx.dir() + "/padded.zip",
+                                       {{"tb_whole.tbl", "whole"}, {"tb_cut.tbl", "cut"}}, {0, 4096}));
     EXPECT_FALSE(unpack.uncompressArchive(fx.dir() + "/padded.zip", fx.dir().c_str()));
     EXPECT_STREQ(GameDataMgr::getInstance()->getEncodedTableData("tb_whole.tbl"), "whole");
     EXPECT_EQ(GameDataMgr::getInstance()->getEncodedTableData("tb_cut.tbl"), nullptr);

@@ -211,7 +211,8 @@ TEST_F(UnzipTest, ReaderRefusesACorruptEntry) {
 }
 
 TEST_F(UnzipTest, ReaderVisitsEveryEntryInOrderAndRefusesADeclaredSizeItsDataDoNotFill) {
-    ASSERT_TRUE(vqtest::writeZip(zipPath(), {{"b.txt", "one"}, {"dir/", ""}, {"a.txt", "two"}, {"b.txt", "three"}}));
+    ASSERT_TRUE(
+        vqtest::writeZip(zipPath(), {{"b.txt", "one"}, {"dir/", ""}, {"a.txt", "two"}, {"b.txt", "three"}}));
     ZipReader reader;
     ASSERT_TRUE(reader.open(zipPath()));
     std::vector<std::string> seen;
@@ -222,7 +223,8 @@ TEST_F(UnzipTest, ReaderVisitsEveryEntryInOrderAndRefusesADeclaredSizeItsDataDoN
     EXPECT_EQ(seen, (std::vector<std::string>{"b.txt=one", "dir/=", "a.txt=two", "b.txt=three"}));
     // The visitor's false stops the walk.
     int visits = 0;
-    EXPECT_FALSE(reader.forEachEntry([&](const std::string&, std::vector<uint8_t>&) { return ++visits < 2; }));
+    EXPECT_FALSE(
+        reader.forEachEntry([&](const std::string&, std::vector<uint8_t>&) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
 
     // A stored entry whose header claims more bytes than it holds: minizip stops at the stored end

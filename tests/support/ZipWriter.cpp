@@ -35,14 +35,16 @@ bool writeStoredZip(const std::string& path, const ZipEntries& entries,
         const auto& [name, content] = entries[i];
         zip_fileinfo info{};
         // Raw: the bytes go in as given and the sizes and CRC come from the close below.
-        if (zipOpenNewFileInZip2(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1) != ZIP_OK) {
+        if (zipOpenNewFileInZip2(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1) !=
+            ZIP_OK) {
             ok = false;
             break;
         }
         if (!content.empty() &&
             zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK)
             ok = false;
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+        const uLong crc =
+            crc32(0L, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
         const unsigned long declared =
             i < declaredSizes.size() && declaredSizes[i] != 0 ? declaredSizes[i] : content.size();
         if (zipCloseFileInZipRaw(zf, declared, crc) != ZIP_OK) ok = false;
