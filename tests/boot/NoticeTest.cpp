@@ -230,3 +230,19 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     EXPECT_EQ(server.count("checkversion"), checks);
     EXPECT_LT(longest, 0.5);
 }
+
+TEST_F(Notice, EndBannerPicturesAreFetchedInOrderAndTheLastOneStays) {
+    putFile(bootkit::kEndBannerDoc, "<LIST><ITEM><IMAGE>" + docs.url("/p1.png") +
+                                        "</IMAGE><LINK>first</LINK></ITEM>" + "<ITEM><IMAGE>" +
+                                        docs.url("/p2.png") + "</IMAGE></ITEM>" + "<ITEM><IMAGE>" +
+                                        docs.url("/p3.png") + "</IMAGE></ITEM></LIST>");
+    for (const char* p : {"/p1.png", "/p2.png", "/p3.png"}) putFile(p, std::string("picture ") + p);
+    ASSERT_TRUE(platform::writeSavedLogin("u1", "p1", 1));
+    f.h.runScene(LoadingLayer::scene());
+    ASSERT_TRUE(stepUntil([&] { return boot() && boot()->getChildByTag(LoadingLayer::kStartLabelTag); }));
+    EXPECT_EQ(fetched("/p"), (std::vector<std::string>{"/p1.png", "/p2.png", "/p3.png"}));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile(files->getWritablePath() + "endbanner.png"), "picture /p3.png");
+    ASSERT_EQ(GameDataMgr::getInstance()->getEndBannerDataSize(), 3);
+    EXPECT_EQ(GameDataMgr::getInstance()->getEndBannerData(0)->strLink, "first");
+}
