@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -54,10 +55,16 @@ std::string bannerUrl(const char* path) {
     return base + path;
 }
 
-// Keeps a layer alive until a fetch's completion has run (and been dropped).
-std::shared_ptr<Ref> holdUntilDone(Ref* layer) {
-    layer->retain();
-    return std::shared_ptr<Ref>(layer, [](Ref* r) { r->release(); });
+// A fetch's completion that runs `fn` only while the boot layer still exists and is on the tree;
+// the fetch itself does not keep the layer alive.
+template <class... Args, class F>
+std::function<void(Args...)> whileShown(const std::shared_ptr<LoadingLayer*>& alive, F fn) {
+    return [weak = std::weak_ptr<LoadingLayer*>(alive), fn](Args... args) {
+        const std::shared_ptr<LoadingLayer*> layer = weak.lock();
+        if (!layer || !(*layer)->isRunning()) return;
+        RefGuard hold(*layer);
+        fn(*layer, args...);
+    };
 }
 
 std::string patchUrl(const std::string& path) {
@@ -155,6 +162,7 @@ LoadingLayer* LoadingLayer::create() {
 }
 
 LoadingLayer::~LoadingLayer() {
+    m_pAlive.reset();
     HttpMgr::getInstance()->clearLoadingLayer(this);
     // The downloader lives on; its pump must not report to a layer that is gone.
     if (m_pDownloader && m_pDownloader->getDelegate() == this) m_pDownloader->setDelegate(nullptr);
@@ -259,10 +267,10 @@ void LoadingLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     if (!m_pDownloader) m_pDownloader = processDownloader();
     LoadingMgr::getInstance()->initRefCount();
-    m_pDownloader->checkWebEvent(bannerUrl(kNoticePath),
-                                 [this, keep = holdUntilDone(this)](const std::string& text) {
-                                     if (isRunning()) onNoticeFetched(text);
-                                 });
+    m_pDownloader->checkWebEvent(
+        bannerUrl(kNoticePath),
+        whileShown<const std::string&>(
+            m_pAlive, [](LoadingLayer* l, const std::string& text) { l->onNoticeFetched(text); }));
 }
 
 void LoadingLayer::onNoticeFetched(const std::string& text) {
@@ -347,11 +355,11 @@ void LoadingLayer::setStartBtn() {
         afterEndBanners();
         return;
     }
-    dl->checkWebEvent(bannerUrl(kEndBannerPath), [this, keep = holdUntilDone(this)](const std::string& text) {
-        if (!isRunning()) return;
-        parseXmlWithEndData(text);
-        fetchEndBannerPicture(0);
-    });
+    dl->checkWebEvent(bannerUrl(kEndBannerPath),
+                      whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+                          l->parseXmlWithEndData(text);
+                          l->fetchEndBannerPicture(0);
+                      }));
 }
 
 void LoadingLayer::fetchEndBannerPicture(int index) {
@@ -362,10 +370,9 @@ void LoadingLayer::fetchEndBannerPicture(int index) {
         afterEndBanners();
         return;
     }
-    m_pDownloader->downloadImage(gd->getEndBannerData(index)->strImage, "endbanner.png",
-                                 [this, index, keep = holdUntilDone(this)](bool) {
-                                     if (isRunning()) fetchEndBannerPicture(index + 1);
-                                 });
+    m_pDownloader->downloadImage(
+        gd->getEndBannerData(index)->strImage, "endbanner.png",
+        whileShown<bool>(m_pAlive, [index](LoadingLayer* l, bool) { l->fetchEndBannerPicture(index + 1); }));
 }
 
 void LoadingLayer::afterEndBanners() {
@@ -375,12 +382,12 @@ void LoadingLayer::afterEndBanners() {
         showStartLabel();
         return;
     }
-    m_pDownloader->checkWebEvent(bannerUrl(kIntroPath),
-                                 [this, keep = holdUntilDone(this)](const std::string& text) {
-                                     if (!isRunning()) return;
-                                     parseXmlWithIntroData(text);
-                                     showStartLabel();
-                                 });
+    m_pDownloader->checkWebEvent(
+        bannerUrl(kIntroPath),
+        whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+            l->parseXmlWithIntroData(text);
+            l->showStartLabel();
+        }));
 }
 
 void LoadingLayer::showStartLabel() {

@@ -3,6 +3,7 @@
 // tables, sign-in or account creation, login, documents, and the start label (child tag 1001). It
 // registers itself as the server client's boot scene while it lives.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,8 @@ private:
     int m_nRetryCount = 0;
     bool m_bNetworkError = false;
     CheckFrom m_eCheckFrom = CheckFrom::None;
+    // Reset when the layer goes: a fetch that comes back later finds no layer.
+    std::shared_ptr<LoadingLayer*> m_pAlive = std::make_shared<LoadingLayer*>(this);
     bool m_bDocumentsPending = false;
     engine::Menu* m_pWebViewBar = nullptr;
     engine::MenuItemToggle* m_pNotTodayToggle = nullptr;
