@@ -104,12 +104,14 @@ protected:
 
     netkit::Fixture f;  // cipher and widgets first
     vqtest::TableFixture tables;
-    vqtest::LoopbackServer docs;
-    vqtest::GameServer server;
+    // What the document server serves: made before it and gone after it, since a fetch may still be
+    // answered while the test ends.
     std::mutex lock;
     std::map<std::string, std::string> files;
     std::map<std::string, vqtest::LoopbackServer::Handler> handlers;
     size_t fetchedFrom = 0;
+    vqtest::LoopbackServer docs;
+    vqtest::GameServer server;
 };
 
 }  // namespace bootkit
