@@ -30,6 +30,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/HttpClient.h"
 #include "engine/UserDefault.h"
 #include "net/HttpMgr.h"
 #include "platform/JniHelper.h"
@@ -141,8 +142,9 @@ int bootChild(int fd, const std::string& assets, const std::string& data, const 
     if (app.applicationDidFinishLaunching()) {
         for (; frames < kFrameCap && !director->hasEnded() && since(t0) < kWallCap; ++frames) {
             if (startLabel()) break;
-            // Waiting on a reply is the network's time, not the boot's work.
-            if (http->getOutstandingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Waiting on a reply or a document is the network's time, not the boot's work.
+            if (http->getOutstandingCount() > 0 || engine::HttpClient::getInstance()->getPendingCount() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             director->mainLoop(static_cast<float>(kFrame));
         }
     }
