@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -30,7 +31,6 @@
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 #include "support/ZipWriter.h"
 
 using namespace std::chrono_literals;
@@ -59,7 +59,6 @@ protected:
     std::string writable(const char* name) const {
         return engine::FileUtils::getInstance()->getWritablePath() + name;
     }
-
 };
 
 }  // namespace
@@ -194,10 +193,10 @@ TEST_F(BootFlow, PatchPackageIsAppliedAndFoundFirstAndAnEscapingPackageIsRefused
 }
 
 TEST_F(BootFlow, NoticesAndVersionCodes) {
-    // An indented two-record notice: the second record is the notice shown.
-    putFile("/notice.xml",
+    // An indented two-record notice, its numbers padded too: the second record is the notice shown.
+    putFile(bootkit::kNoticeDoc,
             "<?xml version=\"1.0\"?>\n<NOTICES>\n  <ITEM>\n    <FLAG>1</FLAG><TYPE>1</TYPE>\n"
-            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>2</FLAG><TYPE>3</TYPE>\n"
+            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>\n 2\n</FLAG><TYPE> 3 </TYPE>\n"
             "    <LINK>http://127.0.0.1/x</LINK><MESSAGE>second</MESSAGE>\n  </ITEM>\n</NOTICES>\n");
     server.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":-3})"); });
     startBoot();
@@ -219,7 +218,7 @@ TEST_F(BootFlow, NoticesAndVersionCodes) {
 }
 
 TEST_F(BootFlow, BadDocumentsAndMaintenance) {
-    putFile("/notice.xml", "this is <not xml");
+    putFile(bootkit::kNoticeDoc, "this is <not xml");
     putFile("/down/velquarion/velquarion/patch/dlversion", "garbage\x01");
     server.on("checkversion",
               [](const GameServer::Request&) { return Reply::json(R"({"returncode":-28})"); });
