@@ -12,6 +12,7 @@
 //   HttpMgrJava.cpp      the wrappers of the Java side's static methods
 //   HttpMgrRecords.cpp   the record makers of replies
 //   HttpMgrPurchase.cpp  the request bodies of the purchase report and the reward re-pick
+//   HttpMgrEvent.cpp     the event modes' requests
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
@@ -189,12 +190,23 @@ public:
     void CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
                     const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
+    void CSReviewRewaed();
+
+    // ---- Event-mode rankings (HttpMgrEvent.cpp) ----
+    void CSExt1TotalRank();
+    void CSExt1FriendRank();
+    void CSExt2TotalRank();
+    void CSExt2FriendRank();
 
     // ---- Battle end reports of the stage drops (HttpMgrBattle.cpp) ----
     // "gameend": the item ids, premium and drop sum are not sent; `items` may be null.
     void CSGameEnd(const int* items, int gold, int premium, int dropSum, int playKey, int result, int score,
                    int grade);
     void CSExt1GameEnd(int playKey, int score, int stage, int stageIndex);
+    // "gamestart", guarded: false, posting nothing, while one is pending. Only items[0..7] are read
+    // (non-zero ids); `items` may be null.
+    bool CSGameStart(int stage, int helper, const int* items);
+    void CSStaminaRequest();
     // Google sign-in reported by the Java side: the boot's sign-in on the boot scene, else "checksocial".
     void StartGoogleLogin();
 

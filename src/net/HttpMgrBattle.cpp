@@ -1,6 +1,8 @@
 // The battle end reports sent when a story stage or an endless-tower floor is won ("gameend",
 // "ext1gameend"). Their replies are handled with the stage battle messages.
 
+#include <vector>
+
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
 
@@ -24,3 +26,16 @@ void HttpMgr::CSExt1GameEnd(int playKey, int score, int stage, int stageIndex) {
         .number("stageindex", stageIndex);
     SendRequest(w.finish(), "ext1gameend");
 }
+
+bool HttpMgr::CSGameStart(int stage, int helper, const int* items) {
+    if (!checkSaveSendPacket("gamestart")) return false;
+    std::vector<int> used;
+    for (int i = 0; items && i < 8; ++i)
+        if (items[i] != 0) used.push_back(items[i]);
+    net::PacketWriter w(m_nAccountID);
+    w.number("stageindex", stage).number("helpid", helper).numbers("useitem", used.data(), used.size());
+    SendRequest(w.finish(), "gamestart");
+    return true;
+}
+
+void HttpMgr::CSStaminaRequest() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "staminarequest"); }

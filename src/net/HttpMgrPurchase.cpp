@@ -49,3 +49,5 @@ void HttpMgr::CSSelectReward(bool ads) {
     w.number("ads", p.ads);
     SendRequest(w.finish(), "selectreward");
 }
+
+void HttpMgr::CSReviewRewaed() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "reviewreward"); }

@@ -1,0 +1,5 @@
+#include "social/UISelectHelper.h"
+
+UISelectHelper* UISelectHelper::getInstance() { return nullptr; }
+engine::Node* UISelectHelper::setUIContents(engine::Node*, const engine::Point&) { return nullptr; }
+void UISelectHelper::initTableView() {}
