@@ -28,6 +28,7 @@
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 #include "support/GameServer.h"
+#include "support/LoginReplies.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
 #include "boot/BootKit.h"
@@ -36,12 +37,9 @@
 using namespace std::chrono_literals;
 using vqtest::GameServer;
 using Reply = GameServer::Reply;
+using vqtest::kLoginOk;
 
 namespace {
-
-constexpr const char* kLoginOk =
-    R"({"returncode":1,"accountid":77,"userid":"dev-1","username":"Mika","stagedata":3,"today":"20260101",)"
-    R"("inventorydata":[],"item":[{"id":1,"count":500}]})";
 
 class BootFlow : public bootkit::BootKit {
 protected:
