@@ -407,6 +407,7 @@ void LobbyLayer::onExit() {
         m_pDimSprite = nullptr;
         m_pWorldMap = nullptr;
         m_pWebViewBar = nullptr;
+        m_pExitBlock = nullptr;
         clearScreenRefs();
     }
     Layer::onExit();

@@ -9,6 +9,7 @@
 //   LobbyLayer.cpp         build, entry, entry completion, the pending purchase, battle exits
 //   LobbyLayerTabs.cpp     the tab switch and the builder of every tab
 //   LobbyLayerReplies.cpp  the refill tick and the entry points of replies and screens
+//   LobbyLayerExit.cpp     the exit popup
 //   LobbyLayerMenu.cpp     the bottom menu, its hints and the lobby tutorial
 
 #include <string>
@@ -76,6 +77,12 @@ public:
     void openReviewURL(engine::Ref* sender);
     void call_Ext1RankPacket();
     void call_Ext2RankPacket();
+    // The exit popup: shown unless the web view or the popup itself is up.
+    void openExitPopup();
+    void callbackExitBanner(engine::Ref* sender);
+    void GameExit(engine::Ref* sender);
+    void GameExitCancel(engine::Ref* sender);
+    bool isExitPopupShown() const { return m_bExitPopup; }
     bool isEntered() const { return m_bEntered; }
 
     // ---- The tab switch (tabs 0..33, 0 the previous tab; sub -1 for none) ----
@@ -211,6 +218,7 @@ private:
     Lobby_RewardBox* m_pRewardBox = nullptr;
     int m_nTutorialPhase = 0;
     bool m_bExitPopup = false;
+    engine::Node* m_pExitBlock = nullptr;  // the exit popup's block layer, a child while shown
     engine::Sprite* m_pWebViewBar = nullptr;
     bool m_bWebView = false;
     bool m_bEntered = false;

@@ -11,13 +11,17 @@
 #include "boot/BootKit.h"
 #include "core/Common.h"
 #include "core/GameEnums.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
+#include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyKit.h"
 #include "lobby/UITopStatus.h"
 #include "platform/Browser.h"
 #include "platform/NativeEntry.h"
 #include "platform/SavedLogin.h"
+#include "support/ImageFiles.h"
+#include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CustomPopup.h"
 
 using lobbykit::Reply;
@@ -47,8 +51,8 @@ TEST_F(BootToLobby, StartLabelTouchEntersTheLobbyWithNoWebViewLeft) {
     ASSERT_TRUE(platform::writeSavedLogin("dev-1", "pw", 1));
     f.h.runScene(LoadingLayer::scene());
     ASSERT_TRUE(stepUntil([&] {
-        return boot() && boot()->getChildByTag(LoadingLayer::kStartLabelTag) && server.count("booklist") == 1 &&
-               f.http->getOutstandingCount() == 0;
+        return boot() && boot()->getChildByTag(LoadingLayer::kStartLabelTag) &&
+               server.count("booklist") == 1 && f.http->getOutstandingCount() == 0;
     }));
     EXPECT_EQ(lobby(), nullptr);
     jni()->clearCalls();
@@ -176,7 +180,8 @@ TEST_F(LobbyReview, AskedOnceThenTheLinkReportsAndOpensTheStore) {
     lobby()->openReviewURL(nullptr);
     ASSERT_TRUE(replyOf("reviewreward"));
     ASSERT_FALSE(platform::openedBrowserUrls().empty());
-    EXPECT_EQ(platform::openedBrowserUrls().back(), "market://details?id=" + AppConfig::get(AppConfig::kAppPackageId));
+    EXPECT_EQ(platform::openedBrowserUrls().back(),
+              "market://details?id=" + AppConfig::get(AppConfig::kAppPackageId));
 
     // A second raised flag is cleared without asking again.
     gd()->m_bReviewShow = true;
@@ -219,10 +224,11 @@ TEST_F(LobbyPurchase, OwnPurchaseIsReportedOnceWithTheValuesOfItsOwnTime) {
     EXPECT_EQ(overlay(), 0);  // the report shows no loading overlay
     ASSERT_TRUE(replyOf("cashbuy"));
     ASSERT_EQ(server.count("cashbuy"), 1u);
-    EXPECT_EQ(server.requestsOf("cashbuy").at(0).body,
-              "{\n    \"accountid\": 77,\n    \"cashid\": 3,\n    \"signature\": \"sig\",\n    \"purchasedata\": "
-              "\"data\",\n    \"payload\": \"" +
-                  Common::MakePurchasePayload(3, 1234567890123LL) + "\",\n    \"packageidx\": 4\n}");
+    EXPECT_EQ(
+        server.requestsOf("cashbuy").at(0).body,
+        "{\n    \"accountid\": 77,\n    \"cashid\": 3,\n    \"signature\": \"sig\",\n    \"purchasedata\": "
+        "\"data\",\n    \"payload\": \"" +
+            Common::MakePurchasePayload(3, 1234567890123LL) + "\",\n    \"packageidx\": 4\n}");
     ASSERT_TRUE(settle());
     enterLobby();
     EXPECT_EQ(server.count("cashbuy"), 1u);
@@ -234,10 +240,11 @@ TEST_F(LobbyPurchase, GiftIsReportedWithItsGiftIdAndTheFriendOfItsTime) {
     enterLobby();
     ASSERT_TRUE(replyOf("cashgift"));
     ASSERT_EQ(server.count("cashgift"), 1u);
-    EXPECT_EQ(server.requestsOf("cashgift").at(0).body,
-              "{\n    \"accountid\": 77,\n    \"cashid\": 902,\n    \"signature\": \"sig\",\n    \"purchasedata\": "
-              "\"data\",\n    \"friendid\": \"friend-1\",\n    \"payload\": \"" +
-                  Common::MakePurchasePayload(902, 77LL) + "\"\n}");
+    EXPECT_EQ(
+        server.requestsOf("cashgift").at(0).body,
+        "{\n    \"accountid\": 77,\n    \"cashid\": 902,\n    \"signature\": \"sig\",\n    \"purchasedata\": "
+        "\"data\",\n    \"friendid\": \"friend-1\",\n    \"payload\": \"" +
+            Common::MakePurchasePayload(902, 77LL) + "\"\n}");
 }
 
 TEST_F(LobbyPurchase, ReportDroppedByTheResendCancelGoesAgainOnceAtTheNextEntry) {
@@ -258,4 +265,63 @@ TEST_F(LobbyPurchase, ReportDroppedByTheResendCancelGoesAgainOnceAtTheNextEntry)
     ASSERT_TRUE(settle());
     enterLobby();
     EXPECT_EQ(cashbuys, dropped + 1);
+}
+
+// ---- The exit popup ----
+
+namespace {
+
+class LobbyExit : public lobbykit::LobbyKit {
+protected:
+    int blocks() const {
+        int n = 0;
+        for (engine::Node* c : lobby()->getChildren()) n += dynamic_cast<BlockLayer*>(c) != nullptr;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(LobbyExit, OnePopupWithTheEndBannerAndCancelReturns) {
+    ASSERT_TRUE(vqtest::writeBytes(engine::FileUtils::getInstance()->getWritablePath() + "endbanner.png",
+                                   vqtest::makePng(300, 150)));
+    auto* banner = new stEndXmlData();
+    banner->strLink = "http://127.0.0.1/event";
+    gd()->setEndBannerData(banner);
+    auto* jni = platform::JniHelper::getInstance();
+    jni->clearCalls();
+
+    lobby()->displayWebView("http://127.0.0.1/page");
+    lobby()->openExitPopup();  // not over the web view
+    EXPECT_EQ(blocks(), 0);
+    lobby()->callbackWebViewCloseBtn(nullptr);
+
+    lobby()->openExitPopup();
+    lobby()->openExitPopup();
+    EXPECT_EQ(blocks(), 1);
+    EXPECT_TRUE(lobby()->isExitPopupShown());
+    EXPECT_EQ(jni->callsOf("endsession").size(), 1u);
+    EXPECT_NE(h.firstByText("OK"), nullptr);
+    EXPECT_NE(h.firstByText("Cancel"), nullptr);
+
+    // The banner is stretched over its frame; a tap opens its link.
+    std::vector<engine::MenuItemSprite*> items;
+    for (engine::Node* n : h.byType("MenuItemSprite"))
+        items.push_back(static_cast<engine::MenuItemSprite*>(n));
+    engine::MenuItemSprite* bannerItem = nullptr;
+    for (engine::MenuItemSprite* item : items)
+        if (item->getContentSize().width == 300) bannerItem = item;
+    ASSERT_NE(bannerItem, nullptr);
+    EXPECT_FLOAT_EQ(bannerItem->getScaleX(), 596.f / 300.f);
+    EXPECT_FLOAT_EQ(bannerItem->getScaleY(), 2.f);
+    bannerItem->activate();
+    ASSERT_FALSE(platform::openedBrowserUrls().empty());
+    EXPECT_EQ(platform::openedBrowserUrls().back(), "http://127.0.0.1/event");
+
+    lobby()->GameExitCancel(nullptr);
+    EXPECT_EQ(blocks(), 0);
+    EXPECT_FALSE(lobby()->isExitPopupShown());
+    EXPECT_EQ(jni->callsOf("startsession").size(), 1u);
+    lobby()->openExitPopup();
+    EXPECT_EQ(blocks(), 1);
 }
