@@ -567,14 +567,19 @@ void LobbyLayer::showItemGotcha(int id) {
     show->showUI(id);
 }
 
-void LobbyLayer::setUnlockSlot() {
-    GameDataMgr* gd = GameDataMgr::getInstance();
-    stInvenCharacterInfo* hero = gd->getCreatureDataInventorybySequenceID(gd->m_nArgHeroSeq);
+stInvenCharacterInfo* LobbyLayer::heroOfTabOrMainTab(int sequence) {
+    stInvenCharacterInfo* hero = GameDataMgr::getInstance()->getCreatureDataInventorybySequenceID(sequence);
     if (!hero) {
         changeContentLayerWithMenuIndex(1, -1);
-        return;
+        return nullptr;
     }
     addContentDim();
+    return hero;
+}
+
+void LobbyLayer::setUnlockSlot() {
+    stInvenCharacterInfo* hero = heroOfTabOrMainTab(GameDataMgr::getInstance()->m_nArgHeroSeq);
+    if (!hero) return;
     if (UI_UnlockSlot* unlock = UI_UnlockSlot::create()) {
         placeContent(unlock);
         unlock->showUI(hero, contentCentre());
@@ -582,13 +587,8 @@ void LobbyLayer::setUnlockSlot() {
 }
 
 void LobbyLayer::setEvolutionContent() {
-    GameDataMgr* gd = GameDataMgr::getInstance();
-    stInvenCharacterInfo* hero = gd->getCreatureDataInventorybySequenceID(gd->m_nArgEvolution);
-    if (!hero) {
-        changeContentLayerWithMenuIndex(1, -1);
-        return;
-    }
-    addContentDim();
+    stInvenCharacterInfo* hero = heroOfTabOrMainTab(GameDataMgr::getInstance()->m_nArgEvolution);
+    if (!hero) return;
     if (UISoulEvolution* evolution = UISoulEvolution::create()) {
         placeContent(evolution);
         evolution->showUI(hero, contentCentre());
