@@ -195,8 +195,8 @@ bool LobbyLayer::init() {
             sheet->setAnchorPoint(Point(0.5f, 0.5f));
             sheet->setPosition(middle);
             addChild(sheet, kTopZ);
-            closeMessageBox(this);
         }
+        closeMessageBox(this);
     } else if (!gd->m_bRankUpShow) {
         showQuestEffect();
     }
