@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -31,7 +32,6 @@
 #include "support/LoginReplies.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 #include "support/ZipWriter.h"
 
 using namespace std::chrono_literals;
@@ -57,7 +57,6 @@ protected:
     std::string writable(const char* name) const {
         return engine::FileUtils::getInstance()->getWritablePath() + name;
     }
-
 };
 
 }  // namespace
