@@ -325,3 +325,33 @@ TEST_F(LobbyExit, OnePopupWithTheEndBannerAndCancelReturns) {
     lobby()->openExitPopup();
     EXPECT_EQ(blocks(), 1);
 }
+
+// ---- Leaving for a battle ----
+
+TEST_F(LobbyEntered, StageStartSendsTheStageHelperAndItemsOnceAndSetsTheBattleTutorial) {
+    gd()->m_nSelectStage = 2;
+    gd()->set_LimitAutoSkillMode(false);
+    gd()->m_nHelperAccountID = 4242;
+    gd()->pushUseStageItem(31);
+    gd()->pushUseStageItem(33);
+    lobby()->gameStartCallback(nullptr);
+    lobby()->gameStartCallback(nullptr);  // refused while the first is out
+    EXPECT_EQ(gd()->m_nTutorialStep, 8);
+    ASSERT_TRUE(replyOf("gamestart"));
+    ASSERT_EQ(server.count("gamestart"), 1u);
+    EXPECT_EQ(server.requestsOf("gamestart").at(0).body,
+              "{\n    \"accountid\": 77,\n    \"stageindex\": 2,\n    \"helpid\": 4242,\n    \"useitem\": [\n"
+              "        31,\n        33\n    ]\n}");
+
+    gd()->m_nTutorialStep = 0;
+    gd()->m_nSelectStage = 3;
+    gd()->set_LimitPuzzleMode(true);
+    lobby()->gameStartCallback(nullptr);
+    EXPECT_EQ(gd()->m_nTutorialStep, 0);
+    ASSERT_TRUE(settle());
+}
+
+TEST_F(LobbyEntered, SoulDungeonStartSetsItsGameMode) {
+    lobby()->gotoExt3Game();
+    EXPECT_EQ(gd()->m_nGameMode, 3);
+}
