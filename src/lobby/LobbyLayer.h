@@ -185,6 +185,8 @@ private:
     // Adds a built screen to the content layer at the content centre (nothing for null).
     void placeContent(engine::Node* screen, int z = 0);
     void clearScreenRefs();
+    // The ranking requests of a ranking tab: sent at once once entered, else reserved (bit).
+    void rankingRequests(unsigned bit);
     // The hero a tab is about (over a dim), or null after falling back to the main tab.
     stInvenCharacterInfo* heroOfTabOrMainTab(int sequence);
     // A request of a countdown at 0: one per tag per tick, none while one of the tag is out.

@@ -81,6 +81,16 @@ void resetKept(T* screen) {
     screen->initTableView();
 }
 
+// An event screen made, built and placed at `at`; null when it cannot be made.
+template <class Screen>
+Screen* makeShown(const Point& at) {
+    Screen* screen = Screen::create();
+    if (!screen) return nullptr;
+    screen->ShowUI();
+    screen->setPosition(at);
+    return screen;
+}
+
 }  // namespace
 
 void LobbyLayer::changeContentLayerWithMenuIndex(int tab, int sub) {
@@ -405,33 +415,28 @@ void LobbyLayer::setRankUpContent() {
     addChild(screen, kTopZ);
 }
 
-void LobbyLayer::setBattleContent() {
-    if (UIBattleLobby* menu = UIBattleLobby::create()) {
-        menu->ShowUI();
-        menu->setPosition(contentCentre());
-        placeContent(menu);
+void LobbyLayer::setBattleContent() { placeContent(makeShown<UIBattleLobby>(contentCentre())); }
+
+void LobbyLayer::rankingRequests(unsigned bit) {
+    if (!m_bEntered) {
+        GameDataMgr::getInstance()->setReserveCallFunc(GameDataMgr::getInstance()->getReserveCallFunc() |
+                                                       bit);
+        return;
     }
+    if (bit == kReserveExt1Rank)
+        call_Ext1RankPacket();
+    else
+        call_Ext2RankPacket();
 }
 
 void LobbyLayer::setInfinityContent() {
-    m_pExt1Rank = UIExt1Rank::create();
-    if (m_pExt1Rank) {
-        m_pExt1Rank->ShowUI();
-        m_pExt1Rank->setPosition(contentCentre());
-        placeContent(m_pExt1Rank);
-    }
-    if (m_bEntered)
-        call_Ext1RankPacket();
-    else
-        GameDataMgr::getInstance()->setReserveCallFunc(GameDataMgr::getInstance()->getReserveCallFunc() |
-                                                       kReserveExt1Rank);
+    m_pExt1Rank = makeShown<UIExt1Rank>(contentCentre());
+    placeContent(m_pExt1Rank);
+    rankingRequests(kReserveExt1Rank);
 }
 
 void LobbyLayer::setInfinityReadyContent() {
-    m_pExt1Ready = UIExt1Ready::create();
-    if (!m_pExt1Ready) return;
-    m_pExt1Ready->ShowUI();
-    m_pExt1Ready->setPosition(contentCentre());
+    m_pExt1Ready = makeShown<UIExt1Ready>(contentCentre());
     placeContent(m_pExt1Ready);
 }
 
@@ -443,24 +448,13 @@ void LobbyLayer::setInfiniteShopContent() {
 }
 
 void LobbyLayer::setPVPRankContent() {
-    m_pExt2Rank = UIExt2Rank::create();
-    if (m_pExt2Rank) {
-        m_pExt2Rank->ShowUI();
-        m_pExt2Rank->setPosition(contentCentre());
-        placeContent(m_pExt2Rank);
-    }
-    if (m_bEntered)
-        call_Ext2RankPacket();
-    else
-        GameDataMgr::getInstance()->setReserveCallFunc(GameDataMgr::getInstance()->getReserveCallFunc() |
-                                                       kReserveExt2Rank);
+    m_pExt2Rank = makeShown<UIExt2Rank>(contentCentre());
+    placeContent(m_pExt2Rank);
+    rankingRequests(kReserveExt2Rank);
 }
 
 void LobbyLayer::setPVPReadyContent() {
-    m_pExt2Ready = UIExt2Ready::create();
-    if (!m_pExt2Ready) return;
-    m_pExt2Ready->ShowUI();
-    m_pExt2Ready->setPosition(contentCentre());
+    m_pExt2Ready = makeShown<UIExt2Ready>(contentCentre());
     placeContent(m_pExt2Ready);
 }
 
