@@ -117,7 +117,7 @@ TEST_F(BootFlow, FirstLaunchGoesTermsAccountLoginFollowUpsStartLabel) {
     EXPECT_EQ(saved.loginType, 1);
     EXPECT_EQ(netkit::Fixture::overlay(), 0);
 
-    // The notice page turned the touches on: a touch enters the lobby (as far as it exists).
+    // The notice page turned the touches on: a touch enters the lobby.
     EXPECT_EQ(platform::JniHelper::getInstance()->callsOf("displayWebView").size(), 1u);
     f.h.tap(engine::Point(360, 640));
     bool entered = false;
