@@ -12,6 +12,7 @@ inline constexpr const char* kServerReadTimeout = "SERVER_READ_TIMEOUT";
 inline constexpr const char* kCipherKey = "CIPHER_KEY";
 inline constexpr const char* kCipherIv = "CIPHER_IV";
 inline constexpr const char* kPurchaseSalt = "PURCHASE_SALT";
+inline constexpr const char* kAppPackageId = "APP_PACKAGE_ID";  // the store page of the review link
 inline constexpr const char* kTableKey = "TABLE_KEY";
 inline constexpr const char* kPatchBaseUrl = "PATCH_BASE_URL";
 // The banner server: the notice, banner and intro documents and pages lie at fixed paths below it.

@@ -29,6 +29,7 @@
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 #include "support/GameServer.h"
+#include "support/LoginReplies.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
 #include "support/ZipWriter.h"
@@ -36,12 +37,9 @@
 using namespace std::chrono_literals;
 using vqtest::GameServer;
 using Reply = GameServer::Reply;
+using vqtest::kLoginOk;
 
 namespace {
-
-constexpr const char* kLoginOk =
-    R"({"returncode":1,"accountid":77,"userid":"dev-1","username":"Mika","stagedata":3,"today":"20260101",)"
-    R"("inventorydata":[],"item":[{"id":1,"count":500}]})";
 
 class BootFlow : public bootkit::BootKit {
 protected:
@@ -119,7 +117,7 @@ TEST_F(BootFlow, FirstLaunchGoesTermsAccountLoginFollowUpsStartLabel) {
     EXPECT_EQ(saved.loginType, 1);
     EXPECT_EQ(netkit::Fixture::overlay(), 0);
 
-    // The notice page turned the touches on: a touch enters the lobby (as far as it exists).
+    // The notice page turned the touches on: a touch enters the lobby.
     EXPECT_EQ(platform::JniHelper::getInstance()->callsOf("displayWebView").size(), 1u);
     f.h.tap(engine::Point(360, 640));
     bool entered = false;

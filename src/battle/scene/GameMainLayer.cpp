@@ -1,0 +1,3 @@
+#include "battle/scene/GameMainLayer.h"
+
+engine::Scene* GameMainLayer::scene() { return nullptr; }
