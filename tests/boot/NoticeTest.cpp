@@ -213,7 +213,9 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     ASSERT_TRUE(stepTimed([&] { return boot()->getChildByTag(LoadingLayer::kStartLabelTag) != nullptr; }));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, 2.5);  // three documents, each given up after a second
-    EXPECT_LT(longest, 0.5);
+    // A fetch blocking a frame would hold it for the whole one-second timeout; a loaded machine may
+    // slow an ordinary frame, so the bound sits just below that.
+    EXPECT_LT(longest, 0.9);
     EXPECT_GT(frames, 100);
     EXPECT_EQ(fetched(bootkit::kEndBannerDoc).size(), 1u);
     EXPECT_EQ(fetched(bootkit::kIntroDoc).size(), 1u);
@@ -228,7 +230,9 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     ASSERT_TRUE(stepTimed([&] { return engine::HttpClient::getInstance()->getPendingCount() == 0; }));
     f.h.advance(0.5f);
     EXPECT_EQ(server.count("checkversion"), checks);
-    EXPECT_LT(longest, 0.5);
+    // A fetch blocking a frame would hold it for the whole one-second timeout; a loaded machine may
+    // slow an ordinary frame, so the bound sits just below that.
+    EXPECT_LT(longest, 0.9);
 }
 
 TEST_F(Notice, EndBannerPicturesAreFetchedInOrderAndTheLastOneStays) {
