@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "FightScenario.h"
 #include "battle/combat/CreatureAI.h"
 #include "battle/combat/GraveAI.h"
 #include "battle/combat/TurnMgr.h"
@@ -98,13 +99,6 @@ inline Creature* placeUnit(int team, int seq, int x, int y, const battletest::Un
     return c;
 }
 
-// Gives a registered unit a bare sprite, with the reference the battle list would have taken.
-inline SpriteAnim* giveSprite(Creature* c) {
-    SpriteAnim* s = SpriteAnim::create();
-    s->retain();  // the record's
-    s->retain();  // the battle list's
-    c->getStCreature()->pSprite = s;
-    return s;
-}
+using battletest::giveSprite;
 
 }  // namespace aitest
