@@ -28,7 +28,11 @@ struct RecordingLayer : IBattleLayer {
     ViewBattleboard* getRefBattleBoard() override { return nullptr; }
     engine::Node* getBattleLayerNode() override { return node; }
     int getGameState() const override { return state; }
-    void turnTimeOver(bool) override { ++timeOvers; }
+    bool endTurnOnTimeOver = false;  // as a board whose timed-out drag had no combos
+    void turnTimeOver(bool) override {
+        ++timeOvers;
+        if (endTurnOnTimeOver) TurnMgr::getInstance()->turnEnd();
+    }
     // As the stage battle scene does: the turn's end lets the enemies count it.
     void turnEnd() override {
         ++turnEnds;
