@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kBarEffectSound = 63;
 constexpr int kHealSteps = 30;
+constexpr int kTweenTag = 1;
 constexpr int kWholeSide = 2;  // the skill's target range: every unit of the side
 
 bool validIndex(int index) { return index == 0 || index == 1; }
@@ -107,9 +108,12 @@ void NewHpGageBar::subtractHp(int team, int change, const TB_SKILL* skill, bool 
 void NewHpGageBar::updateHpProgress(int index, int maxHp, int curHp, int change) {
     ProgressTimer* bar = getBar(index);
     if (!bar) return;
-    bar->stopAllActions();
-    bar->runAction(ProgressFromTo::create(0.1f, static_cast<float>(wholePercent(curHp, maxHp)),
-                                          static_cast<float>(wholePercent(curHp + change, maxHp))));
+    // A newer change replaces a tween still running; the shake goes on.
+    bar->stopActionByTag(kTweenTag);
+    Action* tween = ProgressFromTo::create(0.1f, static_cast<float>(wholePercent(curHp, maxHp)),
+                                           static_cast<float>(wholePercent(curHp + change, maxHp)));
+    tween->setTag(kTweenTag);
+    bar->runAction(tween);
 }
 
 void NewHpGageBar::shakeGageBar(int index) {

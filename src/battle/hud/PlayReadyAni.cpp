@@ -64,9 +64,9 @@ void PlayReadyAni::createReady(Node* layer, const Point& point) {
 }
 
 void PlayReadyAni::playAnimation() {
-    const int n = m_nAniNumber;
+    // The counter goes on past the last step: the scenes wait for it to reach 6.
+    const int n = m_nAniNumber++;
     if (n >= kSteps) return;
-    ++m_nAniNumber;
     const ReadyStep& step = kReadySteps[n];
     SndMgr::getInstance()->PlayEffect(step.sound);
     if (!m_pReadyLayer) return;

@@ -21,7 +21,7 @@ public:
     static PlayReadyAni* getInstance();
 
     void createReady(engine::Node* layer, const engine::Point& point);
-    // Plays the step the counter names (none from 5 on) and counts it.
+    // Plays the step the counter names (none from 5 on) and counts the call.
     void playAnimation();
     int getAniNumber() const { return m_nAniNumber; }
 

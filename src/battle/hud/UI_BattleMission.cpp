@@ -96,12 +96,18 @@ void UI_BattleMission::init() {
     m_vecUsedMission.clear();
 }
 
+Point UI_BattleMission::centrePos() const {
+    const Point o = visibleOrigin();
+    return Point(o.x + visibleSize().width * 0.5f, o.y + 687.f);
+}
+
 Point UI_BattleMission::cornerPos() const {
     const Point o = visibleOrigin();
     return Point(o.x + 58.f, o.y + 592.f);
 }
 
-void UI_BattleMission::initClickMenu(Node* battleLayer) {
+void UI_BattleMission::initClickMenu(IBattleLayer* battle) {
+    Node* battleLayer = battle ? battle->getBattleLayerNode() : nullptr;
     if (!battleLayer) return;
     MenuItemImage* item =
         MenuItemImage::create("Images/mission/missionclick.png", "Images/mission/missionclick.png", this,
@@ -195,9 +201,8 @@ void UI_BattleMission::resetMission(bool waveStart) {
 
     dropPanel();
     SndMgr::getInstance()->PlayEffect(kPanelSound);
-    const Point o = visibleOrigin();
     panel->setAnchorPoint(Point(0.5f, 0.5f));
-    panel->setPosition(Point(o.x + visibleSize().width * 0.5f, o.y + 687.f));
+    panel->setPosition(centrePos());
     layer->addChild(panel, kPanelZ);
     panel->retain();
     m_pPanel = panel;
@@ -316,20 +321,25 @@ void UI_BattleMission::clickMission(Ref* sender) {
     (void)sender;
     if (m_nMissionState != 3 || !m_pPanel || !m_pFrame) return;
     setMissionState(4);
-    const Size fs = m_pFrame->getContentSize();
     if (Node* desc = m_pFrame->getChildByTag(kDescTag)) desc->setVisible(false);
-    if (m_pGoalNode) {
-        m_pGoalNode->setPosition(Point(fs.width * 0.5f, fs.height * 0.5f + 15.f));
-        m_pGoalNode->setScale(1.f);
-        m_pGoalNode->setVisible(true);
-    }
-    if (Node* goal = m_pFrame->getChildByTag(kGoalTextTag)) goal->setVisible(true);
+    showGoal();
     const Point o = visibleOrigin();
     m_pPanel->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.1f, Point(o.x + visibleSize().width * 0.5f, o.y + 807.f)),
                       ScaleTo::create(0.1f, 1.f)),
         DelayTime::create(3.f), Spawn::create(MoveTo::create(0.1f, cornerPos()), ScaleTo::create(0.1f, 0.2f)),
         CallFunc::create([this] { setMissionState(3); })));
+}
+
+void UI_BattleMission::showGoal() {
+    if (!m_pFrame) return;
+    const Size fs = m_pFrame->getContentSize();
+    if (m_pGoalNode) {
+        m_pGoalNode->setPosition(Point(fs.width * 0.5f, fs.height * 0.5f + 15.f));
+        m_pGoalNode->setScale(1.f);
+        m_pGoalNode->setVisible(true);
+    }
+    if (Node* goal = m_pFrame->getChildByTag(kGoalTextTag)) goal->setVisible(true);
 }
 
 void UI_BattleMission::resetComboCheckData() {
@@ -344,21 +354,11 @@ void UI_BattleMission::checkCombo(int gemType, int size, int combo) {
     if (!(m_bCondition[0] && m_bCondition[1] && m_bCondition[2])) return;
     m_bDone = true;
     setMissionState(kMet);
-    if (m_pFrame) {
-        const Size fs = m_pFrame->getContentSize();
-        if (m_pGoalNode) {
-            m_pGoalNode->setPosition(Point(fs.width * 0.5f, fs.height * 0.5f + 15.f));
-            m_pGoalNode->setScale(1.f);
-            m_pGoalNode->setVisible(true);
-        }
-        if (Node* goal = m_pFrame->getChildByTag(kGoalTextTag)) goal->setVisible(true);
-    }
-    const Point o = visibleOrigin();
+    showGoal();
     m_pPanel->stopAllActions();
-    m_pPanel->runAction(Sequence::create(
-        DelayTime::create(0.2f * static_cast<float>(std::max(combo - 1, 0))),
-        Spawn::create(MoveTo::create(0.14f, Point(o.x + visibleSize().width * 0.5f, o.y + 687.f)),
-                      ScaleTo::create(0.14f, 1.f))));
+    m_pPanel->runAction(
+        Sequence::create(DelayTime::create(0.2f * static_cast<float>(std::max(combo - 1, 0))),
+                         Spawn::create(MoveTo::create(0.14f, centrePos()), ScaleTo::create(0.14f, 1.f))));
     const TB_MISSION* row = m_pMission;
     Node* badge = m_pClear ? static_cast<Node*>(m_pClear) : m_pPanel;
     badge->runAction(Sequence::create(DelayTime::create(0.2f * static_cast<float>(std::max(combo, 0))),

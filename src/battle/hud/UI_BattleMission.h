@@ -11,6 +11,7 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+class IBattleLayer;
 struct TB_MISSION;
 namespace engine {
 class Node;
@@ -39,8 +40,8 @@ public:
     static UI_BattleMission* getInstance();
 
     void init();
-    // Adds the tap target of the shrunk panel to the battle layer.
-    void initClickMenu(engine::Node* battleLayer);
+    // Adds the tap target of the shrunk panel to the battle layer's node.
+    void initClickMenu(IBattleLayer* battleLayer);
     void resetMission(bool waveStart);
     void resetComboCheckData();
     // A broken group of `gemType` (unmasked) of `size` gems, the `combo`-th of the sequence.
@@ -60,6 +61,10 @@ public:
         return category >= 0 && category < 5 ? m_fCoolTime[category] : 0.f;
     }
     const std::vector<int>& getUsedMissions() const { return m_vecUsedMission; }
+    // The goal icon of gem type 1..6 (null outside, or when its picture is missing).
+    engine::Texture2D* getGemIcon(int gemType) const {
+        return gemType >= 1 && gemType <= 6 ? m_pIcon[gemType - 1] : nullptr;
+    }
 
 private:
     UI_BattleMission() = default;
@@ -67,6 +72,9 @@ private:
     void setContentUI();
     void applyState(int state);
     void successMission(const TB_MISSION* row);
+    // The goal (gem, sign and count) at its place in the frame, with its text.
+    void showGoal();
+    engine::Point centrePos() const;
     engine::Point cornerPos() const;
 
     engine::Sprite* m_pPanel = nullptr;  // retained while held

@@ -67,6 +67,11 @@ public:
     const engine::Rect& getSkillUIRect() const { return m_rtSkillUI; }
     bool isBannerRunning() const { return m_bBannerRunning; }
     engine::Sprite* getBannerBackdrop() const { return m_pBannerBack; }
+    engine::Sprite* getBannerStrip() const { return m_pBanner; }
+    // The banner picture of attribute 1..4, or null.
+    engine::Texture2D* getBannerTexture(int colour) const {
+        return colour >= 1 && colour <= 4 ? m_pBannerTexture[colour - 1] : nullptr;
+    }
 
     void onExit() override;
 

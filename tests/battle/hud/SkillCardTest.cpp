@@ -295,6 +295,25 @@ TEST(SkillCard, AStunFromTheSkillRulesReachesTheBattleLayerAndTheCard) {
     EXPECT_EQ(f.battle.notices.size(), 1u);
 }
 
+TEST(SkillCard, EveryAttributeHasItsFrameItsBannerAndTheSpellFlash) {
+    StripFixture f(4);
+    f.charge();
+    ASSERT_NE(f.strip->getBannerStrip(), nullptr);
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(f.card(slot), nullptr);
+        EXPECT_EQ(f.strip->getColor(slot), slot + 1);
+        ASSERT_NE(f.strip->getBannerTexture(slot + 1), nullptr);
+        ASSERT_EQ(f.card(slot)->m_nState, eSKILLCARD_READY);
+        const size_t before = f.strip->getChildrenCount();
+        EXPECT_TRUE(f.touch(f.centre(slot), f.centre(slot)));
+        EXPECT_EQ(f.strip->getBannerStrip()->getTexture(), f.strip->getBannerTexture(slot + 1));
+        EXPECT_EQ(f.strip->getChildrenCount(), before + 1) << "the spell flash on the card";
+        f.h.advance(0.6f);
+        EXPECT_EQ(f.strip->getChildrenCount(), before) << "the flash removes itself";
+    }
+}
+
 TEST(SkillCard, ACardWithoutItsIconKeepsTheDefaultCoolDownAndMissingRowsGiveNoCard) {
     HudFixture f;  // no icon picture listed
     hudtest::addCardSkill(kAttack, eSKILL_TYPE_ATTACK, 30.f);
