@@ -120,7 +120,10 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
         if (stCreature* record = other->getStCreature(); record && record->pTarget == creature)
             record->pTarget = nullptr;
     removeSummaryStruct(creature);
-    eraseFirst(m_vecCreature, creature);
+    // A fallen unit that leaves the field no longer counts as dead: a revive would find nobody.
+    if (eraseFirst(m_vecCreature, creature))
+        if (const stCreature* record = creature->getStCreature(); record && record->nState == 13)
+            decreaseDeathCreatureInfo(record->nTeam);
     if (toPool) {
         pushReleaseCreaturePool(creature);
     } else if (stCreature* record = creature->getStCreature(); record && record->pSprite) {

@@ -23,7 +23,9 @@ struct RecordingLayer : IBattleLayer {
     int turnEnds = 0;
     int rewardsShown = 0;
     std::vector<int> died, revived, dieNotices;
+    engine::Node* node = nullptr;  // the layer's node the turn timer ticks on; see battleNode
     ViewBattleboard* getRefBattleBoard() override { return nullptr; }
+    engine::Node* getBattleLayerNode() override { return node; }
     int getGameState() const override { return state; }
     void turnTimeOver(bool) override { ++timeOvers; }
     // As the stage battle scene does: the turn's end lets the enemies count it.
@@ -57,6 +59,13 @@ private:
     }
     std::function<void(float)> tick_;
 };
+
+// A bare layer in a running scene, to stand for a battle layer's node.
+inline engine::Node* battleNode(vqtest::EngineHarness& h) {
+    engine::Layer* l = engine::Layer::create();
+    h.runLayer(l);
+    return l;
+}
 
 // One tick of 0.1 s of the manual clock.
 inline void tick(vqtest::EngineHarness& h, int n = 1) {

@@ -144,11 +144,14 @@ TEST(CreatureAI, PushDestinationSearch) {
     EXPECT_EQ(CreatureAI::startCollisionCheck(engine::Point(3, 4), -1).x, 3.f);
     EXPECT_EQ(CreatureAI::selectDestPos(3, 3, 20, 12, engine::Point()).x, 16.f);
     EXPECT_EQ(CreatureAI::selectDestPos(30, 30, 20, 12, engine::Point()).y, 15.f);
-    // Every cell taken: at most ten passes, then the last cell tried.
+    // Every cell taken: at most ten passes, then the last cell tried. From the second pass on the
+    // unit looks from the blocker's cell corner (16, 8) at the blocker under about 40 degrees, so
+    // every pass tries the cell on the blocker's left again.
     for (int cx = 0; cx < 12; ++cx)
         for (int cy = 0; cy < 6; ++cy) gd->setBattleBoard(cx, cy, 1, true);
     const engine::Point full = CreatureAI::startCollisionCheck(start, 1);
-    EXPECT_GE(full.x, 0.f);
+    EXPECT_EQ(full.x, 8.f);
+    EXPECT_EQ(full.y, 8.f);
 }
 
 TEST(CreatureAI, TargetByAggroThenDistance) {
