@@ -267,7 +267,9 @@ void UI_MovePuzzle::startTurnProgress(float seconds) {
 }
 
 void UI_MovePuzzle::endTurnProgress() {
-    if (m_pTurnBar) m_pTurnBar->setVisible(false);
+    if (!m_pTurnBar) return;
+    m_pTurnBar->stopAllActions();  // a hidden bar need not run down
+    m_pTurnBar->setVisible(false);
 }
 
 void UI_MovePuzzle::visit() {
