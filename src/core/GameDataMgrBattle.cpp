@@ -120,7 +120,8 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
         if (stCreature* record = other->getStCreature(); record && record->pTarget == creature)
             record->pTarget = nullptr;
     removeSummaryStruct(creature);
-    // A fallen unit that leaves the field no longer counts as dead: a revive would find nobody.
+    // A fallen unit (state 13) that leaves the field no longer counts as dead: a revive would find
+    // nobody.
     if (eraseFirst(m_vecCreature, creature))
         if (const stCreature* record = creature->getStCreature(); record && record->nState == 13)
             decreaseDeathCreatureInfo(record->nTeam);
