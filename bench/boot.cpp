@@ -30,6 +30,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "engine/HttpClient.h"
 #include "engine/UserDefault.h"
 #include "net/HttpMgr.h"
 #include "platform/JniHelper.h"
@@ -141,8 +142,9 @@ int bootChild(int fd, const std::string& assets, const std::string& data, const 
     if (app.applicationDidFinishLaunching()) {
         for (; frames < kFrameCap && !director->hasEnded() && since(t0) < kWallCap; ++frames) {
             if (startLabel()) break;
-            // Waiting on a reply is the network's time, not the boot's work.
-            if (http->getOutstandingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Waiting on a reply or a document is the network's time, not the boot's work.
+            if (http->getOutstandingCount() > 0 || engine::HttpClient::getInstance()->getPendingCount() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             director->mainLoop(static_cast<float>(kFrame));
         }
     }
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
              [version](const httplib::Request&, httplib::Response& res) {
                  res.set_content(version, "text/plain");
              });
-    for (const char* doc : {"/notice.xml", "/banner.xml", "/intro.xml"})
+    for (const char* doc : {"/PM/gamebanner/xml/urlNotice.xml", "/PM/gamebanner/xml/urlEvent.xml",
+                            "/PM/gamebanner/xml/urlIntroMarketingXML.xml"})
         docs.get(doc, [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
         });
@@ -268,11 +271,7 @@ int main(int argc, char** argv) {
                                            writable,
                                            "SERVER_BASE_URL=" + game.baseUrl(),
                                            "PATCH_BASE_URL=" + docs.url("/"),
-                                           "NOTICE_URL=" + docs.url("/notice.xml"),
-                                           "BANNER_URL=" + docs.url("/banner.xml"),
-                                           "INTRO_URL=" + docs.url("/intro.xml"),
-                                           "NOTICE_PAGE_URL=" + docs.url("/notice_android.html"),
-                                           "INTRO_PAGE_URL=" + docs.url("/popup.php?version=%s&link=%s"),
+                                           "BANNER_BASE_URL=" + docs.url(""),
                                            "TERMS_URL=" + docs.url("/kiyaku.html"),
                                            std::string("TABLE_KEY=") + benchgen::kArchiveKey,
                                            "DOCUMENT_TIMEOUT=3"};

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 
@@ -40,6 +42,30 @@ using namespace engine;
 namespace {
 
 constexpr const char* kPatchDir = "down/velquarion/velquarion/";
+// Paths on the banner server.
+constexpr const char* kNoticePath = "/PM/gamebanner/xml/urlNotice.xml";
+constexpr const char* kEndBannerPath = "/PM/gamebanner/xml/urlEvent.xml";
+constexpr const char* kIntroPath = "/PM/gamebanner/xml/urlIntroMarketingXML.xml";
+constexpr const char* kIntroPagePath = "/PM/velquarion_popup_new.php?version=%s&link=%s";
+constexpr const char* kNoticePagePath = "/PM/gamebanner/xml/velquarion_notice_android.html";
+
+std::string bannerUrl(const char* path) {
+    std::string base = AppConfig::get(AppConfig::kBannerBaseUrl);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + path;
+}
+
+// A fetch's completion that runs `fn` only while the boot layer still exists and is on the tree;
+// the fetch itself does not keep the layer alive.
+template <class... Args, class F>
+std::function<void(Args...)> whileShown(const std::shared_ptr<LoadingLayer*>& alive, F fn) {
+    return [weak = std::weak_ptr<LoadingLayer*>(alive), fn](Args... args) {
+        const std::shared_ptr<LoadingLayer*> layer = weak.lock();
+        if (!layer || !(*layer)->isRunning()) return;
+        RefGuard hold(*layer);
+        fn(*layer, args...);
+    };
+}
 
 std::string patchUrl(const std::string& path) {
     std::string base = AppConfig::get(AppConfig::kPatchBaseUrl);
@@ -54,8 +80,10 @@ std::string numbered(const char* pattern, int n) {
     return s;
 }
 
+// Leading digits after any surrounding whitespace (a pretty-printed document indents its numbers).
 int leadingNumber(const char* s) {
     long long v = 0;
+    while (s && (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')) ++s;
     while (s && *s >= '0' && *s <= '9') {
         v = v * 10 + (*s++ - '0');
         if (v > 2147483647) return 2147483647;
@@ -134,6 +162,7 @@ LoadingLayer* LoadingLayer::create() {
 }
 
 LoadingLayer::~LoadingLayer() {
+    m_pAlive.reset();
     HttpMgr::getInstance()->clearLoadingLayer(this);
     // The downloader lives on; its pump must not report to a layer that is gone.
     if (m_pDownloader && m_pDownloader->getDelegate() == this) m_pDownloader->setDelegate(nullptr);
@@ -226,7 +255,11 @@ void LoadingLayer::endGame() { HttpMgr::getInstance()->InspectionError(nullptr);
 
 void LoadingLayer::callbackEndGame(Ref*) { endGame(); }
 
-void LoadingLayer::onExit() { Layer::onExit(); }
+void LoadingLayer::onExit() {
+    // A check or a transfer still out reports to nobody once the boot has left.
+    if (m_pDownloader && m_pDownloader->getDelegate() == this) m_pDownloader->setDelegate(nullptr);
+    Layer::onExit();
+}
 
 // ---- Boot order ----
 
@@ -234,7 +267,14 @@ void LoadingLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     if (!m_pDownloader) m_pDownloader = processDownloader();
     LoadingMgr::getInstance()->initRefCount();
-    parseXmlWithNoticeData(m_pDownloader->checkWebEvent(AppConfig::get(AppConfig::kNoticeUrl)));
+    m_pDownloader->checkWebEvent(
+        bannerUrl(kNoticePath),
+        whileShown<const std::string&>(
+            m_pAlive, [](LoadingLayer* l, const std::string& text) { l->onNoticeFetched(text); }));
+}
+
+void LoadingLayer::onNoticeFetched(const std::string& text) {
+    parseXmlWithNoticeData(text);
     const stNoticeXmlData* notice = GameDataMgr::getInstance()->getNoticeData();
     if (!notice || (notice->nFlag != 1 && notice->nFlag != 2)) {
         HttpMgr::getInstance()->CSCheckVersion(1);
@@ -307,18 +347,51 @@ bool LoadingLayer::loadTables() {
 }
 
 void LoadingLayer::setStartBtn() {
-    GameDataMgr* gd = GameDataMgr::getInstance();
+    // The documents are fetched once; a second call while they are out changes nothing.
+    if (m_bDocumentsPending) return;
+    m_bDocumentsPending = true;
     PatchDownloader* dl = m_pDownloader;
-    if (dl) {
-        // End banners: each picture replaces "endbanner.png", so the last one stays.
-        parseXmlWithEndData(dl->checkWebEvent(AppConfig::get(AppConfig::kBannerUrl)));
-        for (int i = 0; i < gd->getEndBannerDataSize(); ++i)
-            if (const stEndXmlData* e = gd->getEndBannerData(i))
-                dl->downloadImage(e->strImage, "endbanner.png");
+    if (!dl) {
+        afterEndBanners();
+        return;
     }
-    gd->initPackageImageVector();
+    dl->checkWebEvent(bannerUrl(kEndBannerPath),
+                      whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+                          l->parseXmlWithEndData(text);
+                          l->fetchEndBannerPicture(0);
+                      }));
+}
+
+void LoadingLayer::fetchEndBannerPicture(int index) {
+    // One picture after the other: each replaces "endbanner.png", so the last one stays.
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    while (index < gd->getEndBannerDataSize() && !gd->getEndBannerData(index)) ++index;
+    if (index >= gd->getEndBannerDataSize() || !m_pDownloader) {
+        afterEndBanners();
+        return;
+    }
+    m_pDownloader->downloadImage(
+        gd->getEndBannerData(index)->strImage, "endbanner.png",
+        whileShown<bool>(m_pAlive, [index](LoadingLayer* l, bool) { l->fetchEndBannerPicture(index + 1); }));
+}
+
+void LoadingLayer::afterEndBanners() {
+    GameDataMgr::getInstance()->initPackageImageVector();
     find_GiftCardViewOption();
-    if (dl) parseXmlWithIntroData(dl->checkWebEvent(AppConfig::get(AppConfig::kIntroUrl)));
+    if (!m_pDownloader) {
+        showStartLabel();
+        return;
+    }
+    m_pDownloader->checkWebEvent(
+        bannerUrl(kIntroPath),
+        whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+            l->parseXmlWithIntroData(text);
+            l->showStartLabel();
+        }));
+}
+
+void LoadingLayer::showStartLabel() {
+    m_bDocumentsPending = false;
     showIntroPage(true);
     if (!getChildByTag(kStartLabelTag)) {
         const float w = m_visibleSize.width, h = m_visibleSize.height;
@@ -354,16 +427,11 @@ void LoadingLayer::Check_APK_Version(bool) {
     }
     m_pDownloader->setDelegate(this);
     m_pDownloader->setConnectionTimeout(10);
+    // The outcome arrives later through the delegate: no new version (onError 2) goes on with
+    // onSuccess, a failed fetch (onError 1) retries, so no retry ever starts inside the check.
+    m_eCheckFrom = CheckFrom::Start;
+    m_pDownloader->update();
     setStatusText(Common::GetStr(5076));
-    if (m_pDownloader->update()) return;
-    const int err = m_pDownloader->lastCheckError();
-    if (err == PatchDownloader::kNoNewVersion) {
-        m_bNetworkError = false;
-        onSuccess();
-    } else if (err == PatchDownloader::kNetwork) {
-        // The retry runs after the check, never inside it.
-        onError(PatchDownloader::kNetwork);
-    }
 }
 
 void LoadingLayer::onPatchNumber(int newest, int second) {
@@ -399,6 +467,7 @@ void LoadingLayer::onSuccess() {
     }
     if (current < m_nNewestPackage) {
         ++m_nPackageInTransfer;
+        m_eCheckFrom = CheckFrom::NextPackage;
         if (!m_pDownloader || !m_pDownloader->update()) setStatusText(Common::GetStr(5081));
         return;
     }
@@ -418,12 +487,8 @@ void LoadingLayer::onSuccess() {
         m_bFirstPatch = false;
         if (m_pDownloader) {
             m_pDownloader->setVersionFileUrl(patchUrl("patch/dlversion"));
-            if (!m_pDownloader->update()) {
-                if (m_pDownloader->lastCheckError() == PatchDownloader::kNoNewVersion)
-                    onSuccess();
-                else if (m_pDownloader->lastCheckError() == PatchDownloader::kNetwork)
-                    onError(PatchDownloader::kNetwork);
-            }
+            m_eCheckFrom = CheckFrom::FirstSetDone;
+            m_pDownloader->update();
         }
         return;
     }
@@ -457,6 +522,16 @@ void LoadingLayer::onSuccess() {
 }
 
 void LoadingLayer::onError(int code) {
+    const CheckFrom from = m_eCheckFrom;
+    m_eCheckFrom = CheckFrom::None;
+    if (code == PatchDownloader::kNoNewVersion) {
+        m_bNetworkError = false;
+        if (from == CheckFrom::Start || from == CheckFrom::FirstSetDone)
+            onSuccess();
+        else if (from == CheckFrom::NextPackage)
+            setStatusText(Common::GetStr(5081));
+        return;
+    }
     if (code == PatchDownloader::kCreateFile || code == PatchDownloader::kUncompress) {
         m_bNetworkError = false;
         // The boot would stand still: offer the check again.
@@ -628,7 +703,7 @@ void LoadingLayer::openWebViewBar(bool withToggle) {
 
 namespace {
 std::string introPageUrl(const stIntroXmlData* e) {
-    std::string url = AppConfig::get(AppConfig::kIntroPageUrl);
+    std::string url = bannerUrl(kIntroPagePath);
     size_t at = url.find("%s");
     if (at != std::string::npos) {
         url.replace(at, 2, e->strImage);
@@ -672,7 +747,7 @@ void LoadingLayer::showIntroPage(bool first) {
 void LoadingLayer::createWebviewSummary() {
     openWebViewBar(false);
     jni()->callStaticVoidMethod(platform::kJavaClass, "setWebViewUrlParam", "(Ljava/lang/String;)V",
-                                {platform::JavaValue::ofString(AppConfig::get(AppConfig::kNoticePageUrl))});
+                                {platform::JavaValue::ofString(bannerUrl(kNoticePagePath))});
     const Size s = webViewSize();
     jni()->callStaticVoidMethod(platform::kJavaClass, "displayWebView", "(IIIIIZ)V",
                                 {platform::JavaValue::ofInt(0), platform::JavaValue::ofInt(0),

@@ -3,6 +3,7 @@
 // tables, sign-in or account creation, login, documents, and the start label (child tag 1001). It
 // registers itself as the server client's boot scene while it lives.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ public:
     PatchDownloader* getDownloader() const { return m_pDownloader; }
     engine::LabelTTF* getStatusLabel() const { return m_pStatusLabel; }
     engine::LabelTTF* getVersionLabel() const { return m_pVersionLabel; }
+    engine::ProgressTimer* getProgressBar() const { return m_pProgressBar; }
     AgreementLayer* getAgreement() const { return m_pAgreement; }
     engine::Menu* getUUIDMenu() const { return m_pUUIDMenu; }
     engine::Menu* getGoogleMenu() const { return m_pGoogleMenu; }
@@ -112,8 +114,16 @@ public:
     bool isFirstPatch() const { return m_bFirstPatch; }
 
 private:
+    // Which step started the version check out now: a "no new version" answer goes on by it.
+    enum class CheckFrom { None, Start, NextPackage, FirstSetDone };
+
     // Removes every child and forgets the pointers to them.
     void removeAllWidgets();
+    // The boot documents' steps, each run from the completion of the fetch before it.
+    void onNoticeFetched(const std::string& text);
+    void fetchEndBannerPicture(int index);
+    void afterEndBanners();
+    void showStartLabel();
     void setStatusText(const std::string& text);
     void updateVersionLabel();
     void openWebViewBar(bool withToggle);
@@ -147,6 +157,10 @@ private:
     int m_nIntroCursor = 0;
     int m_nRetryCount = 0;
     bool m_bNetworkError = false;
+    CheckFrom m_eCheckFrom = CheckFrom::None;
+    // Reset when the layer goes: a fetch that comes back later finds no layer.
+    std::shared_ptr<LoadingLayer*> m_pAlive = std::make_shared<LoadingLayer*>(this);
+    bool m_bDocumentsPending = false;
     engine::Menu* m_pWebViewBar = nullptr;
     engine::MenuItemToggle* m_pNotTodayToggle = nullptr;
     engine::Sprite* m_pBarOutline = nullptr;

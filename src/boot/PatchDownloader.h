@@ -1,15 +1,21 @@
 #pragma once
-// The patch channel's downloader: a blocking version check on the main thread, one package transfer
-// and unzip on a worker thread, and a main-thread message pump (scheduled every frame) that reports
-// to the delegate. Also the two plain fetches of the boot documents. Created by the boot scene and
-// never destroyed (the pump stays scheduled for the rest of the process).
+// The patch channel's downloader: a version check through the engine's HTTP worker, one package
+// transfer and unzip on a worker thread of its own, and a main-thread message pump (scheduled every
+// frame) that reports to the delegate. Also the two plain fetches of the boot documents, which run on
+// the HTTP worker too, so no fetch ever holds the main loop. Created by the boot scene and never
+// destroyed (the pump stays scheduled for the rest of the process).
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "engine/Ref.h"
+
+namespace engine {
+class HttpResponse;
+}
 
 class PatchDownloaderDelegate {
 public:
@@ -42,20 +48,28 @@ public:
     const std::string& getVersionFileUrl() const { return m_strVersionFileUrl; }
     const std::string& getStoragePath() const { return m_strStoragePath; }
 
-    // True when a package transfer was started; otherwise lastCheckError() tells why (-1: refused).
+    // Starts a version check; true when it was started. Its outcome reaches the delegate later, on
+    // the main thread: onPatchNumber, then onError(1) for a failed fetch, onError(2) when the stored
+    // version is current, onSuccess when the server's newest number is below the stored one (nothing
+    // is transferred), or else a package transfer on the worker. False (nothing reported) while a check
+    // or a transfer runs, or when an address is missing or the package address holds no ".zip".
     bool update();
+    // The version check alone: sends the fetch of the version file; false when it could not be sent.
     bool checkUpdate();
     bool downLoad();
     bool uncompress();
     void setSearchPath();
+    // A package transfer or unzip runs on the worker.
     bool isRunning() const { return m_bRunning.load(); }
-    // The error the last checkUpdate found on the main thread (1 or 2), -1 for none.
-    int lastCheckError() const { return m_nLastCheckError; }
+    // A version check is out on the HTTP worker (counted in HttpClient::getPendingCount too).
+    bool isChecking() const { return m_bChecking; }
 
-    // Plain fetches of the boot documents: the whole text (empty on failure, "Failed Get XML."
-    // logged), and a picture into a plain file name of the writable folder.
-    std::string checkWebEvent(const std::string& url);
-    bool downloadImage(const std::string& url, const std::string& fileName);
+    // The plain fetches of the boot documents, through the HTTP worker; `done` runs on the main thread.
+    // A document: the whole text, empty on failure ("Failed Get XML." is logged).
+    void checkWebEvent(const std::string& url, std::function<void(const std::string& text)> done);
+    // A picture into a plain file name of the writable folder (an existing file is deleted first).
+    void downloadImage(const std::string& url, const std::string& fileName,
+                       std::function<void(bool ok)> done);
 
     // The pump's frame: handles at most one queued message.
     void pump();
@@ -67,6 +81,10 @@ private:
     };
     void push(int kind, int value);
     void work();
+    // Clears the running flag, then queues the worker's last message, so an update() started from
+    // that message never finds this transfer still running.
+    void finish(int kind, int value);
+    void onVersionFetched(engine::HttpResponse* response);
     std::string tempPath() const { return m_strStoragePath + kTempPackage; }
 
     std::string m_strStoragePath;
@@ -77,8 +95,9 @@ private:
     std::mutex m_lock;
     std::deque<Message> m_queue;
     std::atomic<bool> m_bRunning{false};
+    bool m_bChecking = false;
+    int m_nTransferError = kNetwork;  // worker only: why downLoad() failed
     unsigned m_nConnectionTimeout = 0;
-    int m_nLastCheckError = -1;
     PatchDownloaderDelegate* m_pDelegate = nullptr;
     engine::Ref* m_pPump = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Configuration values of the build (server address, cipher key and IV, purchase salt, table key,
-// patch, banner, notice and terms addresses), with run-time overrides from the desktop host.
+// patch, banner and terms addresses), with run-time overrides from the desktop host.
 
 #include <string>
 
@@ -12,15 +12,13 @@ inline constexpr const char* kServerReadTimeout = "SERVER_READ_TIMEOUT";
 inline constexpr const char* kCipherKey = "CIPHER_KEY";
 inline constexpr const char* kCipherIv = "CIPHER_IV";
 inline constexpr const char* kPurchaseSalt = "PURCHASE_SALT";
+inline constexpr const char* kAppPackageId = "APP_PACKAGE_ID";  // the store page of the review link
 inline constexpr const char* kTableKey = "TABLE_KEY";
 inline constexpr const char* kPatchBaseUrl = "PATCH_BASE_URL";
-inline constexpr const char* kBannerUrl = "BANNER_URL";
-inline constexpr const char* kNoticeUrl = "NOTICE_URL";
+// The banner server: the notice, banner and intro documents and pages lie at fixed paths below it.
+inline constexpr const char* kBannerBaseUrl = "BANNER_BASE_URL";
+// The terms page, one whole address.
 inline constexpr const char* kTermsUrl = "TERMS_URL";
-// The intro-banner document, its page pattern (%s version, %s link) and the notice page.
-inline constexpr const char* kIntroUrl = "INTRO_URL";
-inline constexpr const char* kIntroPageUrl = "INTRO_PAGE_URL";
-inline constexpr const char* kNoticePageUrl = "NOTICE_PAGE_URL";
 // Seconds a boot document (notice, banners, version file) may take in all; package transfers have
 // no such cap.
 inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";

@@ -609,6 +609,9 @@ public:
     std::string m_strPending2;
     std::string m_strPending3;
     long long m_llPendingValue = 0;
+    int m_nPendingPackageIndex = 0;      // package of the remembered own purchase, 0 none
+    std::string m_strPendingGiftFriend;  // friend of the remembered gift
+    stPendingPurchase m_SentPurchase;    // the last deferred report, until its reply was handled
     stRankUp m_RankUp;
     int m_nBeforeRank = 0;
     bool m_bRankUpShow = false;

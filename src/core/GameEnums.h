@@ -42,18 +42,6 @@ enum UI_COLLECTION_TYPE : int {
 // Battle formation: a TB_BATTLEFORMATION key.
 enum eBATTLEFORMATION : int {};
 
-// How the last battle was left; the lobby opens the tab it names (0 at start-up).
-enum eGAMERESULTSTATE : int {
-    eGAMERESULTSTATE_NONE = 0,
-    eGAMERESULTSTATE_RETRY = 1,      // the same stage's item shop
-    eGAMERESULTSTATE_TEAM = 2,       // the hero screen
-    eGAMERESULTSTATE_NEXTSTAGE = 3,  // the next stage's item shop
-    eGAMERESULTSTATE_EXT1 = 4,       // the tower ranking, then its ready screen
-    eGAMERESULTSTATE_EXT2 = 5,       // the PvP ranking, then its ready screen
-    eGAMERESULTSTATE_EXT3 = 6,       // the soul-dungeon ready screen
-    eGAMERESULTSTATE_LOBBY = 7,      // the main tab
-};
-
 // Reward and cost codes of replies, mails and rewards ("itemtype", "ntype", "type", "reward"."type").
 enum eCOST_TYPE : int {
     eCOST_TYPE_NONE = 0,
@@ -71,6 +59,18 @@ enum eCOST_TYPE : int {
     eCOST_TYPE_SOULSTONE_YELLOW = 14,
     eCOST_TYPE_SOULSTONE_GREEN = 15,
     eCOST_TYPE_TICKET = 16,
+};
+
+// How the last battle was left; the lobby opens the tab it names (0 at start-up).
+enum eGAMERESULTSTATE : int {
+    eGAMERESULTSTATE_NONE = 0,
+    eGAMERESULTSTATE_RETRY = 1,      // the same stage's item shop
+    eGAMERESULTSTATE_TEAM = 2,       // the hero screen
+    eGAMERESULTSTATE_NEXTSTAGE = 3,  // the next stage's item shop
+    eGAMERESULTSTATE_EXT1 = 4,       // the tower ranking, then its ready screen
+    eGAMERESULTSTATE_EXT2 = 5,       // the PvP ranking, then its ready screen
+    eGAMERESULTSTATE_EXT3 = 6,       // the soul-dungeon ready screen
+    eGAMERESULTSTATE_LOBBY = 7,      // the main tab
 };
 
 // The stage battle scene's state. 4 (scene ready) is never entered; a bought continue goes from

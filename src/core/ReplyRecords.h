@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "core/HeroRecords.h"
 
@@ -94,4 +95,20 @@ struct stStageScore {
     int nStage = 0;
     int nGrade = 0;  // 0..3
     int nScore = 0;
+};
+
+// A purchase the platform finished while the lobby was not shown, as the lobby reported it; kept
+// until the reply of that report was handled (a report the resend popup's Cancel dropped goes
+// again at the next lobby entry).
+struct stPendingPurchase {
+    bool bKept = false;
+    int nIndex = 0;
+    std::string strSignature;
+    std::string strPurchaseData;
+    std::string strThird;  // the payload of an own purchase; the Java side's text of a gift
+    long long llTime = 0;
+    int nPackageIndex = 0;
+    std::string strGiftFriend;
+    std::string strTag;              // "cashbuy" or "cashgift"
+    unsigned long long nSerial = 0;  // the report's request in the server client's tag record
 };

@@ -90,6 +90,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int onTransferInfo(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    const auto* progress = static_cast<const HttpProgress*>(user);
+    (*progress)(received > 0 ? static_cast<uint64_t>(received) : 0,
+                expected > 0 ? static_cast<uint64_t>(expected) : 0);
+    return 0;
+}
+
 double orDefault(double value, double fallback) { return value > 0.0 ? value : fallback; }
 
 HttpTimeouts resolve(const HttpTimeouts& given, const HttpTimeouts& defaults) {
@@ -148,7 +155,7 @@ HttpTransferResult failure(HttpError error, std::string text) {
 
 // One transfer on `curl` (reset first, so a reused handle keeps only its connection cache).
 HttpTransferResult perform(CURL* curl, const TransferPlan& plan, BodySink& sink,
-                           std::vector<std::string>* headersOut) {
+                           std::vector<std::string>* headersOut, const HttpProgress* progress = nullptr) {
     curl_easy_reset(curl);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headerList = nullptr;
@@ -195,6 +202,11 @@ HttpTransferResult perform(CURL* curl, const TransferPlan& plan, BodySink& sink,
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, headersOut ? headersOut : &scratchHeaders);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    if (progress && *progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (plan.post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body.size()));
@@ -212,6 +224,8 @@ HttpTransferResult perform(CURL* curl, const TransferPlan& plan, BodySink& sink,
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
     curl_slist_free_all(headerList);
 
     HttpTransferResult result;
@@ -379,7 +393,8 @@ HttpTransferResult HttpClient::getBlocking(const std::string& url, const HttpTim
 }
 
 HttpTransferResult HttpClient::downloadToFile(const std::string& url, const std::string& fullPath,
-                                              const HttpTimeouts& timeouts, size_t maxBytes) {
+                                              const HttpTimeouts& timeouts, size_t maxBytes,
+                                              const HttpProgress& progress) {
     if (fullPath.empty()) return failure(HttpError::WriteFailed, "no destination file");
     ensureCurlGlobal();
     // A name of its own per download: several threads may download at once.
@@ -401,7 +416,7 @@ HttpTransferResult HttpClient::downloadToFile(const std::string& url, const std:
     BodySink sink;
     sink.file = file;
     sink.cap = maxBytes;
-    HttpTransferResult result = perform(curl, plan, sink, nullptr);
+    HttpTransferResult result = perform(curl, plan, sink, nullptr, &progress);
     curl_easy_cleanup(curl);
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;

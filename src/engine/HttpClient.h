@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,10 @@
 namespace engine {
 
 class Director;
+
+// Reports of a download on the transferring thread: bytes received so far and the length the server
+// declared (0 while none is known).
+using HttpProgress = std::function<void(uint64_t received, uint64_t expected)>;
 
 class HttpClient {
 public:
@@ -47,9 +52,11 @@ public:
                                           size_t maxBytes, std::string& out);
     // Blocking GET into `fullPath`, written through a temporary file in the same folder that is
     // renamed into place on success and removed otherwise (an existing file stays as it was).
+    // `progress`, when given, runs on the calling thread during the transfer.
     static HttpTransferResult downloadToFile(const std::string& url, const std::string& fullPath,
                                              const HttpTimeouts& timeouts = {},
-                                             size_t maxBytes = size_t{256} << 20);
+                                             size_t maxBytes = size_t{256} << 20,
+                                             const HttpProgress& progress = {});
 
 private:
     struct Outcome;

@@ -164,6 +164,42 @@ bool ZipReader::hasEntry(const std::string& name) const {
     return unzLocateFile(static_cast<unzFile>(handle_), name.c_str(), 1) == UNZ_OK;
 }
 
+namespace {
+
+bool readWhole(unzFile zf, const unz_file_info64& info, size_t maxBytes, std::vector<uint8_t>& out) {
+    out.clear();
+    const ReadStatus status = readCurrent(zf, info, maxBytes, [&out](const char* p, size_t n) {
+        try {
+            out.insert(out.end(), p, p + n);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    });
+    if (status == ReadStatus::Ok) return true;
+    out.clear();
+    return false;
+}
+
+}  // namespace
+
+bool ZipReader::forEachEntry(
+    const std::function<bool(const std::string& name, std::vector<uint8_t>& data)>& visit,
+    size_t maxBytes) const {
+    if (!handle_) return false;
+    auto zf = static_cast<unzFile>(handle_);
+    int rc = unzGoToFirstFile(zf);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(zf)) {
+        std::string name;
+        unz_file_info64 info{};
+        if (!currentEntry(zf, name, info)) return false;
+        std::vector<uint8_t> data;
+        if (!isFolder(name) && !readWhole(zf, info, maxBytes, data)) return false;
+        if (!visit(name, data)) return false;
+    }
+    return rc == UNZ_END_OF_LIST_OF_FILE;
+}
+
 bool ZipReader::readEntry(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes) const {
     out.clear();
     if (!hasEntry(name)) return false;
@@ -171,18 +207,7 @@ bool ZipReader::readEntry(const std::string& name, std::vector<uint8_t>& out, si
     std::string stored;
     unz_file_info64 info{};
     if (!currentEntry(zf, stored, info)) return false;
-    std::vector<uint8_t> data;
-    const ReadStatus status = readCurrent(zf, info, maxBytes, [&data](const char* p, size_t n) {
-        try {
-            data.insert(data.end(), p, p + n);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        return true;
-    });
-    if (status != ReadStatus::Ok) return false;
-    out.swap(data);
-    return true;
+    return readWhole(zf, info, maxBytes, out);
 }
 
 UnzipResult unzipToDirectory(const std::string& zipPath, const std::string& destDir, size_t maxEntryBytes,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
     bool hasEntry(const std::string& name) const;
     // The whole entry; false when missing, corrupt (CRC or truncation) or larger than maxBytes.
     bool readEntry(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes = 64u << 20) const;
+    // Every entry in archive order, duplicate names included: `visit` gets the stored name and the
+    // whole checked content (empty for a folder). False when an entry is corrupt (CRC, truncation, a
+    // declared size its data do not fill) or over maxBytes, or when `visit` returns false; the entries
+    // visited before stay visited.
+    bool forEachEntry(const std::function<bool(const std::string& name, std::vector<uint8_t>& data)>& visit,
+                      size_t maxBytes = 64u << 20) const;
 
 private:
     void* handle_ = nullptr;

@@ -2,9 +2,6 @@
 
 #include "heroes/InventoryMgr.h"
 
-InventoryMgr* InventoryMgr::getInstance() {
-    static InventoryMgr* instance = new InventoryMgr();
-    return instance;
-}
-
+InventoryMgr* InventoryMgr::getInstance() { return nullptr; }
+void InventoryMgr::initInventory(bool) {}
 void InventoryMgr::reloadInventory() {}

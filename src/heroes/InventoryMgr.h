@@ -1,10 +1,14 @@
 #pragma once
-// The shared hero grid of the hero screens, a singleton. Only what the server client calls so far;
-// the hero grid fills it.
+// The shared hero grid of the hero-picking screens, a singleton. Only the members the server client and
+// the lobby call so far, with empty bodies; see docs/pending.md.
 
-class InventoryMgr {
+#include "engine/Layer.h"
+#include "engine/Types.h"
+
+class InventoryMgr : public engine::Layer {
 public:
     static InventoryMgr* getInstance();
+    void initInventory(bool keepFilter);
 
     // Rebuilds the grid's cards from the hero inventory.
     void reloadInventory();

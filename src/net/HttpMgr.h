@@ -18,6 +18,7 @@
 //   HttpMgrEquipment.cpp equipment messages
 //   HttpMgrSocial.cpp    friend, helper and rank messages
 //   HttpMgrMail.cpp      mail and quest messages
+//   HttpMgrEvent.cpp     the event modes' requests
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
@@ -208,6 +209,12 @@ public:
     void CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
                     const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
+
+    // ---- Event-mode rankings (HttpMgrEvent.cpp) ----
+    void CSExt1TotalRank();
+    void CSExt1FriendRank();
+    void CSExt2TotalRank();
+    void CSExt2FriendRank();
 
     // ---- Battle end reports of the stage drops (HttpMgrBattle.cpp) ----
     // "gameend": the item ids, premium and drop sum are not sent; `items` may be null.

@@ -1,6 +1,8 @@
 // The battle end reports sent when a story stage or an endless-tower floor is won ("gameend",
 // "ext1gameend"). Their replies are handled with the stage battle messages.
 
+#include <vector>
+
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
 

@@ -154,7 +154,7 @@ void HttpMgr::SCInventoryUpdate(const json::Document& doc) {
     gd->sortCreatureDataInventory(static_cast<eTAG_HERO_SORTUI>(gd->m_nHeroSortType), gd->m_bHeroSortAsc);
     gd->setPartyMemberFlag();
     gd->setExt3MemberFlag();
-    InventoryMgr::getInstance()->reloadInventory();
+    if (InventoryMgr* grid = InventoryMgr::getInstance()) grid->reloadInventory();
     m_bInventoryUpdate = false;
     if (LobbyLayer* l = lobby(); l && l->getCurrTab() == kHeroTab) {
         l->updateHeroSize();

@@ -49,3 +49,4 @@ void HttpMgr::CSSelectReward(bool ads) {
     w.number("ads", p.ads);
     SendRequest(w.finish(), "selectreward");
 }
+

@@ -217,7 +217,7 @@ void HttpMgr::SCCashBuy(const json::Document& doc) {
             for (size_t i = 0; i < json::arraySize(first); ++i)
                 if (json::isInteger(json::at(first, i))) gd->setFirstCharge(json::asInt(json::at(first, i)));
         }
-        UI_Shop_2::getInstance()->changeContents();
+        if (UI_Shop_2* shop = UI_Shop_2::getInstance()) shop->changeContents();
     }
     if (LobbyLayer* l = lobby()) {
         if (gd->m_bPackageBuy) {

@@ -301,8 +301,8 @@ void HttpMgr::SCStageRank(const json::Document& doc) {
     const json::Value* ranks = json::arrayMember(doc, "rankdata");
     for (size_t i = 0; i < json::arraySize(ranks); ++i)
         gd->setDetailStageRankData(makeDetailStageRankData(doc, "rankdata", static_cast<int>(i)));
-    if ((lobby() || m_pLobbyLayer) && UISelectHelper::getInstance()->isShow())
-        UISelectHelper::getInstance()->ShowStageRank();
+    UISelectHelper* helper = UISelectHelper::getInstance();
+    if ((lobby() || m_pLobbyLayer) && helper && helper->isShow()) helper->ShowStageRank();
     gd->setbeforeIndunRanking(myRank);
 }
 

@@ -66,6 +66,11 @@ int ClearGemData(int index, const std::string& signature, const std::string& pur
     data->m_strPending3 =
         index <= kLastOwnPurchase ? Common::MakePurchasePayload(index, purchaseTime) : thirdText;
     data->m_llPendingValue = purchaseTime;
+    // The package and the gift's friend of this purchase: what the shop has chosen by the time the
+    // lobby reports it may be another purchase's.
+    data->m_nPendingPackageIndex =
+        index <= kLastOwnPurchase && data->m_bPackageBuy ? data->getPackageShopIndex() : 0;
+    data->m_strPendingGiftFriend = index > kLastOwnPurchase ? data->getGiftFriendID() : std::string();
     data->m_bPendingPurchase = true;
     return 0;
 }

@@ -1,13 +1,19 @@
 #pragma once
-// The hero draw show the lobby keeps for its life. Only what the server client calls so far; the
-// shop fills it.
+// The hero draw presentation; the lobby keeps one for its life. Only the members the server client and
+// the lobby call so far, with empty bodies; see docs/pending.md.
 
 #include "engine/Layer.h"
+#include "engine/Types.h"
 
 struct stInvenCharacterInfo;
+class LobbyLayer;
 
 class UIGotcha : public engine::Layer {
 public:
+    static UIGotcha* create();
+    void sceneinit(LobbyLayer* lobby);
+    void CloseGotchaUI();
+
     // Draw kind, set before ShowGotcha: 1 gold, 2 friendship points, 3 premium currency (the draw's
     // currency), 4 reward hero, 6 star-reward hero of code 6, 100 rebirth or evolution.
     int m_nGotchaType = 0;

@@ -2,9 +2,7 @@
 
 #include "shop/UI_Shop_2.h"
 
-UI_Shop_2* UI_Shop_2::getInstance() {
-    static UI_Shop_2* instance = new UI_Shop_2();
-    return instance;
-}
-
+UI_Shop_2* UI_Shop_2::getInstance() { return nullptr; }
+engine::Node* UI_Shop_2::setUIContents(const engine::Point&, int) { return nullptr; }
+void UI_Shop_2::initTableView() {}
 void UI_Shop_2::changeContents() {}

@@ -2,9 +2,7 @@
 
 #include "social/UISelectHelper.h"
 
-UISelectHelper* UISelectHelper::getInstance() {
-    static UISelectHelper* instance = new UISelectHelper();
-    return instance;
-}
-
+UISelectHelper* UISelectHelper::getInstance() { return nullptr; }
+engine::Node* UISelectHelper::setUIContents(engine::Node*, const engine::Point&) { return nullptr; }
+void UISelectHelper::initTableView() {}
 void UISelectHelper::ShowStageRank() {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "FightScenario.h"
 #include "battle/combat/CreatureAI.h"
 #include "battle/combat/GraveAI.h"
 #include "battle/combat/TurnMgr.h"
@@ -27,7 +28,11 @@ struct RecordingLayer : IBattleLayer {
     ViewBattleboard* getRefBattleBoard() override { return nullptr; }
     engine::Node* getBattleLayerNode() override { return node; }
     int getGameState() const override { return state; }
-    void turnTimeOver(bool) override { ++timeOvers; }
+    bool endTurnOnTimeOver = false;  // as a board whose timed-out drag had no combos
+    void turnTimeOver(bool) override {
+        ++timeOvers;
+        if (endTurnOnTimeOver) TurnMgr::getInstance()->turnEnd();
+    }
     // As the stage battle scene does: the turn's end lets the enemies count it.
     void turnEnd() override {
         ++turnEnds;
@@ -98,13 +103,6 @@ inline Creature* placeUnit(int team, int seq, int x, int y, const battletest::Un
     return c;
 }
 
-// Gives a registered unit a bare sprite, with the reference the battle list would have taken.
-inline SpriteAnim* giveSprite(Creature* c) {
-    SpriteAnim* s = SpriteAnim::create();
-    s->retain();  // the record's
-    s->retain();  // the battle list's
-    c->getStCreature()->pSprite = s;
-    return s;
-}
+using battletest::giveSprite;
 
 }  // namespace aitest

@@ -42,6 +42,15 @@ TEST(TurnTimer, TimesOutOnTick600OncePerTurn) {
         aitest::tick(h, 700);
         EXPECT_EQ(layer.timeOvers, round);
     }
+    // A time-out that ends the turn at once, from within the tick.
+    layer.endTurnOnTimeOver = true;
+    turn->turnStart();
+    aitest::tick(h, 600);
+    EXPECT_EQ(layer.timeOvers, 3);
+    EXPECT_EQ(layer.turnEnds, 3);
+    EXPECT_FALSE(turn->IsRunnigTime());
+    aitest::tick(h, 10);
+    EXPECT_EQ(layer.timeOvers, 3);
 }
 
 TEST(TurnTimer, EnemiesCountPlayerTurns) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootKit.h"
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
 #include "core/GameDataMgr.h"
@@ -28,20 +29,17 @@
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 #include "support/GameServer.h"
+#include "support/LoginReplies.h"
 #include "support/LoopbackServer.h"
 #include "support/TableFixture.h"
-#include "boot/BootKit.h"
 #include "support/ZipWriter.h"
 
 using namespace std::chrono_literals;
 using vqtest::GameServer;
 using Reply = GameServer::Reply;
+using vqtest::kLoginOk;
 
 namespace {
-
-constexpr const char* kLoginOk =
-    R"({"returncode":1,"accountid":77,"userid":"dev-1","username":"Mika","stagedata":3,"today":"20260101",)"
-    R"("inventorydata":[],"item":[{"id":1,"count":500}]})";
 
 class BootFlow : public bootkit::BootKit {
 protected:
@@ -59,7 +57,6 @@ protected:
     std::string writable(const char* name) const {
         return engine::FileUtils::getInstance()->getWritablePath() + name;
     }
-
 };
 
 }  // namespace
@@ -120,7 +117,7 @@ TEST_F(BootFlow, FirstLaunchGoesTermsAccountLoginFollowUpsStartLabel) {
     EXPECT_EQ(saved.loginType, 1);
     EXPECT_EQ(netkit::Fixture::overlay(), 0);
 
-    // The notice page turned the touches on: a touch enters the lobby (as far as it exists).
+    // The notice page turned the touches on: a touch enters the lobby.
     EXPECT_EQ(platform::JniHelper::getInstance()->callsOf("displayWebView").size(), 1u);
     f.h.tap(engine::Point(360, 640));
     bool entered = false;
@@ -194,10 +191,10 @@ TEST_F(BootFlow, PatchPackageIsAppliedAndFoundFirstAndAnEscapingPackageIsRefused
 }
 
 TEST_F(BootFlow, NoticesAndVersionCodes) {
-    // An indented two-record notice: the second record is the notice shown.
-    putFile("/notice.xml",
+    // An indented two-record notice, its numbers padded too: the second record is the notice shown.
+    putFile(bootkit::kNoticeDoc,
             "<?xml version=\"1.0\"?>\n<NOTICES>\n  <ITEM>\n    <FLAG>1</FLAG><TYPE>1</TYPE>\n"
-            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>2</FLAG><TYPE>3</TYPE>\n"
+            "    <MESSAGE>first</MESSAGE>\n  </ITEM>\n  <ITEM>\n    <FLAG>\n 2\n</FLAG><TYPE> 3 </TYPE>\n"
             "    <LINK>http://127.0.0.1/x</LINK><MESSAGE>second</MESSAGE>\n  </ITEM>\n</NOTICES>\n");
     server.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":-3})"); });
     startBoot();
@@ -219,7 +216,7 @@ TEST_F(BootFlow, NoticesAndVersionCodes) {
 }
 
 TEST_F(BootFlow, BadDocumentsAndMaintenance) {
-    putFile("/notice.xml", "this is <not xml");
+    putFile(bootkit::kNoticeDoc, "this is <not xml");
     putFile("/down/velquarion/velquarion/patch/dlversion", "garbage\x01");
     server.on("checkversion",
               [](const GameServer::Request&) { return Reply::json(R"({"returncode":-28})"); });

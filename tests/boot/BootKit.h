@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "boot/LoadingLayer.h"
 #include "core/AppConfig.h"
@@ -26,6 +27,11 @@
 
 namespace bootkit {
 
+// Where the banner server keeps the boot documents.
+inline constexpr const char* kNoticeDoc = "/PM/gamebanner/xml/urlNotice.xml";
+inline constexpr const char* kEndBannerDoc = "/PM/gamebanner/xml/urlEvent.xml";
+inline constexpr const char* kIntroDoc = "/PM/gamebanner/xml/urlIntroMarketingXML.xml";
+
 class BootKit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,20 +44,24 @@ protected:
         // The harness's asset folder holds the pictures; the table archive is found on a search path.
         engine::FileUtils::getInstance()->setAssetRoot(f.h.tempDir() + "/assets");
         engine::FileUtils::getInstance()->addSearchPath(tables.dir());
-        docs.raw().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> g(lock);
-            const auto it = files.find(req.path);
-            if (it == files.end()) {
-                res.status = 404;
-                return;
+        docs.get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            vqtest::LoopbackServer::Handler special;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                const auto h = handlers.find(req.path);
+                if (h != handlers.end()) special = h->second;
+                const auto it = files.find(req.path);
+                if (!special && it == files.end()) {
+                    res.status = 404;
+                    return;
+                }
+                if (!special) res.set_content(it->second, "application/octet-stream");
             }
-            res.set_content(it->second, "application/octet-stream");
+            if (special) special(req, res);  // outside the lock: it may stall
         });
         ASSERT_TRUE(docs.start());
         AppConfig::set(AppConfig::kPatchBaseUrl, docs.url("/"));
-        AppConfig::set(AppConfig::kNoticeUrl, docs.url("/notice.xml"));
-        AppConfig::set(AppConfig::kBannerUrl, docs.url("/banner.xml"));
-        AppConfig::set(AppConfig::kIntroUrl, docs.url("/intro.xml"));
+        AppConfig::set(AppConfig::kBannerBaseUrl, docs.url(""));
         AppConfig::set(AppConfig::kDocumentTimeout, "3");
         engine::FileUtils::getInstance()->setWritablePath(f.h.tempDir());
         // Data current at package 5 unless a test says otherwise.
@@ -63,6 +73,21 @@ protected:
         std::lock_guard<std::mutex> g(lock);
         files[path] = content;
     }
+    // A handler of its own for one path (a stalled or slow document), in place of its file.
+    void putHandler(const std::string& path, vqtest::LoopbackServer::Handler handler) {
+        std::lock_guard<std::mutex> g(lock);
+        handlers[path] = std::move(handler);
+    }
+    // The paths the document server was asked for since `forgetFetched()`, in order, among those
+    // starting with `prefix`.
+    std::vector<std::string> fetched(const std::string& prefix) const {
+        std::vector<std::string> out;
+        const auto all = docs.requests();
+        for (size_t i = fetchedFrom; i < all.size(); ++i)
+            if (all[i].path.rfind(prefix, 0) == 0) out.push_back(all[i].path);
+        return out;
+    }
+    void forgetFetched() { fetchedFrom = docs.requestCount(); }
     LoadingLayer* boot() const {
         engine::Scene* s = engine::Director::getInstance()->getRunningScene();
         return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
@@ -79,10 +104,14 @@ protected:
 
     netkit::Fixture f;  // cipher and widgets first
     vqtest::TableFixture tables;
-    vqtest::LoopbackServer docs;
-    vqtest::GameServer server;
+    // What the document server serves: made before it and gone after it, since a fetch may still be
+    // answered while the test ends.
     std::mutex lock;
     std::map<std::string, std::string> files;
+    std::map<std::string, vqtest::LoopbackServer::Handler> handlers;
+    size_t fetchedFrom = 0;
+    vqtest::LoopbackServer docs;
+    vqtest::GameServer server;
 };
 
 }  // namespace bootkit

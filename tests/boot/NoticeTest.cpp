@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
@@ -67,11 +69,12 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.flag) + "/" + std::to_string(c.type));
         const std::string message = "notice " + std::to_string(c.flag) + "-" + std::to_string(c.type);
-        putFile("/notice.xml", "<NOTICES><ITEM><FLAG>" + std::to_string(c.flag) + "</FLAG><TYPE>" +
-                                   std::to_string(c.type) + "</TYPE><LINK>http://127.0.0.1/n" +
-                                   std::to_string(c.type) + "</LINK><MESSAGE>" + message +
-                                   "</MESSAGE></ITEM></NOTICES>");
+        putFile(bootkit::kNoticeDoc, "<NOTICES><ITEM><FLAG>" + std::to_string(c.flag) + "</FLAG><TYPE>" +
+                                         std::to_string(c.type) + "</TYPE><LINK>http://127.0.0.1/n" +
+                                         std::to_string(c.type) + "</LINK><MESSAGE>" + message +
+                                         "</MESSAGE></ITEM></NOTICES>");
         const size_t checks = server.count("checkversion");
+        const uint64_t lastCheck = f.http->getTagReply("checkversion").serial;
         const size_t opened = platform::openedBrowserUrls().size();
         const int ended = f.ended;
         f.h.runScene(LoadingLayer::scene());
@@ -83,10 +86,12 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
             f.popup(boot())->getOkItem()->activate();
             f.h.advance(0.5f);
         }
-        // Either the boot went on to the version check, or the game ended without it.
-        ASSERT_TRUE(stepUntil([&] { return f.ended > ended || server.count("checkversion") > checks; }));
-        // The version check's reply is handled here, not on the next case's screen.
-        ASSERT_TRUE(stepUntil([&] { return f.http->getOutstandingCount() == 0; }));
+        // Either the boot went on to the version check and its reply was handled here (not in the next
+        // case's boot), or the game ended without it.
+        ASSERT_TRUE(stepUntil([&] {
+            const HttpMgr::TagReply r = f.http->getTagReply("checkversion");
+            return f.ended > ended || (r.serial > lastCheck && r.arrived);
+        }));
         f.h.advance(0.2f);
         EXPECT_EQ(f.ended > ended, c.ends);
         EXPECT_EQ(server.count("checkversion"), checks + (c.ends ? 0 : 1));
@@ -101,7 +106,7 @@ TEST_F(Notice, OkOfEachTypeEndsOpensOrGoesOn) {
 }
 
 TEST_F(Notice, NotTodayHidesATickedBannerForTheRestOfTheDay) {
-    putFile("/intro.xml",
+    putFile(bootkit::kIntroDoc,
             "<INTRO><ITEM><FLAG>1</FLAG><NO>2</NO><IMAGE>b</IMAGE><LINK>l2</LINK></ITEM>"
             "<ITEM><FLAG>2</FLAG><NO>1</NO><IMAGE>a</IMAGE><LINK>l1</LINK></ITEM>"
             "<ITEM><FLAG>1</FLAG><IMAGE>c</IMAGE><LINK>l0</LINK></ITEM></INTRO>");
@@ -173,4 +178,72 @@ TEST_F(Notice, NotTodayHidesATickedBannerForTheRestOfTheDay) {
     EXPECT_EQ(shownCount(), 3);
     ASSERT_EQ(jni()->callsOf("setWebViewUrlParam").size(), 1u);
     EXPECT_NE(jni()->callsOf("setWebViewUrlParam")[0].args.at(0).s.find("l2"), std::string::npos);
+}
+
+TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTheTimeout) {
+    AppConfig::set(AppConfig::kDocumentTimeout, "1");
+    auto stall = [this](const httplib::Request&, httplib::Response& res) {
+        docs.sleepFor(std::chrono::seconds(8));
+        res.set_content("<LIST></LIST>", "text/xml");
+    };
+    for (const char* doc : {bootkit::kNoticeDoc, bootkit::kEndBannerDoc, bootkit::kIntroDoc})
+        putHandler(doc, stall);
+    ASSERT_TRUE(platform::writeSavedLogin("u1", "p1", 1));
+    // Frames until `done`, counting those that took most of a fetch's one-second timeout: a fetch
+    // blocking the main thread makes one such frame per document, three in all; a loaded machine may
+    // slow a single ordinary frame that far.
+    int slowFrames = 0;
+    int frames = 0;
+    auto stepTimed = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 6000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const auto t0 = std::chrono::steady_clock::now();
+            f.h.step();
+            ++frames;
+            if (std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(900)) ++slowFrames;
+        }
+        return done();
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    f.h.runScene(LoadingLayer::scene());
+    // Login comes after the notice gave up; a second setStartBtn while the banners are out does nothing.
+    ASSERT_TRUE(stepTimed([&] { return fetched(bootkit::kEndBannerDoc).size() == 1; }));
+    EXPECT_EQ(server.count("login"), 1u);
+    boot()->setStartBtn();
+    ASSERT_TRUE(stepTimed([&] { return boot()->getChildByTag(LoadingLayer::kStartLabelTag) != nullptr; }));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 2.5);  // three documents, each given up after a second
+    EXPECT_LE(slowFrames, 1);
+    EXPECT_GT(frames, 100);
+    EXPECT_EQ(fetched(bootkit::kEndBannerDoc).size(), 1u);
+    EXPECT_EQ(fetched(bootkit::kIntroDoc).size(), 1u);
+    EXPECT_EQ(jni()->callsOf("displayWebView").size(), 1u);  // the notice page, once
+
+    // A boot that left before its notice came back: the late completion starts nothing.
+    const size_t checks = server.count("checkversion");
+    forgetFetched();
+    f.h.runScene(LoadingLayer::scene());
+    ASSERT_TRUE(stepTimed([&] { return fetched(bootkit::kNoticeDoc).size() == 1; }));
+    f.h.runLayer(engine::Layer::create());
+    ASSERT_TRUE(stepTimed([&] { return engine::HttpClient::getInstance()->getPendingCount() == 0; }));
+    f.h.advance(0.5f);
+    EXPECT_EQ(server.count("checkversion"), checks);
+    EXPECT_LE(slowFrames, 1);
+}
+
+TEST_F(Notice, EndBannerPicturesAreFetchedInOrderAndTheLastOneStays) {
+    putFile(bootkit::kEndBannerDoc, "<LIST><ITEM><IMAGE>" + docs.url("/p1.png") +
+                                        "</IMAGE><LINK>first</LINK></ITEM>" + "<ITEM><IMAGE>" +
+                                        docs.url("/p2.png") + "</IMAGE></ITEM>" + "<ITEM><IMAGE>" +
+                                        docs.url("/p3.png") + "</IMAGE></ITEM></LIST>");
+    for (const char* p : {"/p1.png", "/p2.png", "/p3.png"}) putFile(p, std::string("picture ") + p);
+    ASSERT_TRUE(platform::writeSavedLogin("u1", "p1", 1));
+    f.h.runScene(LoadingLayer::scene());
+    ASSERT_TRUE(stepUntil([&] { return boot() && boot()->getChildByTag(LoadingLayer::kStartLabelTag); }));
+    EXPECT_EQ(fetched("/p"), (std::vector<std::string>{"/p1.png", "/p2.png", "/p3.png"}));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile(files->getWritablePath() + "endbanner.png"), "picture /p3.png");
+    ASSERT_EQ(GameDataMgr::getInstance()->getEndBannerDataSize(), 3);
+    EXPECT_EQ(GameDataMgr::getInstance()->getEndBannerData(0)->strLink, "first");
 }

@@ -147,6 +147,29 @@ TEST(BattleStore, UnitsTargetsAndThePool) {
     delete archer;
 }
 
+TEST(BattleStore, AUnitRemovedTwiceIsPooledAndLetGoOfOnce) {
+    vqtest::EngineHarness h;
+    GameDataMgr* game = GameDataMgr::getInstance();
+    for (bool toPool : {true, false}) {
+        auto* sprite = SpriteAnim::create();
+        ASSERT_NE(sprite, nullptr);
+        sprite->retain();  // the test's own reference
+        auto* unit = new FakeCreature(1, 7);
+        unit->record.pSprite = sprite;
+        game->setCreatureData(unit);
+        game->removeCreatureData(unit, toPool);
+        game->removeCreatureData(unit, toPool);
+        EXPECT_EQ(game->m_vecReleasePool.size(), toPool ? 1u : 0u);
+        g_destroyed = 0;
+        game->clearReleaseCreaturePool();
+        if (!toPool) delete unit;  // the caller kept it
+        EXPECT_EQ(g_destroyed, 1) << toPool;
+        h.step();  // drains the pool's reference
+        EXPECT_EQ(sprite->getReferenceCount(), 1u) << toPool;
+        sprite->release();
+    }
+}
+
 TEST(BattleStore, RemovingADeadUnitLowersItsTeamsDeadCount) {
     vqtest::EngineHarness h;
     GameDataMgr* game = GameDataMgr::getInstance();

@@ -192,7 +192,7 @@ TEST(TableLoad, MissingTruncatedAndCorruptArchivesFail) {
     EXPECT_FALSE(
         unpack.uncompressArchive(write(fx.dir() + "/junk.chm", "not a zip at all"), fx.dir().c_str()));
 
-    // A stored (uncompressed) entry with one byte changed fails its CRC and is not stored.
+    // An entry with one byte changed in its data fails its CRC and is not stored.
     const std::string zip = fx.dir() + "/crc.zip";
     std::string noise(4000, '\0');
     uint32_t seed = 12345;
@@ -208,6 +208,15 @@ TEST(TableLoad, MissingTruncatedAndCorruptArchivesFail) {
     GameDataMgr::getInstance()->initEncodedTableData();
     EXPECT_FALSE(unpack.uncompressArchive(write(fx.dir() + "/crc-bad.zip", z), fx.dir().c_str()));
     EXPECT_EQ(GameDataMgr::getInstance()->getEncodedTableData("tb_crc.tbl"), nullptr);
+
+    // A stored entry that declares more bytes than it holds: its text is not stored, the ones
+    // before it are.
+    GameDataMgr::getInstance()->initEncodedTableData();
+    ASSERT_TRUE(vqtest::writeStoredZip(fx.dir() + "/padded.zip",
+                                       {{"tb_whole.tbl", "whole"}, {"tb_cut.tbl", "cut"}}, {0, 4096}));
+    EXPECT_FALSE(unpack.uncompressArchive(fx.dir() + "/padded.zip", fx.dir().c_str()));
+    EXPECT_STREQ(GameDataMgr::getInstance()->getEncodedTableData("tb_whole.tbl"), "whole");
+    EXPECT_EQ(GameDataMgr::getInstance()->getEncodedTableData("tb_cut.tbl"), nullptr);
 
     // The boot's failure path: text 5082 is there to show.
     TableMgr::getInstance()->loadTableStrings();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -452,9 +453,22 @@ TEST_F(HttpClientTest, DownloadToFileReplacesTheFileOnlyOnSuccess) {
     const std::string path = dir + "/file.bin";
     const HttpTimeouts quick{1, 1, 5};
 
-    HttpTransferResult r = HttpClient::downloadToFile(server.url("/hello"), path, quick, 1024);
+    // Progress reports on the calling thread: bytes so far, never past the declared length, which
+    // they reach at the end.
+    std::vector<std::pair<uint64_t, uint64_t>> reports;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool onCaller = true;
+    HttpTransferResult r = HttpClient::downloadToFile(
+        server.url("/hello"), path, quick, 1024, [&](uint64_t received, uint64_t expected) {
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+            reports.emplace_back(received, expected);
+        });
     ASSERT_TRUE(r.succeeded) << r.errorText;
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(path), "hello there");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(onCaller);
+    EXPECT_EQ(reports.back(), std::make_pair(uint64_t{11}, uint64_t{11}));
+    for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
 
     const std::string refused = "http://127.0.0.1:" + std::to_string(vqtest::closedLoopbackPort()) + "/x";
     struct Case {

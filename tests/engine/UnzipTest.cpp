@@ -210,4 +210,36 @@ TEST_F(UnzipTest, ReaderRefusesACorruptEntry) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(UnzipTest, ReaderVisitsEveryEntryInOrderAndRefusesADeclaredSizeItsDataDoNotFill) {
+    ASSERT_TRUE(
+        vqtest::writeZip(zipPath(), {{"b.txt", "one"}, {"dir/", ""}, {"a.txt", "two"}, {"b.txt", "three"}}));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(zipPath()));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(reader.forEachEntry([&](const std::string& name, std::vector<uint8_t>& data) {
+        seen.push_back(name + "=" + std::string(data.begin(), data.end()));
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"b.txt=one", "dir/=", "a.txt=two", "b.txt=three"}));
+    // The visitor's false stops the walk.
+    int visits = 0;
+    EXPECT_FALSE(
+        reader.forEachEntry([&](const std::string&, std::vector<uint8_t>&) { return ++visits < 2; }));
+    EXPECT_EQ(visits, 2);
+
+    // A stored entry whose header claims more bytes than it holds: minizip stops at the stored end
+    // without a CRC check, so only the size comparison catches it.
+    ASSERT_TRUE(vqtest::writeStoredZip(zipPath(), {{"ok.txt", "fine"}, {"short.txt", "cut"}}, {0, 300}));
+    ASSERT_TRUE(reader.open(zipPath()));
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(reader.readEntry("ok.txt", out));
+    EXPECT_FALSE(reader.readEntry("short.txt", out));
+    seen.clear();
+    EXPECT_FALSE(reader.forEachEntry([&](const std::string& name, std::vector<uint8_t>&) {
+        seen.push_back(name);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ok.txt"}));
+}
+
 }  // namespace

@@ -467,11 +467,12 @@ TEST(ServerFrame, TheResendPopupFallsBackToTheBootScene) {
     boot->removeFromParentAndCleanup(true);
     boot->release();
     EXPECT_EQ(f.http->m_pLoadingLayer, nullptr);
-    auto* lobby = new LobbyLayer();
-    lobby->init();
-    f.http->setLobbyLayer(lobby);
+    // A lobby registers itself when it is made: the newest one is the live one.
     auto* other = new LobbyLayer();
     other->init();
+    auto* lobby = new LobbyLayer();
+    lobby->init();
+    EXPECT_EQ(f.http->m_pLobbyLayer, lobby);
     other->release();
     EXPECT_EQ(f.http->m_pLobbyLayer, lobby);  // only its own pointer
     lobby->release();

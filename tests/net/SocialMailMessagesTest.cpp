@@ -287,7 +287,9 @@ TEST(MailMessages, MailboxSendingAndGrants) {
          mailThenQuests, "", nullptr,
          [] {
              EXPECT_EQ(gd()->getItemGotchaID(), 72);
-             EXPECT_EQ(HttpMgr::getInstance()->m_pLobbyLayer, nullptr);
+             // The equipment draw show opens and returns to the mailbox.
+             ASSERT_NE(HttpMgr::getInstance()->m_pLobbyLayer, nullptr);
+             EXPECT_EQ(HttpMgr::getInstance()->m_pLobbyLayer->m_nItemGotchaReturnTab, 10);
          }},
         {"code 8 gives nothing but the lists", "mailreceive",
          R"({"returncode":1,"receive":{"ntype":8,"count":1}})", mailThenQuests, "", nullptr,

@@ -122,7 +122,10 @@ struct BoardScenario {
         ticker->scheduleUpdate();
         h.step();
     }
-    ~BoardScenario() { GameDataMgr::getInstance()->setRefGamemainLayer(nullptr); }
+    ~BoardScenario() {
+        TurnMgr::getInstance()->InitData(nullptr);
+        GameDataMgr::getInstance()->setRefGamemainLayer(nullptr);
+    }
     BoardScenario(const BoardScenario&) = delete;
     BoardScenario& operator=(const BoardScenario&) = delete;
 

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     docs.get(patch + "full/fdl1.zip", [&package](const httplib::Request&, httplib::Response& r) {
         r.set_content(package, "application/zip");
     });
-    for (const char* doc : {"/notice.xml", "/banner.xml", "/intro.xml"})
+    for (const char* doc : {"/PM/gamebanner/xml/urlNotice.xml", "/PM/gamebanner/xml/urlEvent.xml",
+                            "/PM/gamebanner/xml/urlIntroMarketingXML.xml"})
         docs.get(doc, [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
         });
@@ -162,14 +163,9 @@ int main(int argc, char** argv) {
     game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     if (!game.start()) return 1;
 
-    const std::vector<std::string> config = {"SERVER_BASE_URL=" + game.baseUrl(),
-                                             "PATCH_BASE_URL=" + docs.url("/"),
-                                             "NOTICE_URL=" + docs.url("/notice.xml"),
-                                             "BANNER_URL=" + docs.url("/banner.xml"),
-                                             "INTRO_URL=" + docs.url("/intro.xml"),
-                                             "NOTICE_PAGE_URL=" + docs.url("/notice_android.html"),
-                                             "INTRO_PAGE_URL=" + docs.url("/popup.php?version=%s&link=%s"),
-                                             "TERMS_URL=" + docs.url("/kiyaku.html")};
+    const std::vector<std::string> config = {
+        "SERVER_BASE_URL=" + game.baseUrl(), "PATCH_BASE_URL=" + docs.url("/"),
+        "BANNER_BASE_URL=" + docs.url(""), "TERMS_URL=" + docs.url("/kiyaku.html")};
     std::printf("devserver: game server %s, documents %s\n", game.baseUrl().c_str(), docs.url("/").c_str());
     std::fflush(stdout);
 

@@ -147,6 +147,8 @@ void NewGemBoard::removeomboAttackHelperData() {
 
 bool NewGemBoard::isBoardBusy() const { return m_pComboPuzzle && m_pComboPuzzle->isBlocking(); }
 
+// "Double speed" is the no-puzzle mode offered by this battle and switched on by the player, the
+// same two flags the skill cards read.
 bool NewGemBoard::isDoubleSpeedStory() {
     const GameDataMgr* gd = GameDataMgr::getInstance();
     return gd->m_nGameMode == 0 && gd->m_bNonePuzzleOffered && gd->m_bNonePuzzleActive;

@@ -1,7 +1,6 @@
 #include "battle/board/ParticleMgr.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "battle/board/CustomParticle.h"
 #include "battle/combat/Creature.h"
@@ -18,11 +17,6 @@ using namespace engine;
 namespace {
 
 constexpr int kArrivalEffect = 60;
-
-float distance(const Point& a, const Point& b) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 FiniteTimeAction* path(const Point& start, const Point& end, float duration, bool curved) {
     if (!curved) return MoveTo::create(duration, end);
@@ -46,11 +40,11 @@ ParticleMgr* ParticleMgr::getInstance() {
 }
 
 float ParticleMgr::attackDuration(const Point& start, const Point& end) {
-    return std::min(distance(start, end) / 800.f, 0.8f);
+    return std::min(start.getDistance(end) / 800.f, 0.8f);
 }
 
 float ParticleMgr::moveDuration(const Point& start, const Point& end) {
-    return std::min(distance(start, end) / 1000.f, 0.6f);
+    return std::min(start.getDistance(end) / 1000.f, 0.6f);
 }
 
 void ParticleMgr::MakeBezierPoint(const Point& start, const Point& end, Point* c1, Point* c2) {

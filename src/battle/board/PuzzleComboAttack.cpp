@@ -35,6 +35,11 @@ const GemAttack kGemAttack[6] = {
     {0, Color3B(255, 0, 255), "Images/play/comboAttack/turn.png"},
 };
 
+const stCreature* recordAt(const GameDataMgr* gd, int i) {
+    ICreature* c = gd->getCreatureData(i);
+    return c ? c->getStCreature() : nullptr;
+}
+
 bool isLiving(const stCreature* r) { return r && r->nState != eSTATE_CREATURE_DIE; }
 
 Point worldOf(Node* node, const Point& local) { return node ? node->convertToWorldSpace(local) : local; }
@@ -70,7 +75,7 @@ void PuzzleComboAttack::initData(UI_SkillCardLayer* cards) {
         const int seq = cards->getSkillCardSeqID(slot);
         if (seq == 0) continue;
         for (int i = 0; i < gd->getCreatureDataSize(); ++i) {
-            const stCreature* r = gd->getCreatureData(i)->getStCreature();
+            const stCreature* r = recordAt(gd, i);
             if (r && r->nTeam == 1 && isLiving(r) && r->nSequenceID == seq) {
                 m_nCardSeq[slot] = seq;
                 break;
@@ -103,7 +108,7 @@ int PuzzleComboAttack::getAttackDamage(int type, int n, int k) {
     int sum = 0;
     int enemies = 0;
     for (int i = 0; i < gd->getCreatureDataSize(); ++i) {
-        const stCreature* r = gd->getCreatureData(i)->getStCreature();
+        const stCreature* r = recordAt(gd, i);
         if (!isLiving(r)) continue;
         if (r->nTeam != 1) {
             ++enemies;
@@ -149,7 +154,7 @@ void PuzzleComboAttack::directAttackEffect(int damage, const stPuzzle_ComboInfo&
     ParticleMgr* particles = ParticleMgr::getInstance();
     for (int i = 0; i < gd->getCreatureDataSize(); ++i) {
         auto* enemy = static_cast<Creature*>(gd->getCreatureData(i));
-        const stCreature* r = enemy->getStCreature();
+        const stCreature* r = recordAt(gd, i);
         if (!r || r->nTeam == 1 || !isLiving(r)) continue;
         particles->SetMoveAttackSprite(
             start, creatureWorldPos(r), callfuncN_selector(ParticleMgr::callBackFinish_MoveSprite),

@@ -24,11 +24,6 @@ constexpr uint8_t kPickedOpacity = 75;
 constexpr float kClipWidth = 712.f;
 constexpr float kClipHeight = 616.f;
 
-float distance(const Point& a, const Point& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 }  // namespace
 
 UI_MovePuzzle* UI_MovePuzzle::create() {
@@ -109,7 +104,7 @@ bool UI_MovePuzzle::puzzleTouchStart(const Point& p) {
 
     const Point centre = m_pGemMove->GetPuzzlePosbyIndex(column, row);
     if (m_pHeldCopy) {
-        m_pHeldCopy->setPosition(distance(p, centre) <= kHeldSnap ? centre : p - (p - centre) * 0.25f);
+        m_pHeldCopy->setPosition(p.getDistance(centre) <= kHeldSnap ? centre : p - (p - centre) * 0.25f);
         m_pHeldCopy->setVisible(true);
         if (Texture2D* texture = gems->getPuzzleTexture(Common::getPuzzleType(gem->getType()))) {
             m_pHeldCopy->setTexture(texture);
@@ -154,7 +149,7 @@ bool UI_MovePuzzle::checkChangeClickPuzzle(const Point& p, int* column, int* row
     const int heldColumn = getHeldColumn(), heldRow = getHeldRow();
     if (*column == heldColumn) return true;
     const Point centre = m_pGemMove->GetPuzzlePosbyIndex(*column, *row);
-    if (distance(p, centre) <= m_pGemMove->getH() * 0.5f - 15.f) return true;
+    if (p.getDistance(centre) <= m_pGemMove->getH() * 0.5f - 15.f) return true;
     // Near the seam of two columns the finger is taken to mean the held column's next cell.
     const bool sameRow = *row == heldRow;
     const bool lower = (heldColumn & 1) ? sameRow : !sameRow;
@@ -272,7 +267,9 @@ void UI_MovePuzzle::startTurnProgress(float seconds) {
 }
 
 void UI_MovePuzzle::endTurnProgress() {
-    if (m_pTurnBar) m_pTurnBar->setVisible(false);
+    if (!m_pTurnBar) return;
+    m_pTurnBar->stopAllActions();  // a hidden bar need not run down
+    m_pTurnBar->setVisible(false);
 }
 
 void UI_MovePuzzle::visit() {

@@ -200,3 +200,27 @@ TEST(ComboAttack, TrailDurationsGrowWithDistanceUpToTheirCaps) {
     EXPECT_FLOAT_EQ(ParticleMgr::moveDuration(Point(0, 0), Point(300, 400)), 0.5f);
     EXPECT_FLOAT_EQ(ParticleMgr::moveDuration(Point(0, 0), Point(0, 1000)), 0.6f);
 }
+
+TEST(ComboAttack, AMovedDragThatEndsAsACardCastWithNothingBrokenEndsTheTurn) {
+    CardFixture f;
+    // The board raised under the card strip, so that cell (0, 4) lies on the first card.
+    f.board->setPosition(Point(0.f, 200.f));
+    f.loadBoard(kFourRed);
+    f.run(1.1f);
+    ASSERT_EQ(f.strip->getCard(0)->m_nState, eSKILLCARD_READY);
+    f.heroes[0]->getStCreature()->pTarget = GameDataMgr::getInstance()->getCreatureData(2);  // the enemy
+    ASSERT_TRUE(f.strip->getCard(0)->isInCard(f.cell(0, 4)));
+    // Down on the card's gem, one cell down and back: the turn has started, the board is as it was.
+    f.dragCells({{0, 4}, {0, 3}}, false);
+    f.run(0.1f);
+    f.h.touchMove(f.cell(0, 4));
+    f.run(0.1f);
+    ASSERT_EQ(f.battle.turnStarts, 1);
+    EXPECT_EQ(BoardScenario::spriteText(), kFourRed);
+    f.h.touchUp(f.cell(0, 4));
+    EXPECT_NE(f.strip->getCard(0)->m_nState, eSKILLCARD_READY) << "the card was cast";
+    EXPECT_EQ(f.battle.turnEnds, 1) << "the turn timer does not run on";
+    EXPECT_FALSE(TurnMgr::getInstance()->IsRunnigTime());
+    EXPECT_EQ(f.battle.discounts, 0) << "a card drop counts no move";
+    EXPECT_FALSE(f.board->getComboPuzzle()->isBlocking());
+}

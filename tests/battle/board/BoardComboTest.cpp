@@ -224,3 +224,29 @@ TEST(BoardCombo, AnOrbLandingAppliesTheQueuedGemChangeAfterItsEffect) {
     EXPECT_EQ(Common::getPuzzleType(bomb->getType()), ePUZZLETYPE_BOOM);
     EXPECT_EQ(bomb->getCount(), 2);
 }
+
+TEST(BoardCombo, AnIcedGemInABrokenGroupLosesALayerAndStays) {
+    BoardFixture f;
+    std::vector<std::vector<int>> counts(5, std::vector<int>(7, 0));
+    counts[2][1] = 1;  // the top red of column 1 (screen row 2) under one layer of ice
+    counts[3][1] = 2;  // the next under two
+    f.loadBoard(kFourRed, counts);
+    newPuzzleManager* gems = newPuzzleManager::getInstance();
+    PuzzleSprite* once = gems->getPuzzleInfo(1, 2);
+    PuzzleSprite* twice = gems->getPuzzleInfo(1, 1);
+    PuzzleSprite* plain = gems->getPuzzleInfo(1, 0);
+    plain->retain();  // the refill takes it off the board
+    slideColumn0(f);
+    f.until([] { return played(45) > 0; });
+    f.run(0.15f);
+    EXPECT_TRUE(once->getImage()->isVisible()) << "its last layer shatters; the gem stays";
+    EXPECT_EQ(once->getImage()->getChildByTag(PuzzleSprite::kTagShield), nullptr);
+    EXPECT_EQ(once->getCount(), 0);
+    EXPECT_TRUE(twice->getImage()->isVisible());
+    EXPECT_TRUE(twice->getImage()->getChildByTag(PuzzleSprite::kTagShield));
+    EXPECT_EQ(twice->getCount(), 1);
+    EXPECT_FALSE(plain->getImage()->isVisible()) << "the plain red broke";
+    plain->release();
+    f.settle();
+    EXPECT_EQ(battletest::boardText(), BoardScenario::spriteText());
+}

@@ -1,0 +1,3 @@
+#include "heroes/UI_Enchant.h"
+
+UI_Enchant* UI_Enchant::create(int, int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "heroes/UI_SelectionSell.h"
+
+UI_SelectionSell* UI_SelectionSell::create() { return nullptr; }

@@ -1,0 +1,3 @@
+#include "modes/GameGraveLayer.h"
+
+engine::Scene* GameGraveLayer::scene() { return nullptr; }

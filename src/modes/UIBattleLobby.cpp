@@ -1,0 +1,4 @@
+#include "modes/UIBattleLobby.h"
+
+UIBattleLobby* UIBattleLobby::create() { return nullptr; }
+void UIBattleLobby::ShowUI() {}

@@ -1,0 +1,155 @@
+// Every tab of the lobby opened headless from a fresh logged-in lobby: the tab it lands on, and
+// that no tab leaves the director paused, the switch locked or the loading overlay up. A row whose
+// screen is built also names the screen's root type and background picture.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "lobby/LobbyKit.h"
+
+namespace {
+
+struct TabRow {
+    const char* name;
+    int tab;
+    int sub;
+    void (*args)(GameDataMgr* gd);  // the game-state arguments the tab's builder reads
+    int expectedTab;                // where the switch lands (a fallback when the screen cannot open)
+    bool built;                     // the real screen exists
+    const char* rootType;           // built screens: the type name of their root node
+    const char* background;         // built screens: their background picture
+};
+
+void PrintTo(const TabRow& row, std::ostream* os) { *os << "tab " << row.tab << " " << row.name; }
+
+void none(GameDataMgr*) {}
+void heroArg(GameDataMgr* gd) { gd->m_nArgHeroSeq = 101; }
+void stars(GameDataMgr* gd) {
+    gd->m_nTotalStar = 40;
+    gd->m_nStarRewardStep = 2;
+}
+void stage(GameDataMgr* gd) { gd->m_nSelectStage = 12; }
+void enchant(GameDataMgr* gd) {
+    gd->m_nArgEnchant1 = 101;
+    gd->m_nArgEnchant2 = 0;
+}
+void rankUp(GameDataMgr* gd) {
+    gd->m_RankUp.nBeforeRank = 5;
+    gd->m_RankUp.nAfterRank = 3;
+}
+void addSlot(GameDataMgr* gd) { gd->setExt3AddSlot(2); }
+void equipHero(GameDataMgr* gd) {
+    gd->m_nArgEquipHero = 101;
+    gd->m_nArgEquipSlot = 1;
+}
+void upgradeHero(GameDataMgr* gd) {
+    gd->setUpgradeEquipInfo(nullptr, gd->getCreatureDataInventorybySequenceID(101), 1);
+}
+void groupDraw(GameDataMgr* gd) {
+    const int ids[11] = {101, 102, 103};
+    gd->setGroupGotcha(ids, 6);
+}
+void itemDraw(GameDataMgr* gd) { gd->setItemGotchaID(5); }
+void evolution(GameDataMgr* gd) { gd->m_nArgEvolution = 102; }
+
+const TabRow kRows[] = {
+    {"Main", 1, -1, none, 1, false, nullptr, nullptr},
+    {"Adventure", 2, -1, stars, 2, false, nullptr, nullptr},
+    {"Heroes", 3, -1, heroArg, 3, false, nullptr, nullptr},
+    {"Shop", 4, 1, none, 4, false, nullptr, nullptr},
+    {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
+    {"StageShop", 6, -1, stage, 6, false, nullptr, nullptr},
+    {"SelectHelper", 7, -1, stage, 7, false, nullptr, nullptr},
+    {"Empty", 8, -1, none, 8, true, nullptr, nullptr},
+    {"Enchant", 9, -1, enchant, 9, false, nullptr, nullptr},
+    {"MailBox", 10, 3, none, 10, false, nullptr, nullptr},
+    {"Collection", 11, -1, none, 11, false, nullptr, nullptr},
+    {"Options", 12, -1, none, 12, false, nullptr, nullptr},
+    // The rank-up screen that cannot be made hands over to the entry tab at once.
+    {"RankUp", 13, -1, rankUp, 1, false, nullptr, nullptr},
+    {"EventMenu", 14, -1, none, 14, false, nullptr, nullptr},
+    {"Ext1Rank", 15, -1, none, 15, false, nullptr, nullptr},
+    {"Ext1Ready", 16, -1, none, 16, false, nullptr, nullptr},
+    {"Ext1Shop", 17, -1, none, 17, false, nullptr, nullptr},
+    {"Ext2Rank", 18, -1, none, 18, false, nullptr, nullptr},
+    {"Ext2Ready", 19, -1, none, 19, false, nullptr, nullptr},
+    {"Ext2Load", 20, -1, none, 20, false, nullptr, nullptr},
+    {"Ext3Select", 21, -1, none, 21, false, nullptr, nullptr},
+    {"Ext3Ready", 22, -1, none, 22, false, nullptr, nullptr},
+    {"Ext3AddHero", 23, -1, addSlot, 23, false, nullptr, nullptr},
+    {"Quests", 24, -1, none, 24, false, nullptr, nullptr},
+    {"HeroSell", 25, -1, none, 25, false, nullptr, nullptr},
+    {"Equipment", 26, -1, equipHero, 26, false, nullptr, nullptr},
+    {"EquipUpgrade", 27, -1, upgradeHero, 27, false, nullptr, nullptr},
+    {"EquipSell", 28, -1, none, 28, false, nullptr, nullptr},
+    {"GroupDraw", 29, -1, groupDraw, 29, false, nullptr, nullptr},
+    {"ItemDraw", 30, -1, itemDraw, 30, false, nullptr, nullptr},
+    {"UnlockSlot", 31, -1, heroArg, 31, false, nullptr, nullptr},
+    {"Evolution", 32, -1, evolution, 32, false, nullptr, nullptr},
+    {"Blank", 33, -1, none, 33, true, nullptr, nullptr},
+};
+
+// No tab may leave the lobby stuck.
+void expectFree(LobbyLayer* lobby, const char* tabName) {
+    SCOPED_TRACE(tabName);
+    EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+    EXPECT_TRUE(lobby->isSwitchAllowed());
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+}
+
+bool hasBackground(const vqtest::EngineHarness& h, const char* path) {
+    for (engine::Node* n : h.byType("Sprite")) {
+        auto* s = dynamic_cast<engine::Sprite*>(n);
+        if (s && s->getTexture() && s->getTexture()->getPath().find(path) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class LobbyTabSmoke : public lobbykit::LobbyKit, public ::testing::WithParamInterface<TabRow> {};
+using LobbyTabSequence = lobbykit::LobbyKit;
+
+}  // namespace
+
+TEST_P(LobbyTabSmoke, OpensFromAFreshLobby) {
+    const TabRow& row = GetParam();
+    row.args(gd());
+    lobby()->changeContentLayerWithMenuIndex(row.tab, row.sub);
+    h.frames(3);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(lobby()->getCurrTab(), row.expectedTab);
+    expectFree(lobby(), row.name);
+    if (row.built && row.rootType) {
+        EXPECT_FALSE(h.byType(row.rootType).empty()) << row.rootType;
+        if (row.background) {
+            EXPECT_TRUE(hasBackground(h, row.background)) << row.background;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTab, LobbyTabSmoke, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<TabRow>& info) {
+                             return std::to_string(info.param.tab) + "_" + info.param.name;
+                         });
+
+// All tabs one after the other on one lobby, then the back key.
+TEST_F(LobbyTabSequence, EveryTabInOneSequenceThenTheBackKey) {
+    for (const TabRow& row : kRows) {
+        row.args(gd());
+        lobby()->changeContentLayerWithMenuIndex(row.tab, row.sub);
+        h.frames(2);
+        ASSERT_TRUE(settle()) << row.name;
+        ASSERT_NE(lobby(), nullptr) << row.name;
+        expectFree(lobby(), row.name);
+    }
+    EXPECT_EQ(lobby()->getCurrTab(), 33);
+    h.backKey();
+    h.frames(3);
+    ASSERT_TRUE(settle());
+    ASSERT_NE(lobby(), nullptr);
+    expectFree(lobby(), "back key");
+}
