@@ -37,8 +37,8 @@ GrayMask makeMask(std::initializer_list<std::pair<int, int>> open) {
     return m;
 }
 
-const GrayMask g_bTturial1_Gray =
-    makeMask({{0, 2}, {0, 4}, {1, 2}, {1, 3}, {2, 3}, {3, 2}, {3, 3}, {4, 2}, {4, 4}, {5, 1}, {5, 4}, {6, 1}});
+const GrayMask g_bTturial1_Gray = makeMask(
+    {{0, 2}, {0, 4}, {1, 2}, {1, 3}, {2, 3}, {3, 2}, {3, 3}, {4, 2}, {4, 4}, {5, 1}, {5, 4}, {6, 1}});
 const GrayMask g_bTturial2_Gray =
     makeMask({{1, 4}, {2, 4}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 3}, {5, 2}, {6, 2}});
 const GrayMask g_bTturial_NoGray{};
@@ -46,20 +46,34 @@ const GrayMask g_bTturial_NoGray{};
 // Guide texts by state, 0 where the state shows none.
 int nTutorialInfo(int state) {
     switch (state) {
-        case 36: return 5126;
-        case 38: return 5127;
-        case 39: return 5128;
-        case 40: return 5129;
-        case 41: return 5130;
-        case 42: return 5131;
-        case 43: return 5132;
-        case 46: return 5133;
-        case 48: return 5135;
-        case 49: return 5136;
-        case 50: return 5137;
-        case 51: return 5138;
-        case 52: return 5139;
-        default: return 0;
+        case 36:
+            return 5126;
+        case 38:
+            return 5127;
+        case 39:
+            return 5128;
+        case 40:
+            return 5129;
+        case 41:
+            return 5130;
+        case 42:
+            return 5131;
+        case 43:
+            return 5132;
+        case 46:
+            return 5133;
+        case 48:
+            return 5135;
+        case 49:
+            return 5136;
+        case 50:
+            return 5137;
+        case 51:
+            return 5138;
+        case 52:
+            return 5139;
+        default:
+            return 0;
     }
 }
 
@@ -90,8 +104,10 @@ LessonCells lessonCells(int state) {
             l.goal.push_back(cell(c, r, 0.f, kBlue));
     } else if (state == e_TUTORIALBATTLE_MOVE_2) {
         l.path = {cell(3, 3, -45.f, 0), cell(3, 2, -45.f, 0)};
-        for (auto [c, r] : {std::pair{3, 4}, {3, 0}, {2, 4}, {4, 3}}) l.bright.push_back(cell(c, r, 0.f, kPurple));
-        for (auto [c, r] : {std::pair{3, 4}, {3, 3}, {2, 4}, {4, 3}}) l.goal.push_back(cell(c, r, 0.f, kPurple));
+        for (auto [c, r] : {std::pair{3, 4}, {3, 0}, {2, 4}, {4, 3}})
+            l.bright.push_back(cell(c, r, 0.f, kPurple));
+        for (auto [c, r] : {std::pair{3, 4}, {3, 3}, {2, 4}, {4, 3}})
+            l.goal.push_back(cell(c, r, 0.f, kPurple));
     }
     return l;
 }
@@ -155,7 +171,9 @@ void Tutorial_Battle::setTutorialState(int step) {
     m_bBusy = m_bMessageShown = m_bMovePassed = false;
     m_fFingerOffsetX = m_fFingerOffsetY = 0.f;
     m_bActive = step == 7 || step == 9;
-    m_nState = step == 7 ? e_TUTORIALBATTLE_START : step == 9 ? e_TUTORIALBATTLE_2X_START : e_TUTORIALBATTLE_NONE;
+    m_nState = step == 7   ? e_TUTORIALBATTLE_START
+               : step == 9 ? e_TUTORIALBATTLE_2X_START
+                           : e_TUTORIALBATTLE_NONE;
     if (!m_bActive) return;
     attachGuard();
     initTutorial(m_nState, false);
@@ -359,7 +377,7 @@ void Tutorial_Battle::successTutorial() {
             if (m_bMovePassed) return;
             m_bMovePassed = true;
             HttpMgr::getInstance()->AdbrixFirst(m_nState == e_TUTORIALBATTLE_MOVE_1 ? "Tutorial_11_OK"
-                                                                                  : "Tutorial_12_OK");
+                                                                                    : "Tutorial_12_OK");
             clearMoveAids();
             break;
         default:
@@ -369,7 +387,8 @@ void Tutorial_Battle::successTutorial() {
 
 void Tutorial_Battle::failTutorial() {
     if (!m_bActive || m_bMovePassed) return;
-    if (m_nState == e_TUTORIALBATTLE_MOVE_1 || m_nState == e_TUTORIALBATTLE_MOVE_2) initTutorial(m_nState, true);
+    if (m_nState == e_TUTORIALBATTLE_MOVE_1 || m_nState == e_TUTORIALBATTLE_MOVE_2)
+        initTutorial(m_nState, true);
 }
 
 void Tutorial_Battle::comboNextTutorial() {
@@ -397,7 +416,8 @@ stTutorialPuzzle Tutorial_Battle::getTutorialGoalPuzzle(int index) { return entr
 
 void Tutorial_Battle::showMessage(int text, bool high) {
     m_bMessageShown = true;
-    if (GameMainLayer* layer = battleLayer()) layer->viewTutorailInformMessage(Common::GetStr(text), high, true);
+    if (GameMainLayer* layer = battleLayer())
+        layer->viewTutorailInformMessage(Common::GetStr(text), high, true);
 }
 
 void Tutorial_Battle::dismissMessage() {
@@ -418,6 +438,7 @@ void Tutorial_Battle::delayedFreeze(float delay, int advanceFrom) {
     layer->runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this, advanceFrom]() {
                                           freezeCreatures(true);
                                           m_bBusy = false;
-                                          if (advanceFrom && m_bActive && m_nState == advanceFrom) nextTutorial();
+                                          if (advanceFrom && m_bActive && m_nState == advanceFrom)
+                                              nextTutorial();
                                       })));
 }

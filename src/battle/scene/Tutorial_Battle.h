@@ -6,6 +6,7 @@
 // of the battle. Delayed steps run as actions on the battle layer, so they die with it; the
 // highlight sprites it keeps are let go of when the battle layer leaves the scene.
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -24,15 +25,15 @@ struct stTutorialPuzzle {
 // The lesson states; no other value occurs.
 enum e_TUTORIALBATTLESTATE {
     e_TUTORIALBATTLE_NONE = 0,
-    e_TUTORIALBATTLE_START = 36,        // step 7: tap to start
+    e_TUTORIALBATTLE_START = 36,  // step 7: tap to start
     e_TUTORIALBATTLE_WAIT_WAVE = 37,
-    e_TUTORIALBATTLE_SKILLCARD = 41,    // cast the first skill card
-    e_TUTORIALBATTLE_FREE = 44,         // the rest of the step-7 battle
-    e_TUTORIALBATTLE_2X_START = 45,     // step 9
+    e_TUTORIALBATTLE_SKILLCARD = 41,  // cast the first skill card
+    e_TUTORIALBATTLE_FREE = 44,       // the rest of the step-7 battle
+    e_TUTORIALBATTLE_2X_START = 45,   // step 9
     e_TUTORIALBATTLE_2X_INFO = 46,
-    e_TUTORIALBATTLE_2X_SWITCH = 47,    // switch the 2x mode off
-    e_TUTORIALBATTLE_MOVE_1 = 48,       // the first scripted move
-    e_TUTORIALBATTLE_MOVE_2 = 50,       // the second scripted move
+    e_TUTORIALBATTLE_2X_SWITCH = 47,  // switch the 2x mode off
+    e_TUTORIALBATTLE_MOVE_1 = 48,     // the first scripted move
+    e_TUTORIALBATTLE_MOVE_2 = 50,     // the second scripted move
     e_TUTORIALBATTLE_END = 53,
 };
 

@@ -31,8 +31,8 @@ bool PauseTouchShield::init() {
 }
 
 void PauseTouchShield::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(static_cast<TargetedTouchDelegate*>(this),
-                                                                       this, kPriority, true);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(
+        static_cast<TargetedTouchDelegate*>(this), this, kPriority, true);
 }
 
 bool PauseTouchShield::ccTouchBegan(Touch* touch, Event* event) {
@@ -65,8 +65,9 @@ Menu* UIPlayPopup::addButton(Node* parent, int text, float x, float y, SEL_MenuH
                                                 "Images/play/play_popup/pa_btn_02.png", this, handler);
     if (!item) return nullptr;
     const Size s = item->getContentSize();
-    if (LabelTTF* label = LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 45.f, Size(400.f, 55.f),
-                                           kTextAlignmentCenter, kVerticalTextAlignmentCenter)) {
+    if (LabelTTF* label =
+            LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 45.f, Size(400.f, 55.f),
+                             kTextAlignmentCenter, kVerticalTextAlignmentCenter)) {
         label->setColor(Color3B(255, 255, 255));
         label->setPosition(Point(s.width * 0.5f, s.height * 0.5f + 5.f));
         item->addChild(label, 5);

@@ -51,7 +51,8 @@ public:
 
 private:
     UIPlayPopup() = default;
-    engine::Menu* addButton(engine::Node* parent, int text, float x, float y, engine::SEL_MenuHandler handler);
+    engine::Menu* addButton(engine::Node* parent, int text, float x, float y,
+                            engine::SEL_MenuHandler handler);
 
     engine::Sprite* m_pBackground = nullptr;  // child, tag 11
     engine::Node* m_pLayer = nullptr;         // the battle layer, our parent

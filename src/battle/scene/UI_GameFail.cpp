@@ -1,10 +1,10 @@
 #include "battle/scene/UI_GameFail.h"
 
-#include "core/Rand48.h"
 #include "battle/scene/GameMainLayer.h"
 #include "battle/scene/UI_Result.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
+#include "core/Rand48.h"
 #include "core/SndMgr.h"
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
@@ -59,17 +59,37 @@ bool UI_GameFail::initUI() {
     const float fw = f.width, fh = f.height;
     std::vector<Button> buttons;
     if (GameDataMgr::getInstance()->m_nGameMode == 3) {
-        buttons = {{"Images/play/result/result_btn_replay_01.png", "Images/play/result/result_btn_replay_01.png",
-                    {-fw / 4.f, -fh / 2.f - 100.f}, 32, 160.f, menu_selector(UI_GameFail::callback_gotoExt3Game)},
-                   {"Images/play/result/result_btn_main1_01.png", "Images/play/result/result_btn_main1_02.png",
-                    {fw / 4.f, -fh / 2.f - 100.f}, 30, 160.f, menu_selector(UI_GameFail::callback_GotoMainLobby)}};
+        buttons = {{"Images/play/result/result_btn_replay_01.png",
+                    "Images/play/result/result_btn_replay_01.png",
+                    {-fw / 4.f, -fh / 2.f - 100.f},
+                    32,
+                    160.f,
+                    menu_selector(UI_GameFail::callback_gotoExt3Game)},
+                   {"Images/play/result/result_btn_main1_01.png",
+                    "Images/play/result/result_btn_main1_02.png",
+                    {fw / 4.f, -fh / 2.f - 100.f},
+                    30,
+                    160.f,
+                    menu_selector(UI_GameFail::callback_GotoMainLobby)}};
     } else {
-        buttons = {{"Images/play/result/result_btn_team_01.png", "Images/play/result/result_btn_team_02.png",
-                    {fw / 4.f, -fh / 2.f - 100.f}, 33, 180.f, menu_selector(UI_GameFail::callback_TeamManager)},
-                   {"Images/play/result/result_btn_main2_01.png", "Images/play/result/result_btn_main2_02.png",
-                    {0.f, -fh / 2.f - 200.f}, 30, 150.f, menu_selector(UI_GameFail::callback_GotoMainLobby)},
-                   {"Images/play/result/result_btn_replay_01.png", "Images/play/result/result_btn_replay_02.png",
-                    {-fw / 4.f, -fh / 2.f - 100.f}, 32, 150.f, menu_selector(UI_GameFail::callback_Retry)}};
+        buttons = {{"Images/play/result/result_btn_team_01.png",
+                    "Images/play/result/result_btn_team_02.png",
+                    {fw / 4.f, -fh / 2.f - 100.f},
+                    33,
+                    180.f,
+                    menu_selector(UI_GameFail::callback_TeamManager)},
+                   {"Images/play/result/result_btn_main2_01.png",
+                    "Images/play/result/result_btn_main2_02.png",
+                    {0.f, -fh / 2.f - 200.f},
+                    30,
+                    150.f,
+                    menu_selector(UI_GameFail::callback_GotoMainLobby)},
+                   {"Images/play/result/result_btn_replay_01.png",
+                    "Images/play/result/result_btn_replay_02.png",
+                    {-fw / 4.f, -fh / 2.f - 100.f},
+                    32,
+                    150.f,
+                    menu_selector(UI_GameFail::callback_Retry)}};
     }
     for (const Button& b : buttons)
         UI_Result::addCaptionButton(this, b.normal, b.pressed, b.at, b.caption, b.offset, this, b.handler);

@@ -42,7 +42,8 @@ bool UI_GameOption::boxValue(int box) {
 
 void UI_GameOption::setContentsUI() {
     const char* close = "Images/lobby_ui/common/common_btn_close_01.png";
-    if (MenuItemImage* item = MenuItemImage::create(close, close, this, menu_selector(UI_GameOption::clickCloseBtn))) {
+    if (MenuItemImage* item =
+            MenuItemImage::create(close, close, this, menu_selector(UI_GameOption::clickCloseBtn))) {
         item->setAnchorPoint(Point(0.f, 0.f));
         item->setPosition(Point(0.f, 0.f));
         if (Menu* menu = Menu::createWithItem(item)) {
@@ -102,7 +103,8 @@ void UI_GameOption::toggle_CheckBox(int box, Node* tick) {
 void UI_GameOption::clickCloseBtn(Ref* sender) {
     (void)sender;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    IBattleLayer* battle = gd->m_nGameMode == 2 ? dynamic_cast<IBattleLayer*>(getParent()) : gd->getRefGamemainLayer();
+    IBattleLayer* battle =
+        gd->m_nGameMode == 2 ? dynamic_cast<IBattleLayer*>(getParent()) : gd->getRefGamemainLayer();
     retain();
     if (battle) battle->exitGameOption();
     removeFromParentAndCleanup(true);

@@ -21,7 +21,8 @@ const Point kCentre(250.f, 250.f);
 
 FiniteTimeAction* pulse(float sx1, float sy1, float sx2, float sy2) {
     return RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, sx1, sy1), ScaleTo::create(0.2f, 1.f),
-                                                  ScaleTo::create(0.2f, sx2, sy2), ScaleTo::create(0.2f, 1.f)));
+                                                  ScaleTo::create(0.2f, sx2, sy2),
+                                                  ScaleTo::create(0.2f, 1.f)));
 }
 
 FiniteTimeAction* framePulse() {
@@ -71,8 +72,9 @@ bool UI_GameSuccess::initUI(int group, int stage) {
         float angle;
         int tag;
     };
-    for (const Wing& w : {Wing{"Images/play/success/success_wing_L.png", {0.88f, 0.22f}, {230.f, 170.f}, 15.f, kTagWingL},
-                          Wing{"Images/play/success/success_wing_R.png", {0.12f, 0.22f}, {265.f, 170.f}, -15.f, kTagWingR}}) {
+    for (const Wing& w :
+         {Wing{"Images/play/success/success_wing_L.png", {0.88f, 0.22f}, {230.f, 170.f}, 15.f, kTagWingL},
+          Wing{"Images/play/success/success_wing_R.png", {0.12f, 0.22f}, {265.f, 170.f}, -15.f, kTagWingR}}) {
         Sprite* wing = Sprite::create(w.file);
         if (!wing) continue;
         wing->setAnchorPoint(w.anchor);
@@ -108,8 +110,9 @@ bool UI_GameSuccess::initUI(int group, int stage) {
     // 5. Twinkles.
     static const struct {
         float dx, dy, delay;
-    } kTwinkles[8] = {{100.f, 100.f, 3.0f}, {30.f, -60.f, 4.2f},  {45.f, -200.f, 6.5f}, {125.f, 0.f, 5.5f},
-                      {-200.f, -200.f, 4.5f}, {0.f, 200.f, 2.5f}, {-169.f, 11.f, 2.0f}, {-50.f, -180.f, 3.5f}};
+    } kTwinkles[8] = {{100.f, 100.f, 3.0f}, {30.f, -60.f, 4.2f},    {45.f, -200.f, 6.5f},
+                      {125.f, 0.f, 5.5f},   {-200.f, -200.f, 4.5f}, {0.f, 200.f, 2.5f},
+                      {-169.f, 11.f, 2.0f}, {-50.f, -180.f, 3.5f}};
     for (const auto& t : kTwinkles) twinkleEffect(Point(kCentre.x + t.dx, kCentre.y + t.dy), 0.5f, t.delay);
 
     // 6. Start.
@@ -267,10 +270,11 @@ void UI_GameSuccess::waitingTime(float dt) {
     // Refused, or the transfer was given up: no reward is coming. The stage battle answers an
     // expired play key (-6) with its own popup that leaves; everything else is ours.
     unschedule(schedule_selector(UI_GameSuccess::waitingTime));
-    const bool stageExpired = gd->m_nGameMode != 3 && reply.arrived && reply.hasReturnCode && reply.returnCode == -6;
+    const bool stageExpired =
+        gd->m_nGameMode != 3 && reply.arrived && reply.hasReturnCode && reply.returnCode == -6;
     if (stageExpired) return;
-    CustomPopup::Create_Popup(this, menu_selector(UI_GameSuccess::callbackLeaveToLobby), nullptr, nullptr, 1, "",
-                              Common::GetStr(kEndFailedText), "", this);
+    CustomPopup::Create_Popup(this, menu_selector(UI_GameSuccess::callbackLeaveToLobby), nullptr, nullptr, 1,
+                              "", Common::GetStr(kEndFailedText), "", this);
 }
 
 void UI_GameSuccess::callbackLeaveToLobby(Ref* sender) {
