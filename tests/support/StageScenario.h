@@ -1,9 +1,11 @@
 #pragma once
-// A stage battle as a player reaches it: an account at progress 3 (auto skill and the 2x switch
-// unlocked, no lesson, the 2x mode off), a party of heroes, a two-wave story stage from tables made
-// in place (the board's combo rows, the continue prices and skill 106), the project's asset
-// manifest, the battle's clocks on the harness's fixed epoch and the loopback game server. start()
-// sends "gamestart", waits for its reply and fades into the stage battle scene as the lobby does.
+// A stage battle as a player reaches it: the logged-in player of vqtest::kLoginStage (progress 12:
+// auto skill and the 2x switch unlocked, no lesson; the 2x mode off) in the lobby, the login's
+// party, a two-wave story stage from tables made in place (the board's combo rows, the continue
+// prices and skill 106), the project's asset manifest, the battle's clocks on the harness's fixed
+// epoch and the loopback game server. start() sends "gamestart" from the lobby, waits for its reply,
+// and the lobby fades into the stage battle scene. Waiting for replies runs frames of no time, so the
+// battle's clocks see only the battle's own frames.
 // Serves the stage battle tests and the stage benchmark.
 
 #include <chrono>
@@ -23,10 +25,12 @@
 #include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/Transition.h"
+#include "lobby/LobbyLayer.h"
 #include "net/HttpMgr.h"
 #include "support/BoardScenario.h"
 #include "support/EngineHarness.h"
 #include "support/GameServer.h"
+#include "support/LoginReplies.h"
 #include "ui/WidgetKit.h"
 #include "ui/widgets/UINoticeBoard.h"
 
@@ -34,7 +38,7 @@ namespace stagetest {
 
 inline constexpr int kStage = 3;
 inline constexpr int kSteps[2] = {301, 302};
-inline constexpr int kHero = 11;
+inline constexpr int kHeroes[3] = {10, 11, 12};  // the login's heroes
 inline constexpr int kEnemy = 21;
 inline constexpr int kPlayKey = 7001;
 inline constexpr const char* kStepPicture = "Images/stage/stage_03.png";
@@ -42,10 +46,9 @@ inline constexpr const char* kStepPicture = "Images/stage/stage_03.png";
 struct StageScenario {
     vqtest::EngineHarness h;
     std::unique_ptr<vqtest::GameServer> server;
-    engine::Layer* lobby = nullptr;  // the screen the game-start reply finds (tag 10002)
-    int heroes = 3;
+    LobbyLayer* lobby = nullptr;
 
-    explicit StageScenario(int partySize = 3) : heroes(partySize) {
+    StageScenario() {
         AppConfig::set(AppConfig::kCipherKey, "TestKey-16-bytes");
         AppConfig::set(AppConfig::kCipherIv, "TestIV--16-bytes");
         AppConfig::set(AppConfig::kServerReadTimeout, "2");
@@ -55,17 +58,26 @@ struct StageScenario {
         Rand48::seedWithClock();
         Common::setFakeKey(0x5a5a);
         putTables();
-        putAccount();
         server = std::make_unique<vqtest::GameServer>();
+        server->on("login", [](const vqtest::GameServer::Request&) {
+            return vqtest::GameServer::Reply::json(vqtest::kLoginStage);
+        });
         server->on("gamestart", [](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(R"({"returncode":1,"currentstamina":40,"playauthkey":)" +
                                                    std::to_string(kPlayKey) +
                                                    R"(,"item":[],"goldevent":1.0,"specialmonster":[]})");
         });
         EXPECT_TRUE(server->start());
-        lobby = engine::Layer::create();
-        h.runLayer(lobby, 0, 10002);
-        GameDataMgr::getInstance()->setRunningLayerTag(10002);
+        h.runLayer(engine::Layer::create());
+        HttpMgr::getInstance()->CSLogin("dev-1", "pw", 1, {});
+        EXPECT_TRUE(pump([] {
+            return HttpMgr::getInstance()->isReplyArrived("login") &&
+                   HttpMgr::getInstance()->getOutstandingCount() == 0;
+        }));
+        putAccount();
+        h.runScene(LobbyLayer::scene());
+        lobby = dynamic_cast<LobbyLayer*>(h.runningScene()->getChildByTag(LobbyLayer::kTag));
+        EXPECT_NE(lobby, nullptr);
     }
     ~StageScenario() {
         GameDataMgr::getInstance()->setRefGamemainLayer(nullptr);
@@ -106,15 +118,17 @@ struct StageScenario {
         uikit::putCommonRows();
         boardtest::putComboRows();
         battletest::addSkill(106, eSKILL_TYPE_HEAL)->nTargetRange = 5;
-        TB_CREATURE* hero = battletest::addCreatureRow(kHero);
-        hero->nAttribute = 1;
-        hero->fBattleScaleX = hero->fBattleScaleY = 1.f;
+        for (int id : kHeroes) {
+            TB_CREATURE* hero = battletest::addCreatureRow(id);
+            hero->nAttribute = 1 + id % 4;
+            hero->fBattleScaleX = hero->fBattleScaleY = 1.f;
+            putUnitAnimation(hero);
+        }
         TB_CREATURE* enemy = battletest::addCreatureRow(kEnemy);
         enemy->nBaseHP = 600;
         enemy->nBaseATT = 40;
         enemy->nAttribute = 2;
         enemy->fBattleScaleX = enemy->fBattleScaleY = 1.f;
-        putUnitAnimation(hero);
         putUnitAnimation(enemy);
 
         auto* stage = new TB_STAGE{};
@@ -170,30 +184,13 @@ struct StageScenario {
         uikit::putString(5034, "Resend the request?");
     }
 
-    // Progress 3, no lesson, option 0 as stored, the 2x mode off, a party in team 0.
+    // After the login: the stage chosen, the 2x mode off, the third hero in the party too.
     void putAccount() {
         GameDataMgr* g = gd();
-        g->m_nBestStage = 3;
-        g->m_nTutorialStep = 0;
-        g->set_LimitAutoSkillMode(true);
-        g->set_LimitPuzzleMode(true);
         g->setNonePuzzleModeActive(false);
         g->m_nSelectStage = kStage;
-        g->setStageIndex(kStage);
-        g->m_nGameMode = 0;
-        g->m_nGem = 100;
-        g->m_dGoldRate = 1.0;
-        for (int i = 0; i < heroes; ++i) {
-            auto* card = new stInvenCharacterInfo();
-            card->nSequenceID = 500 + i;
-            card->nTableID = kHero;
-            card->nLevel = 5;
-            card->setATT(120);
-            card->setDEF(10);
-            card->setHP(900);
-            g->setCreatureDataInventory(card);
-            g->setPartyMemberID(0, card->nSequenceID, i);
-        }
+        g->m_nDifficulty = 0;
+        g->setPartyMemberID(0, 103, 2);
     }
 
     // Frames of no time (the clocks stay put) until `done`, for at most `wall` of real time.
@@ -206,15 +203,12 @@ struct StageScenario {
         return done();
     }
 
-    // "gamestart" to the server; its reply applied, the 2 s fade into the battle as the lobby does.
+    // "gamestart" to the server; its reply applied, the lobby's 2 s fade into the battle.
     GameMainLayer* start() {
         int items[10] = {};
         gd()->getUseStageItem(items);
         if (!HttpMgr::getInstance()->CSGameStart(kStage, 0, items)) return nullptr;
         if (!pump([] { return HttpMgr::getInstance()->isReplyArrived("gamestart"); })) return nullptr;
-        engine::Scene* scene = GameMainLayer::scene();
-        if (!scene) return nullptr;
-        engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(2.f, scene));
         h.advance(2.1f);
         return layer();
     }

@@ -10,7 +10,7 @@ namespace {
 
 // The digest of the scripted stage below; any change to the battle's rules or their order shows
 // here. Printed in full when it differs.
-constexpr uint64_t kStageDigest = 11662627878130471204ull;
+constexpr uint64_t kStageDigest = 65013010112864280ull;
 
 std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::string& first) {
     std::vector<std::string> out;
@@ -58,7 +58,8 @@ TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
     const std::string outcome = s.digest();
 
     ASSERT_TRUE(s.pump([&] {
-        return HttpMgr::getInstance()->getOutstandingCount() == 0 && s.server->count("totalrank") == 1;
+        return HttpMgr::getInstance()->getOutstandingCount() == 0 &&
+               tagsAfter(*s.server, "gameend").size() >= 4;
     }));
     const auto ends = s.server->requestsOf("gameend");
     ASSERT_EQ(ends.size(), 1u);

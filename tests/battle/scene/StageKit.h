@@ -21,7 +21,7 @@ inline const char* kGameEndReply =
     R"("score":{"idx":3,"score":2500,"grade":2},"totalgrade":7})";
 
 struct StageFixture : StageScenario {
-    explicit StageFixture(int partySize = 3) : StageScenario(partySize) {
+    StageFixture() {
         server->on("gameend", [](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(kGameEndReply);
         });
