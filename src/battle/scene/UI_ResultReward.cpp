@@ -146,8 +146,9 @@ void UI_Result::callback_StampSound(Node* node) {
 void UI_Result::moveRewardCardinitPos(Node* holder) { dealHolder(holder, false); }
 
 void UI_Result::dealHolder(Node* holder, bool again) {
-    (void)again;
     if (!holder) return;
+    // A re-pick can come back while the cards still turn over: that turn must not end face up.
+    if (again) holder->stopAllActions();
     callbackCardChange(holder, flag(false));
     if (Node* menu = holderChild(holder, kTagBack)) {
         for (Node* item : menu->getChildren())
