@@ -162,3 +162,25 @@ TEST(StageRules, LeavingLetsGoOfTheGameStateAndTheTurnTimer) {
     EXPECT_FALSE(TurnMgr::getInstance()->IsRunnigTime());
     EXPECT_EQ(ParallaxScrollMgr::getInstance()->getParallaxNode(), nullptr);
 }
+
+TEST(StageRules, TheBattlesItemsAreThoseTheStartRequestCarried) {
+    // Two bought items of the buff kind and one of another kind, chosen before the start.
+    const int ids[3] = {41, 42, 43};
+    const int kinds[3] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        TB_STORE* row = uikit::putRow(TableMgr::getInstance()->m_mapStore, ids[i]);
+        row->nID = ids[i];
+        row->nKind = kinds[i];
+        row->nValue = 100 + i;  // the status skill it grants
+    }
+    StageFixture s;
+    for (int id : ids) s.gd()->pushUseStageItem(id);
+    GameMainLayer* l = s.start();
+    ASSERT_NE(l, nullptr);
+    const std::string body = s.server->requestsOf("gamestart")[0].body;
+    EXPECT_NE(body.find("41"), std::string::npos) << body;
+    EXPECT_NE(body.find("43"), std::string::npos) << body;
+    EXPECT_EQ(l->getItemBuff(0), 100);
+    EXPECT_EQ(l->getItemBuff(1), 102);
+    EXPECT_EQ(l->getItemBuff(2), 0);
+}
