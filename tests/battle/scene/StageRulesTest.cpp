@@ -49,7 +49,9 @@ TEST(StageRules, TheEndRequestsSenderRecordsItsTag) {
         const size_t before = c.sent ? s.server->count(c.sent) : 0;
         RewardMgr::getInstance()->sendRewardData();
         EXPECT_EQ(s.gd()->m_strBattleEndTag, c.tag) << "mode " << c.mode;
-        if (c.sent) ASSERT_TRUE(s.pump([&] { return s.server->count(c.sent) == before + 1; })) << c.sent;
+        if (c.sent) {
+            ASSERT_TRUE(s.pump([&] { return s.server->count(c.sent) == before + 1; })) << c.sent;
+        }
     }
     // The tower's run ends once: the exit after the victory popup's report sends nothing more.
     s.gd()->initGameDataMgr();
