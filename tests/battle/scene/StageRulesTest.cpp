@@ -121,10 +121,18 @@ TEST(StageRules, TheTurnsEndLetsTheEnemiesCountIt) {
     r->nTurnCount = 3;
     s.l->turnEnd();
     EXPECT_EQ(r->nTurnCount, 2);
-    // The layer is the turn timer's: a turn starts in the play state.
-    TurnMgr::getInstance()->turnStart();
-    EXPECT_TRUE(TurnMgr::getInstance()->IsRunnigTime());
-    TurnMgr::getInstance()->turnEnd();
+    // The turn's time-out ends the drag in progress at the last touch.
+    s.h.touchDown(s.cell(2, 0));
+    s.h.step();
+    s.h.touchMove(s.cell(2, 1));
+    s.h.step();
+    ASSERT_TRUE(s.l->getGemBoard()->isDragging());
+    EXPECT_TRUE(TurnMgr::getInstance()->IsRunnigTime()) << "the first new cell starts the turn in play";
+    s.l->turnTimeOver(false);
+    // The slide under way finishes, and the move ends with it.
+    s.h.advance(0.5f);
+    EXPECT_FALSE(s.l->getGemBoard()->isDragging());
+    s.h.touchUp(s.cell(2, 1));
 }
 
 TEST(StageRules, FootstepsEveryThirdOfASecondOfTheSceneMove) {
