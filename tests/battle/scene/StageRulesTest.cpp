@@ -194,3 +194,34 @@ TEST(StageRules, TheBattlesItemsAreThoseTheStartRequestCarried) {
     EXPECT_EQ(l->getItemBuff(1), 102);
     EXPECT_EQ(l->getItemBuff(2), 0);
 }
+
+TEST(StageRules, TheTowerPlaysItsFloorsAndReportsTheRunOnce) {
+    StageFixture s;
+    // Two rows of floor 1 and one of floor 2, one enemy each.
+    for (int row = 1; row <= 3; ++row) {
+        TB_INFINITE* r = uikit::putRow(TableMgr::getInstance()->m_mapInfinite, row);
+        uikit::setText(r->szBackground, kStepPicture);
+        uikit::setText(r->szBanner, "null");
+        r->nFloor = row < 3 ? 1 : 2;
+        r->fMoveTime = 1.f;
+        r->nBaseX = 40;
+        r->nBaseY = 14;
+        r->nEnemy[0] = kEnemy;
+        r->nClearBonus = 50;
+    }
+    uikit::putString(91, "Floor");
+    s.gd()->m_nGameMode = 1;
+    engine::Director::getInstance()->replaceScene(GameMainLayer::scene());
+    s.h.step();
+    GameMainLayer* l = StageScenario::layer();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getStepCount(), 3);
+    EXPECT_FALSE(s.gd()->m_bNonePuzzleOffered) << "the tower has no 2x switch";
+    ASSERT_TRUE(s.runUntil([&] { return !s.gd()->m_strBattleEndTag.empty(); }, 120.f));
+    EXPECT_EQ(s.gd()->m_strBattleEndTag, "ext1gameend");
+    ASSERT_TRUE(s.pump([&] { return s.server->count("ext1gameend") == 1; }));
+    l->enterMainLobby(nullptr);
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_EXT1);
+    s.h.frames(3);
+    EXPECT_EQ(s.server->count("ext1gameend"), 1u);
+}
