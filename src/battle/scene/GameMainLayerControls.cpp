@@ -40,6 +40,20 @@ void swapBlink(Sprite* first, Sprite* second) {
     first->setVisible(!firstShown);
 }
 
+// A lesson's full-screen picture at the visible origin (z 104): put once, or taken away.
+void toggleScreen(Node* layer, int tag, const char* image, bool on) {
+    if (!on) {
+        if (layer->getChildByTag(tag)) layer->removeChildByTag(tag, true);
+        return;
+    }
+    if (layer->getChildByTag(tag)) return;
+    if (Sprite* screen = Sprite::create(image)) {
+        screen->setAnchorPoint(Point(0.f, 0.f));
+        screen->setPosition(origin());
+        layer->addChild(screen, 104, tag);
+    }
+}
+
 void removeTooltip(Node* layer) {
     if (Node* tip = layer->getChildByTag(GameMainLayer::kTagTooltip)) {
         tip->stopAllActions();
@@ -384,29 +398,11 @@ void GameMainLayer::removeCreatureTurnFinger() {
 }
 
 void GameMainLayer::setPuzzleDisableScreen(bool on) {
-    if (!on) {
-        if (getChildByTag(kTagPuzzleDisable)) removeChildByTag(kTagPuzzleDisable, true);
-        return;
-    }
-    if (getChildByTag(kTagPuzzleDisable)) return;
-    if (Sprite* screen = Sprite::create("Images/stoppuzzlescreen.png")) {
-        screen->setAnchorPoint(Point(0.f, 0.f));
-        screen->setPosition(origin());
-        addChild(screen, 104, kTagPuzzleDisable);
-    }
+    toggleScreen(this, kTagPuzzleDisable, "Images/stoppuzzlescreen.png", on);
 }
 
 void GameMainLayer::setGameDisableScreen(bool on) {
-    if (!on) {
-        if (getChildByTag(kTagGameDisable)) removeChildByTag(kTagGameDisable, true);
-        return;
-    }
-    if (getChildByTag(kTagGameDisable)) return;
-    if (Sprite* screen = Sprite::create("Images/popup/back.png")) {
-        screen->setAnchorPoint(Point(0.f, 0.f));
-        screen->setPosition(origin());
-        addChild(screen, 104, kTagGameDisable);
-    }
+    toggleScreen(this, kTagGameDisable, "Images/popup/back.png", on);
 }
 
 void GameMainLayer::startTutorialTooltip(Node* node) {

@@ -202,20 +202,23 @@ void ViewBattleboard::initSettingBackGroundParallaxNode(Node* backLayer, bool re
 
 // ---- Waves ----
 
-void ViewBattleboard::startPassiveSkills() {
-    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
-        auto* c = static_cast<Creature*>(gd()->getCreatureData(i));
-        stCreature* r = c ? c->getStCreature() : nullptr;
-        if (!r) continue;
-        for (int k = 0; k < 2; ++k) {
-            const TB_SKILL* skill = findInIntMap(tables()->m_mapSkill, r->nSkillID[k]);
-            if (!skill || skill->fCooldown != 0.f) continue;
-            r->nPendingSkillID = skill->nID;
-            r->nPendingSkillType = skill->nKind;
-            r->fPendingSkillRate = 1.f;
-            SkillMgr::getInstance()->receiveCreatueData(c, 1.f);
-        }
+// The unit's passive skills (cool time exactly 0) start at once.
+static void startPassiveSkillsOf(Creature* c) {
+    stCreature* r = c ? c->getStCreature() : nullptr;
+    if (!r) return;
+    for (int k = 0; k < 2; ++k) {
+        const TB_SKILL* skill = findInIntMap(tables()->m_mapSkill, r->nSkillID[k]);
+        if (!skill || skill->fCooldown != 0.f) continue;
+        r->nPendingSkillID = skill->nID;
+        r->nPendingSkillType = skill->nKind;
+        r->fPendingSkillRate = 1.f;
+        SkillMgr::getInstance()->receiveCreatueData(c, 1.f);
     }
+}
+
+void ViewBattleboard::startPassiveSkills() {
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i)
+        startPassiveSkillsOf(static_cast<Creature*>(gd()->getCreatureData(i)));
 }
 
 void ViewBattleboard::initBattlePlay() {
@@ -375,14 +378,7 @@ void ViewBattleboard::createGraveEnemyCreature(Node* layer, const TB_SOULSTAGE* 
         }
         unit->m_nBossPhaseID = row->nBossPhase;
         if (boss) unit->m_nCurrentBossPhase = boss->m_nCurrentBossPhase;
-        for (int k = 0; k < 2; ++k) {
-            const TB_SKILL* skill = findInIntMap(tables()->m_mapSkill, r->nSkillID[k]);
-            if (!skill || skill->fCooldown != 0.f) continue;
-            r->nPendingSkillID = skill->nID;
-            r->nPendingSkillType = skill->nKind;
-            r->fPendingSkillRate = 1.f;
-            SkillMgr::getInstance()->receiveCreatueData(unit, 1.f);
-        }
+        startPassiveSkillsOf(unit);
     }
 }
 

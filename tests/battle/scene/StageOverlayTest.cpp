@@ -1,6 +1,7 @@
 // The 2x overlay's creature panels and the battlefield's wave build on a running stage battle.
 #include <gtest/gtest.h>
 
+#include "battle/combat/AddCreature.h"
 #include "battle/scene/InGameAutoModeLayer.h"
 #include "battle/scene/PvpCreatureInfo.h"
 #include "battle/scene/StageKit.h"
@@ -126,4 +127,33 @@ TEST(StageOverlay, AMissingWaveRowShowsTheDataErrorAndBuildsNothing) {
     s.l->getRefBattleBoard()->createEnemyCreature(s.l->getRefBattleBoard()->getBattleLayer(), nullptr);
     EXPECT_EQ(s.gd()->getCreatureDataSize(), before);
     EXPECT_TRUE(s.popupShows("The stage data is broken"));
+}
+
+TEST(StageOverlay, AHelperWalkingOutWhenTheBattleEndsIsFreedWithTheView) {
+    OverlayFixture s;
+    ViewBattleboard* view = s.l->getRefBattleBoard();
+    // A third step brings the friend's helper.
+    s.gd()->pushStagestepIndex(kSteps[1]);
+    auto* card = new stInvenCharacterInfo();
+    card->nSequenceID = 900;
+    card->nTableID = kHeroes[0];
+    card->nLevel = 3;
+    s.gd()->setHelperInfo(card, 42);
+    view->createHelpHeroData();
+    EXPECT_EQ(s.gd()->m_pHelperInfo, nullptr);
+    ASSERT_EQ(view->getHelperStep(), kSteps[1]);
+    ASSERT_NE(view->getHelperCreature(), nullptr);
+    view->checkHelper(s.tables()->m_mapStageStep[kSteps[1]], kSteps[1]);
+    EXPECT_TRUE(s.gd()->m_bHelperShown);
+    // It walks in within 5 s, then on for 2 s, and joins the battle.
+    ASSERT_TRUE(s.runUntil([] { return AddCreature::getInstance()->getUsedAllyCreatureSize() == 1; }, 8.f));
+    EXPECT_NE(Creature::findBySequenceID(900), nullptr);
+    view->removeHepler();
+    EXPECT_EQ(view->getLeavingHelperCount(), 1u);
+    EXPECT_EQ(Creature::findBySequenceID(900), nullptr) << "it leaves the battle list at once";
+    // The battle goes before its 4 s walk out ends: the view frees it (the sanitizer run checks).
+    s.h.advance(1.f);
+    s.h.runLayer(engine::Layer::create());
+    s.h.step();
+    EXPECT_EQ(s.gd()->getRefGamemainLayer(), nullptr);
 }

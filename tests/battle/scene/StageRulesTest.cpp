@@ -49,7 +49,9 @@ TEST(StageRules, TheEndRequestsSenderRecordsItsTag) {
         const size_t before = c.sent ? s.server->count(c.sent) : 0;
         RewardMgr::getInstance()->sendRewardData();
         EXPECT_EQ(s.gd()->m_strBattleEndTag, c.tag) << "mode " << c.mode;
-        if (c.sent) ASSERT_TRUE(s.pump([&] { return s.server->count(c.sent) == before + 1; })) << c.sent;
+        if (c.sent) {
+            ASSERT_TRUE(s.pump([&] { return s.server->count(c.sent) == before + 1; })) << c.sent;
+        }
     }
     // The tower's run ends once: the exit after the victory popup's report sends nothing more.
     s.gd()->initGameDataMgr();
@@ -119,10 +121,18 @@ TEST(StageRules, TheTurnsEndLetsTheEnemiesCountIt) {
     r->nTurnCount = 3;
     s.l->turnEnd();
     EXPECT_EQ(r->nTurnCount, 2);
-    // The layer is the turn timer's: a turn starts in the play state.
-    TurnMgr::getInstance()->turnStart();
-    EXPECT_TRUE(TurnMgr::getInstance()->IsRunnigTime());
-    TurnMgr::getInstance()->turnEnd();
+    // The turn's time-out ends the drag in progress at the last touch.
+    s.h.touchDown(s.cell(2, 0));
+    s.h.step();
+    s.h.touchMove(s.cell(2, 1));
+    s.h.step();
+    ASSERT_TRUE(s.l->getGemBoard()->isDragging());
+    EXPECT_TRUE(TurnMgr::getInstance()->IsRunnigTime()) << "the first new cell starts the turn in play";
+    s.l->turnTimeOver(false);
+    // The slide under way finishes, and the move ends with it.
+    s.h.advance(0.5f);
+    EXPECT_FALSE(s.l->getGemBoard()->isDragging());
+    s.h.touchUp(s.cell(2, 1));
 }
 
 TEST(StageRules, FootstepsEveryThirdOfASecondOfTheSceneMove) {
@@ -161,4 +171,57 @@ TEST(StageRules, LeavingLetsGoOfTheGameStateAndTheTurnTimer) {
     TurnMgr::getInstance()->turnStart();
     EXPECT_FALSE(TurnMgr::getInstance()->IsRunnigTime());
     EXPECT_EQ(ParallaxScrollMgr::getInstance()->getParallaxNode(), nullptr);
+}
+
+TEST(StageRules, TheBattlesItemsAreThoseTheStartRequestCarried) {
+    // Two bought items of the buff kind and one of another kind, chosen before the start.
+    const int ids[3] = {41, 42, 43};
+    const int kinds[3] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        TB_STORE* row = uikit::putRow(TableMgr::getInstance()->m_mapStore, ids[i]);
+        row->nID = ids[i];
+        row->nKind = kinds[i];
+        row->nValue = 100 + i;  // the status skill it grants
+    }
+    StageFixture s;
+    for (int id : ids) s.gd()->pushUseStageItem(id);
+    GameMainLayer* l = s.start();
+    ASSERT_NE(l, nullptr);
+    const std::string body = s.server->requestsOf("gamestart")[0].body;
+    EXPECT_NE(body.find("41"), std::string::npos) << body;
+    EXPECT_NE(body.find("43"), std::string::npos) << body;
+    EXPECT_EQ(l->getItemBuff(0), 100);
+    EXPECT_EQ(l->getItemBuff(1), 102);
+    EXPECT_EQ(l->getItemBuff(2), 0);
+}
+
+TEST(StageRules, TheTowerPlaysItsFloorsAndReportsTheRunOnce) {
+    StageFixture s;
+    // Two rows of floor 1 and one of floor 2, one enemy each.
+    for (int row = 1; row <= 3; ++row) {
+        TB_INFINITE* r = uikit::putRow(TableMgr::getInstance()->m_mapInfinite, row);
+        uikit::setText(r->szBackground, kStepPicture);
+        uikit::setText(r->szBanner, "null");
+        r->nFloor = row < 3 ? 1 : 2;
+        r->fMoveTime = 1.f;
+        r->nBaseX = 40;
+        r->nBaseY = 14;
+        r->nEnemy[0] = kEnemy;
+        r->nClearBonus = 50;
+    }
+    uikit::putString(91, "Floor");
+    s.gd()->m_nGameMode = 1;
+    engine::Director::getInstance()->replaceScene(GameMainLayer::scene());
+    s.h.step();
+    GameMainLayer* l = StageScenario::layer();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getStepCount(), 3);
+    EXPECT_FALSE(s.gd()->m_bNonePuzzleOffered) << "the tower has no 2x switch";
+    ASSERT_TRUE(s.runUntil([&] { return !s.gd()->m_strBattleEndTag.empty(); }, 120.f));
+    EXPECT_EQ(s.gd()->m_strBattleEndTag, "ext1gameend");
+    ASSERT_TRUE(s.pump([&] { return s.server->count("ext1gameend") == 1; }));
+    l->enterMainLobby(nullptr);
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_EXT1);
+    s.h.frames(3);
+    EXPECT_EQ(s.server->count("ext1gameend"), 1u);
 }
