@@ -106,7 +106,10 @@ void UI_GameOption::clickCloseBtn(Ref* sender) {
     IBattleLayer* battle =
         gd->m_nGameMode == 2 ? dynamic_cast<IBattleLayer*>(getParent()) : gd->getRefGamemainLayer();
     retain();
-    if (battle) battle->exitGameOption();
+    if (battle)
+        battle->exitGameOption();
+    else
+        Director::getInstance()->resume();  // no battle to hand back to: never stay frozen
     removeFromParentAndCleanup(true);
     release();
 }
