@@ -25,8 +25,20 @@ struct EndFixture : stagetest::StageFixture {
     EndFixture() {
         uikit::putString(UI_GameSuccess::kEndFailedText, kEndFailed);
         uikit::putString(UI_Result::kPlayTimeText, "%d min %d s");
+        for (auto [id, text] : {std::pair{30, "Lobby"}, {31, "Next"}, {32, "Retry"}})
+            uikit::putString(id, text);
         server->on("selectreward",
                    [](const vqtest::GameServer::Request&) { return Reply::json(kSelectReply); });
+    }
+
+    // The stage's manifest without the pictures named, as an install that lacks them.
+    void withoutPictures(std::initializer_list<const char*> names) {
+        std::string text = boardtest::BoardScenario::projectManifest() + unitManifest();
+        for (const char* name : names) {
+            const size_t at = text.find(std::string(name) + "\t");
+            if (at != std::string::npos) text.erase(at, text.find('\n', at) - at + 1);
+        }
+        EXPECT_TRUE(vqtest::writeManifest(h, text));
     }
 
     template <typename T>

@@ -45,6 +45,12 @@ TEST(StageEnd, AWonStageShowsTheResultAndThePickedCardIsTheGivenReward) {
     const int stars = total >= 3000 ? 3 : total >= 2000 ? 2 : total >= 1000 ? 1 : 0;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(r->getStar(i) != nullptr, i < stars) << i;
     ASSERT_TRUE(s.dealCards(r));
+    // Only the three holders can be picked.
+    engine::MenuItem* stray = engine::MenuItem::create();
+    stray->setTag(UI_Result::kHolderTag + 3);
+    r->clickCard(stray);
+    EXPECT_EQ(r->getPickedCard(), -1);
+    EXPECT_TRUE(r->isCardsClickable());
     ASSERT_TRUE(s.pick(r, 2));
     EXPECT_EQ(r->getPickedCard(), 2);
     EXPECT_TRUE(s.cardShows(r->getHolder(2), "150G"));
@@ -180,6 +186,32 @@ TEST(StageEnd, ADroppedEndRequestCancelledAtTheResendStillLeadsBackToTheLobby) {
     CustomPopup* p = s.popupWith(kEndFailed);
     ASSERT_NE(p, nullptr);
     s.h.tapNode(p->getOkItem());
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
+    EXPECT_TRUE(s.atLobby());
+}
+
+TEST(StageEnd, AVictoryWhoseResultScreenCannotBeBuiltLeavesOnTheTap) {
+    EndFixture s;
+    s.withoutPictures({"Images/play/result/result_frame.png"});
+    ASSERT_NE(s.win(), nullptr);
+    EXPECT_EQ(s.toResult(), nullptr);
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
+    EXPECT_TRUE(s.atLobby());
+}
+
+TEST(StageEnd, AResultScreenWithoutItsPromptShowsItsLeaveButtonsAfterItsWait) {
+    EndFixture s;
+    s.withoutPictures(
+        {"Images/play/success/success_btn_touch.png", "Images/play/success/success_btn_touch_jp.png"});
+    ASSERT_NE(s.win(), nullptr);
+    UI_Result* r = s.toResult();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getTouchPrompt(), nullptr);
+    EXPECT_TRUE(s.h.byText(Common::GetStr(30)).empty());
+    s.h.advance(1.1f);
+    EXPECT_EQ(r->getCardTable(), nullptr);
+    ASSERT_EQ(s.h.byText(Common::GetStr(30)).size(), 1u);
+    s.h.tapNode(s.h.byText(Common::GetStr(30)).front()->getParent());
     EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
     EXPECT_TRUE(s.atLobby());
 }
