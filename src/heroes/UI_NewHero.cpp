@@ -44,7 +44,7 @@ constexpr const char* kHero = "Images/lobby_ui/hero/";
 std::string hero(const char* name) { return std::string(kHero) + name; }
 
 LabelTTF* label(const std::string& text, float size, const Size& box, TextAlignment align) {
-    return LabelTTF::create(text, Common::GetStr(1000), size, box, align, kVerticalTextAlignmentCenter);
+    return CommonUI::makeLabel(text, size, box, align, Color3B(255, 255, 255));
 }
 
 Point arrowHome(int slot) { return Point(106.f + 124.f * static_cast<float>(slot), 750.f); }
