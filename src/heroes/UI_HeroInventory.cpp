@@ -44,9 +44,8 @@ void UI_HeroInventory::initUI() {
 void UI_HeroInventory::onExit() {
     // The grid's cards call this panel: a grid still standing here goes with it.
     InventoryMgr* grid = InventoryMgr::getInstance();
-    if (m_pGrid && grid->getInventoryLayer() == m_pGrid && m_pGrid->getParent() == this)
+    if (grid->getInventoryLayer() && grid->getInventoryLayer()->getParent() == this)
         grid->initInventory(false);
-    m_pGrid = nullptr;
     Layer::onExit();
     removeAllChildrenWithCleanup(true);
     m_pSizeLabel = nullptr;
@@ -57,10 +56,10 @@ void UI_HeroInventory::init_Inventory() {
     gd->sortCreatureDataInventory(static_cast<eTAG_HERO_SORTUI>(gd->m_nHeroSortType), false);
     InventoryMgr* grid = InventoryMgr::getInstance();
     grid->initInventory(false);
-    m_pGrid =
-        grid->createInventory(Size(600, 300), false, false, menu_selector(UI_HeroInventory::clickInventory),
-                              this, 0, 10, InventoryMgr::kInvenNormal, 10, 0);
-    if (m_pGrid) addChild(m_pGrid, 2);
+    if (Layer* layer = grid->createInventory(Size(600, 300), false, false,
+                                             menu_selector(UI_HeroInventory::clickInventory), this, 0, 10,
+                                             InventoryMgr::kInvenNormal, 10, 0))
+        addChild(layer, 2);
 }
 
 void UI_HeroInventory::createInventorySizeFont(Node* node) {

@@ -41,5 +41,4 @@ private:
 
     UI_NewHero* m_pOwner = nullptr;  // the screen this panel is part of
     engine::LabelAtlas* m_pSizeLabel = nullptr;
-    engine::Layer* m_pGrid = nullptr;  // the grid layer this panel holds, while it does
 };
