@@ -153,7 +153,9 @@ TEST(GameOption, BoxesFlipTheirSettingsAndClosingHandsBackByMode) {
             c.expectExit ? std::vector<std::string>{"exitGameOption"} : std::vector<std::string>{};
         EXPECT_EQ(s.layer->calls, expected);
         EXPECT_TRUE(s.h.byType("UI_GameOption").empty());
-        if (!c.expectExit) EXPECT_FALSE(ScreenFixture::director()->isPaused());
+        if (!c.expectExit) {
+            EXPECT_FALSE(ScreenFixture::director()->isPaused());
+        }
         ScreenFixture::director()->resume();
     }
 }
@@ -258,7 +260,7 @@ TEST(ResultRules, TimeBonusStarsAndExpPercent) {
           Bonus{300, false, 100}, Bonus{301, false, 0}, Bonus{10, true, 0}})
         EXPECT_EQ(UI_Result::stageTimeBonus(5, b.seconds, b.defeated), b.bonus) << b.seconds;
     EXPECT_EQ(UI_Result::stageTimeBonus(6, 10, false), 0);  // no row
-    for (const auto [total, stars] :
+    for (const auto& [total, stars] :
          {std::pair{999, 0}, {1000, 1}, {1999, 1}, {2000, 2}, {3000, 3}, {9999, 3}})
         EXPECT_EQ(UI_Result::stageStars(5, total), stars) << total;
     EXPECT_EQ(UI_Result::stageStars(6, 9999), 0);
