@@ -39,7 +39,9 @@ TEST_P(DefeatLeave, EachButtonStoresItsCodeAndFadesToTheLobby) {
     ASSERT_NE(f, nullptr);
     // No continue offer: straight to the defeat, which reports a loss.
     EXPECT_EQ(s.popupWith("Continue for 10?"), nullptr);
-    ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
+    // The loading overlay stays over the buttons until the loss report's reply is in.
+    ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->getOutstandingCount() == 0; }));
+    EXPECT_EQ(s.server->count("gameend"), 1u);
     EXPECT_NE(s.server->requestsOf("gameend")[0].body.find("\"result\": 0"), std::string::npos);
     std::vector<engine::Node*> caption = s.h.byText(GetParam().caption);
     ASSERT_EQ(caption.size(), 1u);
