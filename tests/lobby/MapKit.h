@@ -20,7 +20,7 @@ inline std::string manifestLines() {
 
 // Slot i of every piece.
 inline engine::Point slot(int i) {
-    return engine::Point(80.f + 55.f * static_cast<float>(i), 100.f + 100.f * i);
+    return engine::Point(80.f + 55.f * static_cast<float>(i), 300.f + 90.f * static_cast<float>(i));
 }
 
 inline void putPieces(int count) {
