@@ -119,17 +119,24 @@ TEST_F(LobbyMenu, TheBackKeyClosesPopupsFirstThenReturns) {
     EXPECT_EQ(lobby()->getChildByTag(LobbyLayer::kVisitPopupTag), nullptr);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
 
-    // An open hero popup holds the hero tab: the key is spent on the popup.
-    auto* hero = new HeroPopup();
-    ASSERT_TRUE(hero->init());
-    hero->autorelease();
-    lobby()->addChild(hero, 30, HeroPopup::kTag);
+    // An open hero popup holds the hero tab: the key closes the popup.
+    for (int id : {10, 11, 12}) uikit::putRow(TableMgr::getInstance()->m_mapCreature, id)->nGrade = 1;
+    auto openHero = [&] {
+        return HeroPopup::Create_Popup(lobby(), gd()->getCreatureDataInventorybySequenceID(101), nullptr,
+                                       nullptr, 1);
+    };
+    ASSERT_NE(openHero(), nullptr);
+    h.frames(1);
     h.backKey();
+    h.frames(2);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
+    EXPECT_EQ(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
     EXPECT_FALSE(lobby()->isExitPopupShown());
 
     // On the main tab the exit popup comes before the hero popup, which stays.
     lobby()->changeContentLayerWithMenuIndex(1, -1);
+    ASSERT_NE(openHero(), nullptr);
+    h.frames(1);
     h.backKey();
     EXPECT_TRUE(lobby()->isExitPopupShown());
     EXPECT_NE(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
