@@ -23,15 +23,24 @@ struct StaffEntry {
 
 // The staff of this build; the names are stand-ins until the final credits are settled.
 constexpr StaffEntry kStaff[CreditLayer::kStaffCount] = {
-    {"Executive Producer", "Staff 01", 51501, 0, 35}, {"Executive Producer", "Staff 02", 11501, 5, -5},
-    {"Executive Producer", "Staff 03", 81601, 10, 5}, {"Director", "Staff 04", 5107, 20, 10},
-    {"Programmer", "Staff 05", 5178, 23, 25},         {"Programmer", "Staff 06", 81501, 26, 0},
-    {"Game Design", "Staff 07", 11301, 31, 0},        {"Game Art", "Staff 08", 5047, 36, 0},
-    {"Server", "Staff 09", 71601, 41, 30},            {"Marketing", "Staff 10", 5118, 46, 0},
-    {"Sound", "Staff 11", 91201, 51, -15},            {"Sound", "Staff 12", 91101, 54, 0},
-    {"Map Design", "Staff 13", 21301, 64, 0},         {"Map Design", "Staff 14", 22401, 67, 0},
-    {"Map Design/Art", "Staff 15", 81401, 70, 0},     {"Writer", "Staff 16", 12401, 75, 0},
-    {"Local Producer", "Staff 17", 51101, 78, 10},    {"Localize Design", "Staff 18", 11301, 81, 0},
+    {"Executive Producer", "Staff 01", 51501, 0, 35},
+    {"Executive Producer", "Staff 02", 11501, 5, -5},
+    {"Executive Producer", "Staff 03", 81601, 10, 5},
+    {"Director", "Staff 04", 5107, 20, 10},
+    {"Programmer", "Staff 05", 5178, 23, 25},
+    {"Programmer", "Staff 06", 81501, 26, 0},
+    {"Game Design", "Staff 07", 11301, 31, 0},
+    {"Game Art", "Staff 08", 5047, 36, 0},
+    {"Server", "Staff 09", 71601, 41, 30},
+    {"Marketing", "Staff 10", 5118, 46, 0},
+    {"Sound", "Staff 11", 91201, 51, -15},
+    {"Sound", "Staff 12", 91101, 54, 0},
+    {"Map Design", "Staff 13", 21301, 64, 0},
+    {"Map Design", "Staff 14", 22401, 67, 0},
+    {"Map Design/Art", "Staff 15", 81401, 70, 0},
+    {"Writer", "Staff 16", 12401, 75, 0},
+    {"Local Producer", "Staff 17", 51101, 78, 10},
+    {"Localize Design", "Staff 18", 11301, 81, 0},
     {"Localize Develop", "Staff 19", 12401, 84, 0},
 };
 
@@ -126,17 +135,19 @@ void CreditLayer::CreateSTAFF(const std::string& role, const std::string& name, 
             nameLabel->addChild(roleLabel, 0, kRoleTag);
         }
     }
-    walker->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(kWalk, Point(size.width / 2, y)),
-                                       CallFuncN::create(this, callfuncN_selector(CreditLayer::ShowNameCard)),
-                                       MoveTo::create(kWalk, Point(size.width + 20, y)),
-                                       CallFuncN::create(this, callfuncN_selector(CreditLayer::RemoveDeveloper))));
+    walker->runAction(
+        Sequence::create(DelayTime::create(delay), MoveTo::create(kWalk, Point(size.width / 2, y)),
+                         CallFuncN::create(this, callfuncN_selector(CreditLayer::ShowNameCard)),
+                         MoveTo::create(kWalk, Point(size.width + 20, y)),
+                         CallFuncN::create(this, callfuncN_selector(CreditLayer::RemoveDeveloper))));
 }
 
 void CreditLayer::ShowNameCard(Node* walker) {
     Node* name = walker ? walker->getChildByTag(kNameTag) : nullptr;
     if (!name) return;
     auto card = [] {
-        return Sequence::create(FadeIn::create(kCardFade), DelayTime::create(kCardHold), FadeOut::create(kCardFade));
+        return Sequence::create(FadeIn::create(kCardFade), DelayTime::create(kCardHold),
+                                FadeOut::create(kCardFade));
     };
     name->runAction(card());
     if (Node* role = name->getChildByTag(kRoleTag)) role->runAction(card());
@@ -180,7 +191,8 @@ void CreditLayer::ThanksTo(const std::string& text, float delay, float size) {
     line->setAnchorPoint(Point(0.5f, 0.5f));
     line->setPosition(Point(s.width / 2, -30));
     m_pStaffLayer->addChild(line);
-    line->runAction(Sequence::create(DelayTime::create(delay), MoveTo::create(kScroll, Point(s.width / 2, s.height + 30)),
+    line->runAction(Sequence::create(DelayTime::create(delay),
+                                     MoveTo::create(kScroll, Point(s.width / 2, s.height + 30)),
                                      RemoveSelf::create()));
 }
 

@@ -33,7 +33,8 @@ public:
 
     void initData();
     // One walker; nothing for a creature without its creature and animation rows.
-    void CreateSTAFF(const std::string& role, const std::string& name, int creature, float delay, float offset);
+    void CreateSTAFF(const std::string& role, const std::string& name, int creature, float delay,
+                     float offset);
     // The creature's walking sprite; null without its rows.
     engine::Sprite* MakeDeveloper(int creature);
     void ShowNameCard(engine::Node* walker);

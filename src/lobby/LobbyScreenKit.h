@@ -29,7 +29,8 @@ engine::LabelTTF* addText(engine::Node* parent, const std::string& text, const T
 // A menu at `at` on `parent` holding one image item (anchor `itemAnchor` at the menu's origin).
 // Returns the item; null (nothing added) when the images are missing.
 engine::MenuItemImage* addButton(engine::Node* parent, const std::string& normal, const std::string& selected,
-                                 engine::Ref* target, engine::SEL_MenuHandler selector, const engine::Point& at,
+                                 engine::Ref* target, engine::SEL_MenuHandler selector,
+                                 const engine::Point& at,
                                  const engine::Point& itemAnchor = engine::Point(0.5f, 0.5f), int z = 0);
 
 // The running scene's child 10002 when it is the lobby; null otherwise.

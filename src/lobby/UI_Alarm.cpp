@@ -149,4 +149,6 @@ void UI_AlarmFunc::callback_Appearfunc(Node*, void* alarm) { static_cast<UI_Alar
 void UI_AlarmFunc::callback_Appearfinish(Node*, void* alarm) {
     static_cast<UI_Alarm*>(alarm)->selectDisappear();
 }
-void UI_AlarmFunc::callback_Disappearfinish(Node*, void* alarm) { static_cast<UI_Alarm*>(alarm)->clearData(); }
+void UI_AlarmFunc::callback_Disappearfinish(Node*, void* alarm) {
+    static_cast<UI_Alarm*>(alarm)->clearData();
+}

@@ -45,7 +45,7 @@ private:
     int m_nType = 0;
     int m_nAppear = 0;
     int m_nDisappear = 0;
-    engine::Sprite* m_pBanner = nullptr;    // a child while shown
+    engine::Sprite* m_pBanner = nullptr;   // a child while shown
     UI_AlarmFunc* m_pAlarmFunc = nullptr;  // a child of the banner
 };
 

@@ -66,7 +66,8 @@ UI_Attendance* UI_Attendance::createUI() {
 Point UI_Attendance::cellCentre(int day) {
     const int column = (day - 1) % 7;
     const int row = (day - 1) / 7;
-    return Point(static_cast<float>(30 + 81 * column + kNudge[row][column]), static_cast<float>(368 - 110 * row));
+    return Point(static_cast<float>(30 + 81 * column + kNudge[row][column]),
+                 static_cast<float>(368 - 110 * row));
 }
 
 Sprite* UI_Attendance::makeGiftIcon(int giftId) {

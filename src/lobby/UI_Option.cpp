@@ -75,8 +75,9 @@ UI_Option* UI_Option::setUIContents(const Point& point) {
     lobbykit_ui::addButton(popup, "Images/lobby_ui/common/common_btn_close_01.png",
                            "Images/lobby_ui/common/common_btn_close_01.png", popup,
                            menu_selector(UI_Option::clickCloseBtn), Point(605, 762));
-    lobbykit_ui::addButton(popup, "Images/lobby_ui/common/closebtn.png", "Images/lobby_ui/common/closebtn.png",
-                           popup, menu_selector(UI_Option::clickCloseBtn), Point(590, 752));
+    lobbykit_ui::addButton(popup, "Images/lobby_ui/common/closebtn.png",
+                           "Images/lobby_ui/common/closebtn.png", popup,
+                           menu_selector(UI_Option::clickCloseBtn), Point(590, 752));
     popup->buildTabs();
     return popup;
 }
@@ -90,8 +91,8 @@ void UI_Option::buildTabs() {
             MenuItemImage::create(Common::GetPath(base + "_02.png"), Common::GetPath(base + "_02.png"));
         MenuItemImage* selected =
             MenuItemImage::create(Common::GetPath(base + "_01.png"), Common::GetPath(base + "_01.png"));
-        MenuItemToggle* tab = MenuItemToggle::createWithTarget(this, menu_selector(UI_Option::clickTab), normal,
-                                                               selected);
+        MenuItemToggle* tab =
+            MenuItemToggle::createWithTarget(this, menu_selector(UI_Option::clickTab), normal, selected);
         if (!tab) continue;
         tab->setTag(t);
         tab->setPosition(Point(xs[t - 1], 0));
@@ -201,8 +202,9 @@ void UI_Option::showSoundTab() {
         float value;
     } sliders[] = {{kMusicTag, 548, snd->getVolumeBGM()}, {kEffectsTag, 448, snd->getVolumeEffect()}};
     for (const auto& s : sliders) {
-        ControlSlider* slider = ControlSlider::create(
-            "Images/option/option_sound_bar01.png", "Images/option/option_sound_bar02.png", "Images/option/option_bar.png");
+        ControlSlider* slider =
+            ControlSlider::create("Images/option/option_sound_bar01.png",
+                                  "Images/option/option_sound_bar02.png", "Images/option/option_bar.png");
         if (!slider) continue;
         slider->setMinimumValue(0.f);
         slider->setMaximumValue(1.f);
@@ -215,8 +217,10 @@ void UI_Option::showSoundTab() {
         panel->addChild(slider, 0, s.tag);
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
-    addCheckBox(panel, kMusicTag, Point(588, 245), gd->getSoundOption(0), menu_selector(UI_Option::clicktMute));
-    addCheckBox(panel, kEffectsTag, Point(588, 145), gd->getSoundOption(1), menu_selector(UI_Option::clicktMute));
+    addCheckBox(panel, kMusicTag, Point(588, 245), gd->getSoundOption(0),
+                menu_selector(UI_Option::clicktMute));
+    addCheckBox(panel, kEffectsTag, Point(588, 145), gd->getSoundOption(1),
+                menu_selector(UI_Option::clicktMute));
 }
 
 ControlSlider* UI_Option::soundSlider(int tag) const {

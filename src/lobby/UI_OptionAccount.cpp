@@ -59,13 +59,15 @@ MenuItemImage* accountButton(Menu* menu, bool big, int text, const Point& at, Re
     const Size s = item->getContentSize();
     style.box = s;
     style.colour = Color3B(69, 30, 4);
-    lobbykit_ui::addText(item, Common::GetStr(text), style, Point(0.5f, 0.5f), Point(s.width / 2, s.height / 2));
+    lobbykit_ui::addText(item, Common::GetStr(text), style, Point(0.5f, 0.5f),
+                         Point(s.width / 2, s.height / 2));
     menu->addChild(item);
     return item;
 }
 
 MenuItemImage* linkItem(int text) {
-    MenuItemImage* item = MenuItemImage::create("Images/option/option_android.png", "Images/option/option_android.png");
+    MenuItemImage* item =
+        MenuItemImage::create("Images/option/option_android.png", "Images/option/option_android.png");
     if (!item) return nullptr;
     TextStyle style;
     style.fontSize = 35;
@@ -91,7 +93,8 @@ std::string UI_Option::supportUrl() {
 }
 
 std::string UI_Option::couponUrl() {
-    return AppConfig::get(AppConfig::kCouponUrl) + "/PM/coupon/coupon.vexlo" + formatText("?userdata=%s", encodedUserId());
+    return AppConfig::get(AppConfig::kCouponUrl) + "/PM/coupon/coupon.vexlo" +
+           formatText("?userdata=%s", encodedUserId());
 }
 
 void UI_Option::showAccountTab() {
@@ -106,7 +109,8 @@ void UI_Option::showAccountTab() {
     Menu* right = Menu::create();
     right->setPosition(Point(510, 300));
     m_pContent->addChild(right, 3);
-    if (MenuItemImage* cafe = accountButton(right, true, 5, Point(0, 290), this, menu_selector(UI_Option::click_OfficialCafe)))
+    if (MenuItemImage* cafe =
+            accountButton(right, true, 5, Point(0, 290), this, menu_selector(UI_Option::click_OfficialCafe)))
         cafe->setVisible(false);
     accountButton(right, true, 10, Point(0, 145), this, menu_selector(UI_Option::click_MemberLeave));
     accountButton(right, true, 8, Point(0, 290), this, menu_selector(UI_Option::click_Developer));
@@ -141,7 +145,9 @@ void UI_Option::click_EnterCode(Ref*) {
 }
 
 // The code-entry popup keeps what was typed in the game state's transfer code.
-void UI_Option::click_InputCode(Ref*) { HttpMgr::getInstance()->CSCheckMove(GameDataMgr::getInstance()->m_strMoveCode); }
+void UI_Option::click_InputCode(Ref*) {
+    HttpMgr::getInstance()->CSCheckMove(GameDataMgr::getInstance()->m_strMoveCode);
+}
 
 void UI_Option::click_MakeCode(Ref*) { HttpMgr::getInstance()->CSCreateMove(); }
 
@@ -163,7 +169,9 @@ void UI_Option::click_SocialLogin(Ref* sender) {
     }
 }
 
-void UI_Option::click_MemberLeave(Ref*) { popupOnLobby(kDeleteText, menu_selector(UI_Option::popupOk_Unregister), this, 2); }
+void UI_Option::click_MemberLeave(Ref*) {
+    popupOnLobby(kDeleteText, menu_selector(UI_Option::popupOk_Unregister), this, 2);
+}
 
 // Nothing is wiped here: a refused or lost request must leave the player's settings as they were.
 void UI_Option::popupOk_Unregister(Ref*) { HttpMgr::getInstance()->CSDeleteAccount(); }
@@ -180,7 +188,9 @@ void UI_Option::onUnregisterComplete() {
 
 // ---- Handlers no control or caller reaches ----
 
-void UI_Option::click_Logout(Ref*) { popupOnLobby(kLogoutText, menu_selector(UI_Option::popupOK_Logout), this, 2); }
+void UI_Option::click_Logout(Ref*) {
+    popupOnLobby(kLogoutText, menu_selector(UI_Option::popupOK_Logout), this, 2);
+}
 
 void UI_Option::popupOK_Logout(Ref*) {
     if (GameDataMgr::getInstance()->IsGuestMode()) {
@@ -203,7 +213,9 @@ void UI_Option::click_SocialLogout(Ref*) {}
 void UI_Option::onLogoutErrorComplete(const std::string& error) {
     platform::showMessageBox(error, "onLogoutErrorComplete");
 }
-void UI_Option::onAuthErrorComplete(const std::string& error) { platform::showMessageBox(error, "onAuthErrorComplete"); }
+void UI_Option::onAuthErrorComplete(const std::string& error) {
+    platform::showMessageBox(error, "onAuthErrorComplete");
+}
 void UI_Option::onUnregisterErrorComplete(const std::string& error) {
     platform::showMessageBox(error, "onUnregisterErrorComplete");
 }

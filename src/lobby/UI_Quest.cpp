@@ -139,8 +139,8 @@ void UI_Quest::ShowUI() {
                            "Images/lobby_ui/common/common_btn_close_01.png", this,
                            menu_selector(UI_Quest::clickCloseBtn), Point(610, 762));
     lobbykit_ui::addButton(m_pBackground, "Images/lobby_ui/common/closebtn.png",
-                           "Images/lobby_ui/common/closebtn.png", this, menu_selector(UI_Quest::clickCloseBtn),
-                           Point(595, 752));
+                           "Images/lobby_ui/common/closebtn.png", this,
+                           menu_selector(UI_Quest::clickCloseBtn), Point(595, 752));
 
     const SEL_MenuHandler handlers[kCategories] = {
         menu_selector(UI_Quest::clickMission), menu_selector(UI_Quest::clickBattle),
@@ -149,10 +149,10 @@ void UI_Quest::ShowUI() {
     std::vector<MenuItem*> items;
     for (int k = 0; k < kCategories; ++k) {
         const std::string base = questImage("result_tap0") + std::to_string(k + 1);
-        MenuItemImage* normal = MenuItemImage::create(Common::GetPath(base + "_02.png"),
-                                                      Common::GetPath(base + "_02.png"));
-        MenuItemImage* selected = MenuItemImage::create(Common::GetPath(base + "_01.png"),
-                                                        Common::GetPath(base + "_01.png"));
+        MenuItemImage* normal =
+            MenuItemImage::create(Common::GetPath(base + "_02.png"), Common::GetPath(base + "_02.png"));
+        MenuItemImage* selected =
+            MenuItemImage::create(Common::GetPath(base + "_01.png"), Common::GetPath(base + "_01.png"));
         MenuItemToggle* tab = MenuItemToggle::createWithTarget(this, handlers[k], normal, selected);
         if (!tab) continue;
         tab->setAnchorPoint(Point(0, 0));
@@ -223,7 +223,8 @@ void UI_Quest::selectTab(int category) {
     }
     for (int k = 1; k <= kCategories; ++k)
         if (MenuItemToggle* tab = getTab(k))
-            if (Node* badge = tab->getChildByTag(kNewBadgeTag)) badge->setVisible(gd->isNewQuestCateGory(k) != 0);
+            if (Node* badge = tab->getChildByTag(kNewBadgeTag))
+                badge->setVisible(gd->isNewQuestCateGory(k) != 0);
     if (table) table->reloadData();
 }
 
@@ -260,7 +261,8 @@ Node* UI_Quest::createQuestRewardImage(const stQuestInfo& quest) {
 
     const int type = quest.nItemType;
     const RewardIcon kind = iconOfReward(type);
-    Sprite* icon = kind.path ? Sprite::create(kind.localised ? Common::GetPath(kind.path) : kind.path) : nullptr;
+    Sprite* icon =
+        kind.path ? Sprite::create(kind.localised ? Common::GetPath(kind.path) : kind.path) : nullptr;
     if (icon) {
         icon->setAnchorPoint(Point(0, 0));
         icon->setScale(kind.scale);
@@ -274,7 +276,8 @@ Node* UI_Quest::createQuestRewardImage(const stQuestInfo& quest) {
             style.fontSize = 22;
             style.box = Size(w + 20, 32);
             style.vAlign = kVerticalTextAlignmentBottom;
-            lobbykit_ui::addText(icon, giftLabel(quest.nItemValue), style, Point(0.5f, 1), Point(22 + w / 2, 35));
+            lobbykit_ui::addText(icon, giftLabel(quest.nItemValue), style, Point(0.5f, 1),
+                                 Point(22 + w / 2, 35));
         }
     } else if (type != 11) {
         if (icon) icon->setPosition(Point(16, 63));
@@ -297,10 +300,9 @@ Node* UI_Quest::createQuestRewardImage(const stQuestInfo& quest) {
             area->addChild(none, 2);
         }
     } else if (quest.nComplete == 1 || quest.nComplete == 2) {
-        if (MenuItemImage* claim = lobbykit_ui::addButton(area, questImage("result_btn_reward01_01.png"),
-                                                          questImage("result_btn_reward01_02.png"), this,
-                                                          menu_selector(UI_Quest::clickReward), Point(15, 15),
-                                                          Point(0, 0))) {
+        if (MenuItemImage* claim = lobbykit_ui::addButton(
+                area, questImage("result_btn_reward01_01.png"), questImage("result_btn_reward01_02.png"),
+                this, menu_selector(UI_Quest::clickReward), Point(15, 15), Point(0, 0))) {
             claim->setTag(quest.nQuestID);
             TextStyle style;
             style.fontSize = 23;

@@ -68,15 +68,14 @@ bool UI_QuestEffect::create_CompleteUI() {
     addChild(emblem, 1);
     m_pEffectLayer = emblem;
     if (Sprite* pulse = centred(emblem, questImage("result_frame01.png")))
-        pulse->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(1.f, 0.75f), ScaleTo::create(1.f, 1.f))));
+        pulse->runAction(
+            RepeatForever::create(Sequence::create(ScaleTo::create(1.f, 0.75f), ScaleTo::create(1.f, 1.f))));
     if (Sprite* turn = centred(emblem, questImage("result_frame02.png")))
         turn->runAction(RepeatForever::create(RotateBy::create(4.f, 360.f)));
     if (Sprite* text = centred(emblem, Common::GetPath(questImage("result_txt_complete.png")), 3))
-        text->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1.02f, 1.f),
-                                                               ScaleTo::create(0.2f, 1.f),
-                                                               ScaleTo::create(0.2f, 1.f, 1.1f),
-                                                               ScaleTo::create(0.2f, 1.f))));
+        text->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.2f, 1.02f, 1.f), ScaleTo::create(0.2f, 1.f),
+                             ScaleTo::create(0.2f, 1.f, 1.1f), ScaleTo::create(0.2f, 1.f))));
     return true;
 }
 
