@@ -3,6 +3,7 @@
 // battle must all compute the same numbers.
 
 #include <cmath>
+#include <limits>
 
 #include "core/Common.h"
 #include "core/TableMgr.h"
@@ -18,6 +19,20 @@ int Common::m_nInGameFakeKey = kMaskStart;
 namespace {
 
 enum class Stat { ATT, DEF, HP };
+
+// A float stat made an int: values beyond the int range are held at its ends; NaN keeps `fallback`.
+int clampedToInt(float v, int fallback) {
+    if (std::isnan(v)) return fallback;
+    if (!(v < 2147483648.f)) return std::numeric_limits<int>::max();
+    if (v < -2147483648.f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+int clampedToInt(double v) {
+    if (!(v < 2147483648.0)) return std::numeric_limits<int>::max();
+    if (v < -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 int heroStat(const TB_CREATURE* row, int level, int enchant, Stat stat) {
     if (!row) return 1;
@@ -37,14 +52,19 @@ int heroStat(const TB_CREATURE* row, int level, int enchant, Stat stat) {
                 k = growth->fHPLinear, e = growth->fHPExponent, m = growth->fHPMultiplier;
                 break;
         }
-        const float L = static_cast<float>(row->nStartLevel + level - 1);
-        const float P = static_cast<float>(std::pow(static_cast<double>(L), static_cast<double>(e)));
-        float S = static_cast<float>(value);
-        const float pm = P * m;
-        S = S + pm;
-        const float lk = L * k;
-        S = S + lk;
-        value = static_cast<int>(S);
+        const float L = static_cast<float>(static_cast<long long>(row->nStartLevel) + level - 1);
+        const double power = std::pow(static_cast<double>(L), static_cast<double>(e));
+        // A power without a value (level 0 to a negative exponent, a negative level to a fractional
+        // one) adds no growth at all.
+        if (std::isfinite(power)) {
+            const float P = static_cast<float>(power);
+            float S = static_cast<float>(value);
+            const float pm = P * m;
+            S = S + pm;
+            const float lk = L * k;
+            S = S + lk;
+            value = clampedToInt(S, value);
+        }
     }
 
     if (const TB_ENCHANTGOLD* bonus = findInIntMap(tables->m_mapEnchantGold, enchant)) {
@@ -52,7 +72,8 @@ int heroStat(const TB_CREATURE* row, int level, int enchant, Stat stat) {
         if (grade < 1) grade = 1;
         if (grade > 10) grade = 10;
         const float product = static_cast<float>(value) * static_cast<float>(bonus->nBonus[grade - 1]);
-        value += static_cast<int>(static_cast<double>(product) / 100.0);
+        // Summed in double, exact for every int, and held to the int range.
+        value = clampedToInt(static_cast<double>(value) + std::trunc(static_cast<double>(product) / 100.0));
     }
     return value;
 }

@@ -120,10 +120,15 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
         if (stCreature* record = other->getStCreature(); record && record->pTarget == creature)
             record->pTarget = nullptr;
     removeSummaryStruct(creature);
-    eraseFirst(m_vecCreature, creature);
+    // A fallen unit (state 13) that leaves the field no longer counts as dead: a revive would find
+    // nobody.
+    const bool listed = eraseFirst(m_vecCreature, creature);
+    if (listed)
+        if (const stCreature* record = creature->getStCreature(); record && record->nState == 13)
+            decreaseDeathCreatureInfo(record->nTeam);
     if (toPool) {
         pushReleaseCreaturePool(creature);
-    } else if (stCreature* record = creature->getStCreature(); record && record->pSprite) {
+    } else if (stCreature* record = creature->getStCreature(); listed && record && record->pSprite) {
         // The list's own reference on the sprite goes with the unit; a pooled unit keeps it until freed.
         record->pSprite->release();
     }
@@ -150,7 +155,10 @@ void GameDataMgr::releaseCreatureData() {
 }
 
 void GameDataMgr::pushReleaseCreaturePool(ICreature* creature) {
-    if (!creature) return;
+    // Pooled twice, a unit would be freed twice.
+    if (!creature ||
+        std::find(m_vecReleasePool.begin(), m_vecReleasePool.end(), creature) != m_vecReleasePool.end())
+        return;
     m_vecReleasePool.push_back(creature);
     if (stCreature* record = creature->getStCreature(); record && record->pSprite)
         record->pSprite->stopAllActions();

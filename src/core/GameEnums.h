@@ -72,3 +72,15 @@ enum eGAMERESULTSTATE : int {
     eGAMERESULTSTATE_EXT3 = 6,       // the soul-dungeon ready screen
     eGAMERESULTSTATE_LOBBY = 7,      // the main tab
 };
+
+// The stage battle scene's state. 4 (scene ready) is never entered; a bought continue goes from
+// 6 back to 3.
+enum eGAMESTATE : int {
+    eGAMESTATE_NONE = 0,
+    eGAMESTATE_START = 1,
+    eGAMESTATE_READY = 2,
+    eGAMESTATE_PLAY = 3,
+    eGAMESTATE_SCENE_READY = 4,
+    eGAMESTATE_SCENE_MOVE = 5,
+    eGAMESTATE_END = 6,
+};

@@ -8,6 +8,7 @@
 #include "engine/Types.h"
 
 class InGameAutoModeLayer;
+class NewHpGageBar;
 class ViewBattleboard;
 struct TB_SKILL;
 namespace engine {
@@ -33,6 +34,8 @@ public:
     virtual bool hasCreatureInfoUI() const { return false; }
     // The stage battle scene's team HP gauge exists.
     virtual bool hasHpGageBar() const { return false; }
+    // That gauge, or null (the heal trails fly to it).
+    virtual NewHpGageBar* getHpGageBar() { return nullptr; }
 
     // ---- Units (damage, skills, AI) ----
     // A unit's HP changed by `change` from `before`; `skill` may be null.

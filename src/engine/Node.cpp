@@ -43,7 +43,9 @@ Node::~Node() {
 
 // --- tree ---
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
 
@@ -64,15 +66,18 @@ void Node::insertChild(Node* child, int z) {
     child->retain();
     child->zOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
-    children_.push_back(child);
-    sortChildren();
+    placeChild(child);
 }
 
-void Node::sortChildren() {
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
-        return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+// Children are kept sorted by (z, arrival) at every change, so one child is put in its place by a
+// binary search and a single move of the pointers after it.
+void Node::placeChild(Node* child) {
+    const auto pos =
+        std::lower_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+            if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+            return a->orderOfArrival_ < b->orderOfArrival_;
+        });
+    children_.insert(pos, child);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -119,14 +124,19 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this || child->zOrder_ == zOrder) return;
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
     child->zOrder_ = zOrder;
-    sortChildren();
+    placeChild(child);
 }
 
 void Node::setZOrder(int z) {
-    if (parent_) parent_->reorderChild(this, z);
-    else zOrder_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        zOrder_ = z;
 }
 
 void Node::setPosition(const Point& p) { position_ = p; }
@@ -244,7 +254,8 @@ void Node::dropRegistrationsRecursive() {
 
 void Node::visit() {
     if (!visible_) return;
-    worldTransform_ = parent_ ? parent_->worldTransform_.concat(nodeToParentTransform()) : nodeToParentTransform();
+    worldTransform_ =
+        parent_ ? parent_->worldTransform_.concat(nodeToParentTransform()) : nodeToParentTransform();
     if (g_visitObserver) g_visitObserver(this, true);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();
@@ -264,7 +275,8 @@ void Node::schedule(SEL_SCHEDULE selector, float interval) {
 }
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
-    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, repeat, delay, !running_);
+    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, repeat, delay,
+                                                              !running_);
 }
 
 void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.f, 0, delay); }
@@ -279,7 +291,9 @@ bool Node::isScheduled(SEL_SCHEDULE selector) const {
 
 void Node::unscheduleAllSelectors() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdateForTarget(this, !running_); }
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler()->scheduleUpdateForTarget(this, !running_);
+}
 
 void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unscheduleUpdateForTarget(this); }
 
@@ -304,7 +318,9 @@ void Node::stopAllActions() { Director::getInstance()->getActionManager()->remov
 
 void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
@@ -317,9 +333,9 @@ unsigned Node::getNumberOfRunningActions() const {
 // --- geometry ---
 
 AffineTransform Node::nodeToParentTransform() const {
-    const float in[12] = {position_.x, position_.y, anchorPoint_.x, anchorPoint_.y, contentSize_.width,
-                          contentSize_.height, scaleX_, scaleY_, rotation_, rotationX_, rotationY_,
-                          ignoreAnchor_ ? 1.f : 0.f};
+    const float in[12] = {position_.x,        position_.y,         anchorPoint_.x, anchorPoint_.y,
+                          contentSize_.width, contentSize_.height, scaleX_,        scaleY_,
+                          rotation_,          rotationX_,          rotationY_,     ignoreAnchor_ ? 1.f : 0.f};
     if (cache_.valid && std::equal(std::begin(in), std::end(in), std::begin(cache_.in))) return cache_.t;
     float x = position_.x, y = position_.y;
     const Point ap = getAnchorPointInPoints();

@@ -173,7 +173,8 @@ public:
 protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
-    void sortChildren();
+    // Inserts `child` (not yet in children_) at its (z, arrival) place.
+    void placeChild(Node* child);
     // Hook for layers: drop touch and keypad registrations of this node only.
     virtual void dropInputRegistrations() {}
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "FightScenario.h"
 #include "battle/combat/CreatureAI.h"
 #include "battle/combat/GraveAI.h"
 #include "battle/combat/TurnMgr.h"
@@ -23,9 +24,15 @@ struct RecordingLayer : IBattleLayer {
     int turnEnds = 0;
     int rewardsShown = 0;
     std::vector<int> died, revived, dieNotices;
+    engine::Node* node = nullptr;  // the layer's node the turn timer ticks on; see battleNode
     ViewBattleboard* getRefBattleBoard() override { return nullptr; }
+    engine::Node* getBattleLayerNode() override { return node; }
     int getGameState() const override { return state; }
-    void turnTimeOver(bool) override { ++timeOvers; }
+    bool endTurnOnTimeOver = false;  // as a board whose timed-out drag had no combos
+    void turnTimeOver(bool) override {
+        ++timeOvers;
+        if (endTurnOnTimeOver) TurnMgr::getInstance()->turnEnd();
+    }
     // As the stage battle scene does: the turn's end lets the enemies count it.
     void turnEnd() override {
         ++turnEnds;
@@ -58,6 +65,13 @@ private:
     std::function<void(float)> tick_;
 };
 
+// A bare layer in a running scene, to stand for a battle layer's node.
+inline engine::Node* battleNode(vqtest::EngineHarness& h) {
+    engine::Layer* l = engine::Layer::create();
+    h.runLayer(l);
+    return l;
+}
+
 // One tick of 0.1 s of the manual clock.
 inline void tick(vqtest::EngineHarness& h, int n = 1) {
     for (int i = 0; i < n; ++i) h.step(0.1f);
@@ -89,13 +103,6 @@ inline Creature* placeUnit(int team, int seq, int x, int y, const battletest::Un
     return c;
 }
 
-// Gives a registered unit a bare sprite, with the reference the battle list would have taken.
-inline SpriteAnim* giveSprite(Creature* c) {
-    SpriteAnim* s = SpriteAnim::create();
-    s->retain();  // the record's
-    s->retain();  // the battle list's
-    c->getStCreature()->pSprite = s;
-    return s;
-}
+using battletest::giveSprite;
 
 }  // namespace aitest

@@ -174,6 +174,29 @@ TEST(AutoSkill, SlotsChargeWithATargetAndSilenceHoldsBack) {
     EXPECT_FALSE(CreatureAI::setSkillData(1, 1, 90, eSKILL_TYPE_BUFF, 1.f));
 }
 
+TEST(AutoSkill, ReviveWaitsForADeadMateStillOnTheField) {
+    vqtest::EngineHarness h;
+    battletest::seedBattle(1700000000);
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    battletest::addSkill(93, 6)->fCooldown = 3.f;
+    Creature* enemy = placeUnit(2, 50, 60, 10);
+    Creature* healer = placeUnit(1, 1, 10, 10);
+    stCreature* r = healer->getStCreature();
+    r->nSkillID[1] = 93;
+    r->pTarget = enemy;
+    Creature* fallen = placeUnit(1, 2, 10, 18);
+    fallen->getStCreature()->nState = eSTATE_CREATURE_DIE;
+    gd->increaseDeathCreatureInfo(1);
+    for (int i = 0; i < 35; ++i) CreatureAI::checkAutoSkillTime(healer, 0.1f);
+    EXPECT_EQ(r->nNextState, eSTATE_CREATURE_SKILL);
+    r->nNextState = 0;
+    // The next wave takes the fallen mate off the field: nobody is left to revive.
+    gd->removeCreatureData(fallen, true);
+    EXPECT_EQ(gd->getDeathCreatureInfo(1), 0);
+    for (int i = 0; i < 60; ++i) CreatureAI::checkAutoSkillTime(healer, 0.1f);
+    EXPECT_EQ(r->nNextState, 0);
+}
+
 TEST(AutoSkill, PvpTeamCastsAtLeastOneAndAHalfSecondsApart) {
     vqtest::EngineHarness h;
     battletest::seedBattle(1700000000);
@@ -202,9 +225,9 @@ TEST(AutoSkill, PvpTeamCastsAtLeastOneAndAHalfSecondsApart) {
         }
     }
     ASSERT_GE(casts.size(), 6u);
-    // A mate listed after the caster charges again within the tick of the set-back, so its cast
-    // can follow 1.4 s later; one listed before it waits the full 1.5 s.
-    for (size_t k = 1; k < casts.size(); ++k) EXPECT_GE(casts[k].first - casts[k - 1].first, 14) << k;
+    // A mate set back does not charge again within the tick of the set-back, whether it is listed
+    // before or after the caster: the next cast comes 1.5 s later at the earliest.
+    for (size_t k = 1; k < casts.size(); ++k) EXPECT_GE(casts[k].first - casts[k - 1].first, 15) << k;
     // The member with the fewest casts goes first: the casts go round the team.
     for (size_t k = 3; k < casts.size(); ++k) EXPECT_EQ(casts[k].second, casts[k - 3].second) << k;
 }

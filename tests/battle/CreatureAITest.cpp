@@ -144,11 +144,14 @@ TEST(CreatureAI, PushDestinationSearch) {
     EXPECT_EQ(CreatureAI::startCollisionCheck(engine::Point(3, 4), -1).x, 3.f);
     EXPECT_EQ(CreatureAI::selectDestPos(3, 3, 20, 12, engine::Point()).x, 16.f);
     EXPECT_EQ(CreatureAI::selectDestPos(30, 30, 20, 12, engine::Point()).y, 15.f);
-    // Every cell taken: at most ten passes, then the last cell tried.
+    // Every cell taken: at most ten passes, then the last cell tried. From the second pass on the
+    // unit looks from the blocker's cell corner (16, 8) at the blocker under about 40 degrees, so
+    // every pass tries the cell on the blocker's left again.
     for (int cx = 0; cx < 12; ++cx)
         for (int cy = 0; cy < 6; ++cy) gd->setBattleBoard(cx, cy, 1, true);
     const engine::Point full = CreatureAI::startCollisionCheck(start, 1);
-    EXPECT_GE(full.x, 0.f);
+    EXPECT_EQ(full.x, 8.f);
+    EXPECT_EQ(full.y, 8.f);
 }
 
 TEST(CreatureAI, TargetByAggroThenDistance) {
@@ -243,4 +246,43 @@ TEST(CreatureAI, SeededFightAgainstTwoWavesRepeats) {
     // The golden outcome of this seed, the same in every build type.
     EXPECT_EQ(first.ticks, 132);
     EXPECT_EQ(first.partyHp, (std::vector<int>{1470, 1223, 2505}));
+}
+
+// The benchmark's fight with sprites on a field: the units walk, meet and push; after a tick's order
+// pass every sprite's order is 1 + the number of units higher up or as high and further right, and
+// the field draws its children in that order.
+TEST(CreatureAI, FightWithSpritesKeepsTheDrawingOrder) {
+    vqtest::EngineHarness h;
+    aitest::Ticker* field = aitest::runCreatureAI(h);
+    const std::vector<Creature*> units =
+        battletest::setUpMeleeFight({.reach = 5.f, .stagger = 4, .field = field});
+    std::vector<std::pair<int, int>> start;
+    for (Creature* c : units) start.emplace_back(c->getStCreature()->nTileX, c->getStCreature()->nTileY);
+    int orderChanges = 0;
+    std::vector<int> lastZ(units.size(), 0);
+    for (int t = 0; t < 200; ++t) {
+        aitest::tick(h);
+        // The tick's last pass ran before the last unit's step, which may have moved it.
+        CreatureAI::setZOrderAllCreature();
+        for (size_t i = 0; i < units.size(); ++i) {
+            const stCreature* r = units[i]->getStCreature();
+            int above = 0;
+            for (Creature* o : units) {
+                const stCreature* q = o->getStCreature();
+                above += o != units[i] &&
+                         (q->nTileY > r->nTileY || (q->nTileY == r->nTileY && q->nTileX > r->nTileX));
+            }
+            ASSERT_EQ(r->pSprite->getZOrder(), 1 + above) << "tick " << t << " unit " << i;
+            orderChanges += t > 0 && r->pSprite->getZOrder() != lastZ[i];
+            lastZ[i] = r->pSprite->getZOrder();
+        }
+        const auto& drawn = field->getChildren();
+        for (size_t k = 1; k < drawn.size(); ++k) ASSERT_LE(drawn[k - 1]->getZOrder(), drawn[k]->getZOrder());
+    }
+    int moved = 0;
+    for (size_t i = 0; i < units.size(); ++i)
+        moved +=
+            start[i] != std::make_pair(units[i]->getStCreature()->nTileX, units[i]->getStCreature()->nTileY);
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(orderChanges, 0);
 }

@@ -144,7 +144,8 @@ TEST(Creature, OverTimeEffectHitsTicksLeftPlusOneTimes) {
     ASSERT_EQ(u->getDotSkill().size(), 1u);
     EXPECT_EQ(u->getDotSkill()[0]->nTicksLeft, 4);
     EXPECT_EQ(u->getDotSkill()[0]->nAmount, -10);
-    const int afterCast = hp(u);  // the cast itself hit for the base value
+    const int afterCast = hp(u);
+    EXPECT_EQ(afterCast, 950);  // the cast itself hit for the base value
 
     // The caster leaves the battle and is freed: the ticks go on without it.
     gd->removeCreatureData(caster, true);
@@ -159,6 +160,24 @@ TEST(Creature, OverTimeEffectHitsTicksLeftPlusOneTimes) {
     }
     EXPECT_EQ(hitSteps, (std::vector<int>{4, 8, 12, 16, 20}));
     EXPECT_EQ(hp(u), afterCast - 50);
+    EXPECT_TRUE(u->getDotSkill().empty());
+}
+
+TEST(Creature, DamageTickThatTruncatesToNothingDoesNothing) {
+    vqtest::EngineHarness h;
+    battletest::seedBattle(1700000000);
+    TB_SKILL* dot = addSkill(50, 7);
+    dot->nValue = 3;  // 3 over five ticks: 0 a tick
+    dot->fDuration = 5.f;
+    dot->fInterval = 1.f;
+    Creature* u = addUnit(2, 2);
+    u->getStCreature()->setCurHP(500);
+    SkillMgr::getInstance()->useSkillWithTarget(u, 1, 50, 0, 1.f);
+    ASSERT_EQ(u->getDotSkill().size(), 1u);
+    EXPECT_EQ(u->getDotSkill()[0]->nAmount, 0);
+    EXPECT_EQ(hp(u), 497);  // the cast hit
+    for (int step = 0; step < 30; ++step) u->refreshDotSkill(0.25f);
+    EXPECT_EQ(hp(u), 497);
     EXPECT_TRUE(u->getDotSkill().empty());
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "BattleFixture.h"
 #include "battle/combat/DamageMgr.h"
 #include "core/IBattleLayer.h"
 #include "support/EngineHarness.h"
+#include "support/TableFixture.h"
 
 using battletest::addSkill;
 using battletest::addUnit;
@@ -198,13 +200,28 @@ TEST(Damage, HitsOnOneTarget) {
          0,
          990,
          -1},
-        {"a base value other than 0 is the cast hit's amount itself",
+        {"a base value other than 0 is the cast hit's amount itself, as damage",
          {.att = 100},
          {},
          900,
          0,
          [] {
              TB_SKILL* s = addSkill(10, 7);
+             s->nValue = 30;
+             s->fDuration = 5.f;
+             s->fInterval = 1.f;
+             return s->nID;
+         },
+         0,
+         870,
+         -1},
+        {"the cast hit of a heal over time heals its base value",
+         {.att = 100},
+         {},
+         900,
+         0,
+         [] {
+             TB_SKILL* s = addSkill(10, 8);
              s->nValue = 30;
              s->fDuration = 5.f;
              s->fInterval = 1.f;
@@ -249,20 +266,29 @@ TEST(Damage, HitsOnOneTarget) {
 TEST(Damage, EvadeChanceIsCappedAt80) {
     vqtest::EngineHarness h;
     battletest::seedBattle(1700000000);
-    // A seed whose evade draw (after the critical and guard draws) lands in 80..94.
-    long seed = 0;
-    for (;; ++seed) {
+    // An evade chance of 95 counts as 80, and a hit is evaded when the chance exceeds the roll: a
+    // roll of 79 evades, a roll of 80 hits.
+    const struct {
+        long roll;
+        int hp;
+    } cases[] = {{79, 1000}, {80, 900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roll);
+        // A seed whose evade draw (after the critical and guard draws) is the roll.
+        long seed = 0;
+        for (;; ++seed) {
+            Rand48::srand48(seed);
+            Rand48::lrand48();
+            Rand48::lrand48();
+            if (Rand48::lrand48() % 100 == c.roll) break;
+        }
+        GameDataMgr::getInstance()->initGameDataMgr();
+        Creature* a = addUnit(1, 1, {.att = 100});
+        Creature* t = addUnit(2, 2, {.evade = 95});
         Rand48::srand48(seed);
-        Rand48::lrand48();
-        Rand48::lrand48();
-        const long r = Rand48::lrand48() % 100;
-        if (r >= 80 && r < 95) break;
+        DamageMgr::getInstance()->calcDamageEnd(a, t, 1, 0, 0, 1.0f);
+        EXPECT_EQ(hp(t), c.hp);
     }
-    Creature* a = addUnit(1, 1, {.att = 100});
-    Creature* t = addUnit(2, 2, {.evade = 95});
-    Rand48::srand48(seed);
-    DamageMgr::getInstance()->calcDamageEnd(a, t, 1, 0, 0, 1.0f);
-    EXPECT_EQ(hp(t), 900);
 }
 
 TEST(Damage, SummariesTeamTotalsAndTheBattleLayer) {
@@ -329,4 +355,37 @@ TEST(Damage, AffinityBonusByTargetClass) {
         t->getStCreature()->nClass = c.cls;
         EXPECT_EQ(DamageMgr::getInstance()->calcDamage(a, t, nullptr, -100, 1.0f), c.amount) << c.cls;
     }
+}
+
+// Every unit skill of the development data, cast once with its own base value by a weak and a
+// strong caster, moves HP the way its kind says: hostile kinds never heal an enemy, friendly kinds
+// never hurt an ally.
+TEST(Damage, DevelopmentSkillsActAsTheirKindsSay) {
+    vqtest::EngineHarness h;
+    vqtest::TableFixture fx(std::string(VQ_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(fx.packed());
+    ASSERT_TRUE(fx.loadAll());
+    const std::set<int> hostile = {1, 3, 5, 7, 9, 10, 11, 13, 21, 23};
+    const std::set<int> friendly = {2, 4, 6, 8, 12, 22, 24};
+    int checked = 0;
+    for (const auto& [id, row] : TableMgr::getInstance()->m_mapSkill) {
+        const bool harms = hostile.count(row->nKind) > 0;
+        if (!harms && !friendly.count(row->nKind)) continue;
+        for (const int att : {1, 300}) {
+            SCOPED_TRACE("skill " + std::to_string(id) + ", caster ATT " + std::to_string(att));
+            GameDataMgr* gd = GameDataMgr::getInstance();
+            gd->initGameDataMgr();
+            battletest::seedBattle(1700000000);
+            Creature* caster = addUnit(1, 1, {.att = att});
+            Creature* target = addUnit(harms ? 2 : 1, 2);
+            target->getStCreature()->setCurHP(500);
+            DamageMgr::getInstance()->calcDamageEnd(caster, target, 1, id, 0, 1.0f);
+            if (harms)
+                EXPECT_LE(hp(target), 500);
+            else
+                EXPECT_GE(hp(target), 500);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }

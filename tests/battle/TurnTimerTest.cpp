@@ -12,7 +12,10 @@ TEST(TurnTimer, TimesOutOnTick600OncePerTurn) {
     TurnMgr* turn = TurnMgr::getInstance();
     turn->InitData(&layer);
 
-    // Outside the play state a drag does not start the timer.
+    // A layer without a node to tick on starts no turn; nor does one outside the play state.
+    turn->turnStart();
+    EXPECT_FALSE(turn->IsRunnigTime());
+    layer.node = aitest::battleNode(h);
     layer.state = 2;
     turn->turnStart();
     EXPECT_FALSE(turn->IsRunnigTime());
@@ -39,12 +42,22 @@ TEST(TurnTimer, TimesOutOnTick600OncePerTurn) {
         aitest::tick(h, 700);
         EXPECT_EQ(layer.timeOvers, round);
     }
+    // A time-out that ends the turn at once, from within the tick.
+    layer.endTurnOnTimeOver = true;
+    turn->turnStart();
+    aitest::tick(h, 600);
+    EXPECT_EQ(layer.timeOvers, 3);
+    EXPECT_EQ(layer.turnEnds, 3);
+    EXPECT_FALSE(turn->IsRunnigTime());
+    aitest::tick(h, 10);
+    EXPECT_EQ(layer.timeOvers, 3);
 }
 
 TEST(TurnTimer, EnemiesCountPlayerTurns) {
     vqtest::EngineHarness h;
     battletest::seedBattle(1700000000);
     RecordingLayer layer;
+    layer.node = aitest::battleNode(h);
     TurnMgr* turn = TurnMgr::getInstance();
     turn->InitData(&layer);
     battletest::addSkill(50, 4)->fDuration = 9.f;
@@ -92,5 +105,63 @@ TEST(TurnTimer, EnemiesCountPlayerTurns) {
             r->nNextState = 0;
             r->nPendingSkillID = 0;
         }
+    }
+}
+
+namespace {
+
+// A battle layer that is its own node, as the battle scenes are; it counts what reaches it in a
+// record that outlives it.
+struct Heard {
+    int calls = 0;
+    bool freed = false;
+};
+
+class NodeLayer : public engine::Layer, public IBattleLayer {
+public:
+    static NodeLayer* create(Heard* heard) {
+        auto* l = new NodeLayer();
+        l->heard_ = heard;
+        l->autorelease();
+        return l;
+    }
+    ~NodeLayer() override { heard_->freed = true; }
+    ViewBattleboard* getRefBattleBoard() override { return nullptr; }
+    engine::Node* getBattleLayerNode() override { return this; }
+    int getGameState() const override { return 3; }
+    void turnStart(float) override { ++heard_->calls; }
+    void turnEnd() override { ++heard_->calls; }
+    void turnTimeOver(bool) override { ++heard_->calls; }
+
+private:
+    Heard* heard_ = nullptr;
+};
+
+}  // namespace
+
+TEST(TurnTimer, LayerRemovedMidTurnHearsNothingMore) {
+    vqtest::EngineHarness h;
+    TurnMgr* turn = TurnMgr::getInstance();
+    for (const bool cleanup : {true, false}) {
+        SCOPED_TRACE(cleanup ? "removed with cleanup" : "removed without cleanup");
+        Heard heard;
+        NodeLayer* layer = NodeLayer::create(&heard);
+        h.runLayer(layer);
+        turn->InitData(layer);
+        turn->turnStart();
+        ASSERT_TRUE(turn->IsRunnigTime());
+        EXPECT_EQ(heard.calls, 1);
+        h.advance(10.f);
+        layer->removeFromParentAndCleanup(cleanup);
+        h.step();
+        ASSERT_TRUE(heard.freed);
+        heard.calls = 0;
+        h.advance(61.f);  // past the turn's time-out
+        EXPECT_EQ(heard.calls, 0);
+        // As the battle layer does when it goes; the next battle binds afresh.
+        turn->InitData(nullptr);
+        EXPECT_FALSE(turn->IsRunnigTime());
+        turn->turnStart();
+        EXPECT_FALSE(turn->IsRunnigTime());
     }
 }

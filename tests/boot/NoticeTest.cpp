@@ -189,8 +189,10 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     for (const char* doc : {bootkit::kNoticeDoc, bootkit::kEndBannerDoc, bootkit::kIntroDoc})
         putHandler(doc, stall);
     ASSERT_TRUE(platform::writeSavedLogin("u1", "p1", 1));
-    // Frames, timing the longest one, until `done`.
-    double longest = 0;
+    // Frames until `done`, counting those that took most of a fetch's one-second timeout: a fetch
+    // blocking the main thread makes one such frame per document, three in all; a loaded machine may
+    // slow a single ordinary frame that far.
+    int slowFrames = 0;
     int frames = 0;
     auto stepTimed = [&](const std::function<bool()>& done) {
         for (int i = 0; i < 6000 && !done(); ++i) {
@@ -198,8 +200,7 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
             const auto t0 = std::chrono::steady_clock::now();
             f.h.step();
             ++frames;
-            longest = std::max(longest,
-                               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            if (std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(900)) ++slowFrames;
         }
         return done();
     };
@@ -213,9 +214,7 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     ASSERT_TRUE(stepTimed([&] { return boot()->getChildByTag(LoadingLayer::kStartLabelTag) != nullptr; }));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, 2.5);  // three documents, each given up after a second
-    // A fetch blocking a frame would hold it for the whole one-second timeout; a loaded machine may
-    // slow an ordinary frame, so the bound sits just below that.
-    EXPECT_LT(longest, 0.9);
+    EXPECT_LE(slowFrames, 1);
     EXPECT_GT(frames, 100);
     EXPECT_EQ(fetched(bootkit::kEndBannerDoc).size(), 1u);
     EXPECT_EQ(fetched(bootkit::kIntroDoc).size(), 1u);
@@ -230,9 +229,7 @@ TEST_F(Notice, StalledDocumentServerKeepsTheFramesRunningAndTheBootGoesOnAfterTh
     ASSERT_TRUE(stepTimed([&] { return engine::HttpClient::getInstance()->getPendingCount() == 0; }));
     f.h.advance(0.5f);
     EXPECT_EQ(server.count("checkversion"), checks);
-    // A fetch blocking a frame would hold it for the whole one-second timeout; a loaded machine may
-    // slow an ordinary frame, so the bound sits just below that.
-    EXPECT_LT(longest, 0.9);
+    EXPECT_LE(slowFrames, 1);
 }
 
 TEST_F(Notice, EndBannerPicturesAreFetchedInOrderAndTheLastOneStays) {

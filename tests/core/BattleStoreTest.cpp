@@ -147,7 +147,30 @@ TEST(BattleStore, UnitsTargetsAndThePool) {
     delete archer;
 }
 
-TEST(BattleStore, RemovingDeadUnitsKeepsTheDeadCounters) {
+TEST(BattleStore, AUnitRemovedTwiceIsPooledAndLetGoOfOnce) {
+    vqtest::EngineHarness h;
+    GameDataMgr* game = GameDataMgr::getInstance();
+    for (bool toPool : {true, false}) {
+        auto* sprite = SpriteAnim::create();
+        ASSERT_NE(sprite, nullptr);
+        sprite->retain();  // the test's own reference
+        auto* unit = new FakeCreature(1, 7);
+        unit->record.pSprite = sprite;
+        game->setCreatureData(unit);
+        game->removeCreatureData(unit, toPool);
+        game->removeCreatureData(unit, toPool);
+        EXPECT_EQ(game->m_vecReleasePool.size(), toPool ? 1u : 0u);
+        g_destroyed = 0;
+        game->clearReleaseCreaturePool();
+        if (!toPool) delete unit;  // the caller kept it
+        EXPECT_EQ(g_destroyed, 1) << toPool;
+        h.step();  // drains the pool's reference
+        EXPECT_EQ(sprite->getReferenceCount(), 1u) << toPool;
+        sprite->release();
+    }
+}
+
+TEST(BattleStore, RemovingADeadUnitLowersItsTeamsDeadCount) {
     vqtest::EngineHarness h;
     GameDataMgr* game = GameDataMgr::getInstance();
     game->initGameDataMgr();
@@ -155,17 +178,34 @@ TEST(BattleStore, RemovingDeadUnitsKeepsTheDeadCounters) {
                                         new FakeCreature(2, 0), new FakeCreature(2, 0),
                                         new FakeCreature(2, 0)};
     for (FakeCreature* u : units) game->setCreatureData(u);
-    // One hero and two enemies fall and are taken off the field.
+    // One hero and two enemies fall; the hero and one enemy are taken off the field.
     for (FakeCreature* dead : {units[0], units[2], units[3]}) {
+        dead->record.nState = 13;
         game->increaseDeathCreatureInfo(dead->record.nTeam);
-        game->removeCreatureData(dead, true);
     }
-    EXPECT_EQ(game->getDeathCreatureInfo(1), 1);
-    EXPECT_EQ(game->getDeathCreatureInfo(2), 2);
-    EXPECT_EQ(game->getDeathCreatureInfo(7), 2) << "any other team value is the other side";
-    EXPECT_EQ(game->getCreatureDataSize(), 2);
+    game->removeCreatureData(units[0], true);
+    game->removeCreatureData(units[2], true);
+    EXPECT_EQ(game->getDeathCreatureInfo(1), 0);
+    EXPECT_EQ(game->getDeathCreatureInfo(2), 1);
+    EXPECT_EQ(game->getDeathCreatureInfo(7), 1) << "any other team value is the other side";
+    EXPECT_EQ(game->getCreatureDataSize(), 3);
+    // A living unit leaves the counts alone; a unit no longer listed is not counted twice; a count
+    // already at 0 stays there.
+    game->removeCreatureData(units[4], false);
+    EXPECT_EQ(game->getDeathCreatureInfo(2), 1);
+    game->removeCreatureData(units[3], false);
+    EXPECT_EQ(game->getDeathCreatureInfo(2), 0);
+    game->increaseDeathCreatureInfo(2);
+    game->removeCreatureData(units[3], false);
+    EXPECT_EQ(game->getDeathCreatureInfo(2), 1);
+    units[1]->record.nState = 13;
+    game->removeCreatureData(units[1], false);
+    EXPECT_EQ(game->getDeathCreatureInfo(1), 0);
+    EXPECT_EQ(game->getCreatureDataSize(), 0);
+    for (FakeCreature* kept : {units[1], units[3], units[4]}) delete kept;
     game->clearReleaseCreaturePool();
-    EXPECT_EQ(game->getDeathCreatureInfo(1), 1);
+    EXPECT_EQ(game->getDeathCreatureInfo(1), 0);
+    game->increaseDeathCreatureInfo(1);
 
     game->decreaseDeathCreatureInfo(1);  // a revive
     game->decreaseDeathCreatureInfo(1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Common.h"
 #include "core/TableMgr.h"
 
@@ -72,9 +74,10 @@ TEST(Formulas, HeroStatsByLevelGradeAndEnchant) {
         int att, def, hp;
     } cases[] = {
         // The power is taken in double and narrowed, each product rounded to float before its sum:
-        // a double-precision sum would give 208 ATT here.
-        {9, 1, 3, 0, 207, 199, 157},  {9, 1, 3, 1, 227, 218, 172},  // grade 3: +10 %
-        {9, 1, 0, 1, 217, 208, 164},                                // grade 0 uses the grade-1 column (5 %)
+        // here a double-precision sum would give 232 ATT and 170 HP.
+        {10, 1, 3, 0, 233, 214, 171}, {9, 1, 3, 0, 207, 199, 157},
+        {9, 1, 3, 1, 227, 218, 172},   // grade 3: +10 %
+        {9, 1, 0, 1, 217, 208, 164},   // grade 0 uses the grade-1 column (5 %)
         {9, 1, 12, 1, 269, 258, 204},  // grade 12 uses the grade-10 column (30 %)
         {9, 1, 3, 2, 207, 199, 157},   // no enchant row: no bonus
         {17, 1, 3, 0, 480, 344, 304}, {1, 1, 3, 0, 101, 105, 100},  // L = 1: base + m + k
@@ -88,6 +91,39 @@ TEST(Formulas, HeroStatsByLevelGradeAndEnchant) {
         EXPECT_EQ(Common::caculate_Attack(&tables.hero, c.level, true, c.enchant), c.att);
         EXPECT_EQ(Common::caculate_defnece(&tables.hero, c.level, true, c.enchant), c.def);
         EXPECT_EQ(Common::caculate_HP(&tables.hero, c.level, false, c.enchant), c.hp);
+    }
+}
+
+TEST(Formulas, HeroStatsOutsideTheNumbers) {
+    FormulaTables tables;
+    TableMgr* t = TableMgr::getInstance();
+    // ATT: k 5, e -1, m 2; DEF: k 2, e 1.5, m 3; HP: k 0.1, e 2, m 0.7.
+    TB_LEVELUP odd = {0, 5.f, -1.f, 2.f, 2.f, 1.5f, 3.f, 0.1f, 2.f, 0.7f};
+    t->m_mapLevelUp[8] = &odd;
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    TB_ENCHANTGOLD top = {{}, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100}};
+    t->m_mapEnchantGold[kMax] = &top;
+    struct Case {
+        const char* name;
+        int base, growthKey, level, enchant;
+        int att, def, hp;
+    } cases[] = {
+        // A power without a value adds no growth: ATT at L = 0 to the power -1; DEF at L = -1 to
+        // the power 1.5 (ATT and HP there have finite powers and grow as usual).
+        {"level 0 to a negative power", 100, 8, 0, 0, 100, 100, 100},
+        {"level -1 to a fractional power", 100, 8, -1, 0, 93, 100, 100},
+        {"a huge level", 100, 7, kMax, 0, kMax, kMax, kMax},
+        {"an enchant bonus past the top", kMax - 5, 99, 1, 1, kMax, kMax, kMax},
+        {"an enchant bonus past the bottom", kMin + 5, 99, 1, 1, kMin, kMin, kMin},
+        {"enchant level INT_MAX", 2000000000, 99, 1, kMax, kMax, kMax, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables.hero.nBaseATT = tables.hero.nBaseDEF = tables.hero.nBaseHP = c.base;
+        tables.hero.nGrowthKey = c.growthKey;
+        EXPECT_EQ(Common::caculate_Attack(&tables.hero, c.level, true, c.enchant), c.att);
+        EXPECT_EQ(Common::caculate_defnece(&tables.hero, c.level, true, c.enchant), c.def);
+        EXPECT_EQ(Common::caculate_HP(&tables.hero, c.level, true, c.enchant), c.hp);
     }
 }
 

@@ -115,10 +115,30 @@ TEST(GameState, SettersWriteTheStore) {
     GameDataMgr* game = GameDataMgr::getInstance();
     engine::UserDefault* store = engine::UserDefault::getInstance();
 
+    // What an ignored index must leave alone: the eight flags, both volumes and their stored keys.
+    const auto settings = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 8; ++i) {
+            const char* key = g_szGameSetUp[i];
+            out.push_back(std::to_string(game->getGameSetupData(i)) + std::to_string(store->hasKey(key)) +
+                          std::to_string(store->getBoolForKey(key, false)));
+        }
+        for (int i = 2; i < 4; ++i) {
+            const char* key = g_szSoundSetUp[i];
+            out.push_back(std::to_string(game->getSoundVolume(i)) + std::to_string(store->hasKey(key)) +
+                          std::to_string(store->getFloatForKey(key, -1.f)));
+        }
+        return out;
+    };
+
     game->setGameSetupData(2, false);
     EXPECT_FALSE(store->getBoolForKey("show_battleemoticon", true));
+    game->setGameSetupData(7, true);
+    game->setSoundVolume(2, 0.3f);
+    game->setSoundVolume(3, 0.4f);
+    const std::vector<std::string> before = settings();
     game->setGameSetupData(8, false);
-    EXPECT_FALSE(store->hasKey("8"));
+    EXPECT_EQ(settings(), before);
 
     // Messenger messages stay on while blocked.
     game->setblockMessage(true);
@@ -147,9 +167,10 @@ TEST(GameState, SettersWriteTheStore) {
     EXPECT_FLOAT_EQ(store->getFloatForKey("bgm_mute", -1.f), 0.61f);
     game->setSoundVolume(3, 0.2f);
     EXPECT_FLOAT_EQ(store->getFloatForKey("effect_mute", -1.f), 0.2f);
+    const std::vector<std::string> volumes = settings();
     game->setSoundVolume(4, 0.9f);
     EXPECT_FLOAT_EQ(game->getSoundVolume(4), 0.f);
-    EXPECT_FALSE(store->hasKey("bgm_volume_4"));
+    EXPECT_EQ(settings(), volumes);
 
     game->setNonePuzzleModeActive(true);
     EXPECT_TRUE(store->getBoolForKey("nonepuzzleactivemode", false));

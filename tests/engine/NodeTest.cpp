@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/EngineHarness.h"
 
 using namespace engine;
@@ -33,6 +36,56 @@ TEST(Node, EqualZKeepsInsertionOrderAcrossReorders) {
     EXPECT_EQ(parent->getChildren()[0], a);
     EXPECT_EQ(parent->getChildren()[1], b);
     EXPECT_EQ(parent->getChildren()[2], c);
+}
+
+// Children stay in drawing order, z ascending and ties in order of arrival, through a long seeded
+// run of additions, reorders (many to the z a child already has) and removals, checked against a
+// plain sort of what was done.
+TEST(Node, ChildrenStayInZThenArrivalOrderThroughChanges) {
+    EngineHarness h;
+    Node* parent = Node::create();
+    struct Kept {
+        Node* node;
+        int z;
+        int arrival;
+    };
+    std::vector<Kept> kept;
+    int arrivals = 0;
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const unsigned op = next(10);
+        if (op < 3 || kept.empty()) {
+            Node* n = Node::create();
+            const int z = static_cast<int>(next(7)) - 3;
+            parent->addChild(n, z);
+            kept.push_back({n, z, arrivals++});
+        } else if (op < 9) {
+            Kept& k = kept[next(static_cast<unsigned>(kept.size()))];
+            const int z = op < 6 ? k.z : static_cast<int>(next(7)) - 3;
+            if (op % 2)
+                parent->reorderChild(k.node, z);
+            else
+                k.node->setZOrder(z);
+            k.z = z;
+        } else {
+            const size_t i = next(static_cast<unsigned>(kept.size()));
+            parent->removeChild(kept[i].node);
+            kept.erase(kept.begin() + static_cast<long>(i));
+        }
+        std::vector<Kept> expected = kept;
+        std::stable_sort(expected.begin(), expected.end(), [](const Kept& a, const Kept& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        });
+        ASSERT_EQ(parent->getChildrenCount(), expected.size()) << step;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(parent->getChildren()[i], expected[i].node) << "step " << step << " place " << i;
+            ASSERT_EQ(parent->getChildren()[i]->getZOrder(), expected[i].z);
+        }
+    }
 }
 
 TEST(Node, SpaceConversionsFollowAncestors) {

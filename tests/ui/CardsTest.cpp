@@ -181,6 +181,34 @@ TEST(SpriteHeroCard, FilledCardLayout) {
     EXPECT_EQ(card->getBackground()->getPosition(), Point(0, 5));
 }
 
+// A hero that left the party keeps its stale flag in the record: marking it in use shows the in-use
+// badge only; and either setter shows its badge as the record says even under an overlay.
+TEST(SpriteHeroCard, EachBadgeSetterTouchesItsOwnBadge) {
+    CardFixture f;
+    stInvenCharacterInfo* record = f.hero(7, 201);
+    SpriteHeroCard* card = SpriteHeroCard::createHerocard(record, false, nullptr, nullptr);
+    f.screen->addChild(card);
+    Node* party = childTagged(card->getBackground(), SpriteHeroCard::kTagParty);
+    Node* use = childTagged(card->getBackground(), SpriteHeroCard::kTagUse);
+    record->bParty = true;
+    card->setOnUse(true);
+    EXPECT_TRUE(use->isVisible());
+    EXPECT_FALSE(party->isVisible());
+    card->setOnUse(false);
+    card->setOnParty(true, 0);
+    EXPECT_TRUE(party->isVisible());
+    card->setOnParty(false, 0);
+    record->bUse = true;
+    EXPECT_FALSE(use->isVisible());
+
+    card->addExternalImage(Sprite::create("Images/lobby_ui/common/scard/dark.png"));
+    card->setOnParty(true, 0);
+    EXPECT_TRUE(party->isVisible());
+    EXPECT_FALSE(use->isVisible());
+    card->setOnUse(true);
+    EXPECT_TRUE(use->isVisible());
+}
+
 TEST(SpriteHeroCard, ToggleModeStopsAtTheLimit) {
     CardFixture f;
     GameDataMgr* game = GameDataMgr::getInstance();

@@ -601,7 +601,10 @@ void Creature::refreshDotSkill(float dt) {
         d->fNextTick = d->fInterval;
         // The caster may have left the battle since the effect was set: the tick then has none.
         Creature* caster = findInBattle(d->nCasterID);
-        DamageMgr::getInstance()->calcDamageEnd(caster, this, 1, d->nSkillID, d->nAmount, 1.0f);
+        // A damage tick whose share truncated to 0 does nothing: handed on as 0 it would stand for
+        // the row's base value.
+        if (d->nAmount != 0 || skillRow(d->nSkillID)->nKind != 7)
+            DamageMgr::getInstance()->calcDamageEnd(caster, this, 1, d->nSkillID, d->nAmount, 1.0f);
         if (i < m_vecDotSkill.size() && m_vecDotSkill[i] == d && d->nTicksLeft < 0) {
             delete d;
             m_vecDotSkill.erase(m_vecDotSkill.begin() + static_cast<long>(i));

@@ -172,6 +172,9 @@ public:
     std::map<int, float> m_mapAggro;
     std::map<eSUB_STATE_CREATURE, stCreatureSubState*> m_mapSubState;
     bool m_bGameEndObject = false;
+    // PvP: a team mate's automatic cast set this unit's skill 1 back before its own check of the
+    // tick; that check skips its charge, so the spacing holds whatever the list order.
+    bool m_bSkill1SetBack = false;
 
 private:
     Creature();

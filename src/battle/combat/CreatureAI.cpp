@@ -1,5 +1,6 @@
 #include "battle/combat/CreatureAI.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -599,17 +600,32 @@ void CreatureAI::stopAllAction(bool pause) {
 }
 
 void CreatureAI::setZOrderAllCreature() {
+    // A unit's order is 1 + the number of units standing higher, or as high and further right: its
+    // rank among the units sorted from the top right, units on one tile sharing a rank. It runs
+    // once per unit and tick, so it sorts instead of comparing every pair, and an unchanged order
+    // costs the sprite's parent nothing. The buffer is reused: the AI runs on the main thread only.
+    struct Place {
+        int y, x;
+        stCreature* record;
+    };
+    static std::vector<Place> places;
+    places.clear();
     GameDataMgr* g = gd();
     const int n = g->getCreatureDataSize();
+    bool drawn = false;
     for (int i = 0; i < n; ++i) {
-        stCreature* r = rec(unitAt(i));
-        if (!r || !r->pSprite) continue;
-        int above = 0;
-        for (int j = 0; j < n; ++j) {
-            const stCreature* o = rec(unitAt(j));
-            if (!o || j == i) continue;
-            if (o->nTileY > r->nTileY || (o->nTileY == r->nTileY && o->nTileX > r->nTileX)) ++above;
+        if (stCreature* r = rec(unitAt(i))) {
+            places.push_back({r->nTileY, r->nTileX, r});
+            drawn = drawn || r->pSprite;
         }
-        r->pSprite->setZOrder(1 + above);
+    }
+    if (!drawn) return;
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.y != b.y ? a.y > b.y : a.x > b.x; });
+    size_t rank = 0;
+    for (size_t k = 0; k < places.size(); ++k) {
+        const Place& p = places[k];
+        if (k > 0 && (p.y != places[k - 1].y || p.x != places[k - 1].x)) rank = k;
+        if (p.record->pSprite) p.record->pSprite->setZOrder(1 + static_cast<int>(rank));
     }
 }

@@ -47,9 +47,11 @@ void CreatureAI::checkAutoSkillTime(Creature* unit, float dt) {
     if (!r) return;
     GameDataMgr* g = gd();
     const float charge = doubleSpeed() ? dt * 2.f : dt;
+    const bool setBack = unit->m_bSkill1SetBack;
+    unit->m_bSkill1SetBack = false;
 
     if (g->m_nGameMode == 2 && r->nSkillID[0] != 0) {
-        if (r->pTarget) r->fSkillCoolTime[0] += charge;
+        if (r->pTarget && !setBack) r->fSkillCoolTime[0] += charge;
         const TB_SKILL* row = skillRow(r->nSkillID[0]);
         if (row && !reviveWithNobodyDead(row, r->nTeam)) {
             bool yield = false;
@@ -76,13 +78,18 @@ void CreatureAI::checkAutoSkillTime(Creature* unit, float dt) {
                 }
                 ++r->nSkill1UseCount;
                 (void)cast;
+                // Mates after this unit in the list have their check of this tick still to come.
+                bool later = false;
                 for (int i = 0; i < g->getCreatureDataSize(); ++i) {
                     auto* o = static_cast<Creature*>(g->getCreatureData(i));
                     stCreature* ro = o ? o->getStCreature() : nullptr;
+                    if (o == unit) later = true;
                     if (!ro || o == unit || ro->nTeam != r->nTeam) continue;
                     const TB_SKILL* theirs = skillRow(ro->nSkillID[0]);
-                    if (theirs && theirs->fCooldown - ro->fSkillCoolTime[0] < kPvpSpacing)
+                    if (theirs && theirs->fCooldown - ro->fSkillCoolTime[0] < kPvpSpacing) {
                         ro->fSkillCoolTime[0] = theirs->fCooldown - kPvpSpacing;
+                        if (later) o->m_bSkill1SetBack = true;
+                    }
                 }
             }
         }

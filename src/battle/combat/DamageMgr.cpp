@@ -98,8 +98,10 @@ void DamageMgr::calcDamageEnd(Creature* attacker, Creature* target, int count, i
             applyFx(target->getStCreature(), row->nEffect, eORDER_FX_HIT, Point(0.f, 0.f));
     }
     if (value == 0) {
+        // Over-time damage rows keep their base value positive; the hit takes it as damage, as the
+        // ticks do.
         if (row)
-            value = row->nValue;
+            value = row->nKind == 7 ? -row->nValue : row->nValue;
         else
             value = attacker && attacker->getStCreature() ? -attacker->getStCreature()->getATT() : 0;
     }

@@ -6,15 +6,35 @@
 #include "core/GameDataMgr.h"
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
+#include "engine/Node.h"
 
 namespace {
 
 constexpr int kPlayState = 3;
 constexpr float kTick = 0.1f;
 
-engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
+// The turn's 0.1 s tick, scheduled on a child of the battle layer's node: the layer's cleanup ends
+// it, so a battle left mid-turn never ticks into a freed layer.
+class TurnTicker : public engine::Node {
+public:
+    static TurnTicker* create() {
+        auto* t = new TurnTicker();
+        t->autorelease();
+        return t;
+    }
+    const char* getTypeName() const override { return "TurnTicker"; }
+    void start() { schedule(schedule_selector(TurnTicker::tick), kTick); }
+
+private:
+    void tick(float dt) {
+        // A layer freed without cleanup leaves the ticker an orphan: its layer is gone.
+        if (!getParent()) {
+            unscheduleAllSelectors();
+            return;
+        }
+        TurnMgr::getInstance()->runnigTurn(dt);
+    }
+};
 
 }  // namespace
 
@@ -23,8 +43,16 @@ TurnMgr* TurnMgr::getInstance() {
     return instance;
 }
 
+void TurnMgr::dropTicker() {
+    if (!m_pTicker) return;
+    m_pTicker->unscheduleAllSelectors();
+    m_pTicker->removeFromParent();
+    m_pTicker->release();
+    m_pTicker = nullptr;
+}
+
 void TurnMgr::InitData(IBattleLayer* layer) {
-    if (m_bRunning) scheduler()->unscheduleSelector(schedule_selector(TurnMgr::runnigTurn), this);
+    dropTicker();
     m_pLayer = layer;
     m_fTurnTime = 60.f;
     m_fElapsed = 0.f;
@@ -33,17 +61,24 @@ void TurnMgr::InitData(IBattleLayer* layer) {
 
 void TurnMgr::turnStart() {
     if (!m_pLayer || m_pLayer->getGameState() != kPlayState || m_bRunning) return;
+    engine::Node* node = m_pLayer->getBattleLayerNode();
+    if (!node) return;
+    dropTicker();
+    TurnTicker* ticker = TurnTicker::create();
+    ticker->retain();  // ours, so that the pointer outlives a layer freed under it
+    m_pTicker = ticker;
+    node->addChild(ticker);
+    ticker->start();
     m_bRunning = true;
     m_bTimeOver = false;
     m_fElapsed = 0.f;
-    scheduler()->scheduleSelector(schedule_selector(TurnMgr::runnigTurn), this, kTick, false);
     m_pLayer->turnStart(m_fTurnTime);
 }
 
 void TurnMgr::turnEnd() {
     if (!m_bRunning) return;
     m_bRunning = false;
-    scheduler()->unscheduleSelector(schedule_selector(TurnMgr::runnigTurn), this);
+    dropTicker();
     m_fElapsed = 0.f;
     if (m_pLayer) m_pLayer->turnEnd();
 }

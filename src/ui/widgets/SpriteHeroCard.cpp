@@ -276,15 +276,21 @@ void SpriteHeroCard::refreshBadges() {
         use->setVisible(record && record->bUse && !overlay);
 }
 
+// Each setter shows its own badge as the record says, overlay or not, and leaves the other alone:
+// the record's other flag may be stale (the in-party flag outlives a hero's leaving the party).
 void SpriteHeroCard::setOnParty(bool inParty, int slot) {
     (void)slot;
-    if (stInvenCharacterInfo* record = getCharacterInfo()) record->bParty = inParty;
-    refreshBadges();
+    stInvenCharacterInfo* record = getCharacterInfo();
+    if (record) record->bParty = inParty;
+    if (Node* badge = m_pBackground ? m_pBackground->getChildByTag(kTagParty) : nullptr)
+        badge->setVisible(record && record->bParty);
 }
 
 void SpriteHeroCard::setOnUse(bool inUse) {
-    if (stInvenCharacterInfo* record = getCharacterInfo()) record->bUse = inUse;
-    refreshBadges();
+    stInvenCharacterInfo* record = getCharacterInfo();
+    if (record) record->bUse = inUse;
+    if (Node* badge = m_pBackground ? m_pBackground->getChildByTag(kTagUse) : nullptr)
+        badge->setVisible(record && record->bUse);
 }
 
 void SpriteHeroCard::addNewImage(bool on) {

@@ -1,0 +1,76 @@
+// Every picture name the code composes from a pattern is listed in the asset manifest, for every
+// value the pattern takes. A screen that composes picture names adds its patterns to the table.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/AssetManifest.h"
+#include "ui/WidgetKit.h"
+
+namespace {
+
+struct Pattern {
+    const char* pattern;                      // one "%d" or "%s", or none for a fixed name
+    std::vector<std::pair<int, int>> ranges;  // inclusive; empty for a fixed name or a word list
+    std::vector<const char*> words = {};      // the values of a "%s"
+    const char* kind = "image";
+};
+
+const Pattern kPatterns[] = {
+    // Grade badges of the hero cards (grades 1..10; kind 2 has its own picture).
+    {"Images/lobby_ui/lobby/main_star%d.png", {{1, 10}}},
+    {"Images/lobby_ui/lobby/main_star6_kelvor.png", {}},
+    // Extra-slot badges of the equipment slot.
+    {"Images/lobby_ui/equip/item_slot_%d.png", {{1, 10}}},
+    // The currency caption by language.
+    {"Images/lobby_ui/shop/store_text_krw.png", {}},
+    {"Images/lobby_ui/shop/store_text_yen.png", {}},
+    {"Images/lobby_ui/shop/store_text_usd.png", {}},
+    // Battle HUD: card frames and skill-name backdrops by attribute, mission gem icons, emoticon and
+    // spell sheets.
+    {"Images/play/skillframe/gem_%s_1.png", {}, {"b", "r", "y", "g"}},
+    {"Images/skill_name/play_skillpopup_%sbg.png", {}, {"blue", "red", "yellow", "green"}},
+    {"Images/mission/%s.png", {}, {"blue", "red", "yellow", "green", "purple", "turn"}},
+    {"Images/emotion/emoticon_%d.plist", {{2, 2}, {8, 9}}, {}, "frames"},
+    {"Images/fx/spell/activespell.plist", {}, {}, "frames"},
+    {"Images/fx/hpbar/hpbar.plist", {}, {}, "frames"},
+};
+
+std::vector<std::string> namesOf(const Pattern& p) {
+    std::vector<std::string> names;
+    for (const char* word : p.words) {
+        char name[256];
+        std::snprintf(name, sizeof name, p.pattern, word);
+        names.emplace_back(name);
+    }
+    if (!p.words.empty()) return names;
+    if (p.ranges.empty()) return {p.pattern};
+    for (const auto& [first, last] : p.ranges) {
+        for (int v = first; v <= last; ++v) {
+            char name[256];
+            std::snprintf(name, sizeof name, p.pattern, v);
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(ProjectManifest, ListsEveryComposedPictureName) {
+    engine::AssetManifest* manifest = engine::AssetManifest::getInstance();
+    manifest->loadFromString(uikit::projectManifest());
+    ASSERT_GT(manifest->size(), 0u);
+    for (const Pattern& p : kPatterns) {
+        SCOPED_TRACE(p.pattern);
+        for (const std::string& name : namesOf(p)) {
+            const engine::AssetEntry* entry = manifest->find(name);
+            ASSERT_NE(entry, nullptr) << name << " is not in assets/manifest.tsv";
+            EXPECT_TRUE(entry->isKind(p.kind)) << name;
+        }
+    }
+}
