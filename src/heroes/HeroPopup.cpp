@@ -13,3 +13,6 @@ HeroPopup* HeroPopup::Create_Popup(engine::Node* parent, stInvenCharacterInfo* i
 
 void HeroPopup::destroySkillPopup(engine::Ref*) {}
 void HeroPopup::changeSkillPopupEffect() {}
+
+// Called by the lobby's back key.
+void HeroPopup::destroyHeroPopup(engine::Ref*) {}

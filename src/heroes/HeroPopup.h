@@ -18,4 +18,7 @@ public:
     // change effect on the popup once the new skill is stored.
     void destroySkillPopup(engine::Ref* sender);
     void changeSkillPopupEffect();
+
+    // ---- Called by the lobby's back key; empty until the hero popup lands ----
+    void destroyHeroPopup(engine::Ref* sender);
 };

@@ -5,3 +5,6 @@
 InventoryMgr* InventoryMgr::getInstance() { return nullptr; }
 void InventoryMgr::initInventory(bool) {}
 void InventoryMgr::reloadInventory() {}
+
+// Called by the lobby tutorial.
+int InventoryMgr::getShownCardCount() const { return 0; }

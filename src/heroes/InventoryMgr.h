@@ -12,4 +12,8 @@ public:
 
     // Rebuilds the grid's cards from the hero inventory.
     void reloadInventory();
+
+    // ---- Called by the lobby tutorial; 0 until the hero grid lands ----
+    // The number of hero cards the grid shows.
+    int getShownCardCount() const;
 };

@@ -11,4 +11,8 @@ public:
     void setBackPosition(const engine::Point& point);
     void reloadPartyInfo();
     void updateInvenSize();
+
+    // ---- Called by the lobby tutorial; empty until the hero screen lands ----
+    // Shows the screen's tutorial finger at (x, y), or removes it.
+    void addTutorialFinger(bool show, float x, float y);
 };
