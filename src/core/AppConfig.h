@@ -25,6 +25,8 @@ inline constexpr const char* kSupportUrl = "SUPPORT_URL";
 inline constexpr const char* kCouponUrl = "COUPON_URL";
 inline constexpr const char* kPrologueUrl = "PROLOGUE_URL";
 inline constexpr const char* kCommunityUrl = "COMMUNITY_URL";
+// The photo the area detail panel asks for when a ranking entry has none; empty: none is asked.
+inline constexpr const char* kDefaultPhotoUrl = "DEFAULT_PHOTO_URL";
 // Seconds a boot document (notice, banners, version file) may take in all; package transfers have
 // no such cap.
 inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";
