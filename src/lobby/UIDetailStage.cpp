@@ -1,6 +1,7 @@
 #include "lobby/UIDetailStage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/AppConfig.h"
@@ -196,8 +197,8 @@ void UIDetailStage::CallbackClickSubPoint(Ref* sender) {
 
 void UIDetailStage::checkRankReply(float) {
     const HttpMgr::TagReply r = HttpMgr::getInstance()->getTagReply("getrank");
-    // Another request's reply is not this panel's.
-    if (r.serial != m_nRankSerial || !r.arrived) return;
+    // Another request's reply is not this panel's; a lost request the player gave up ends the wait.
+    if (r.serial != m_nRankSerial || (r.pending && !r.arrived)) return;
     unschedule(schedule_selector(UIDetailStage::checkRankReply));
     removeSpinner();
     if (r.readable && r.hasReturnCode && r.returnCode == 1) SetUserRank();
@@ -230,16 +231,23 @@ void UIDetailStage::SetUserRank() {
         holder->setContentSize(Size(80, 80));
         holder->setPosition(Point(20, 60));
         entry->addChild(holder);
-        // An entry without a photo address asks for the configured default one (none: nothing).
-        std::string url = rank->szKakaoProfileURL;
+        // The social friend's photo and nickname; without an address the configured default one is
+        // asked for (none configured: nothing).
+        std::string name(rank->szName, strnlen(rank->szName, sizeof rank->szName));
+        std::string url;
+        if (const stKakaoFriendInfo* kakao = gd->getFriendKakaoWithUserID(
+                std::string(rank->szUserID, strnlen(rank->szUserID, sizeof rank->szUserID)))) {
+            name.assign(kakao->szNickName, strnlen(kakao->szNickName, sizeof kakao->szNickName));
+            url = kakao->strProfileURL;
+        }
         if (url.empty()) url = AppConfig::get(AppConfig::kDefaultPhotoUrl);
         m_queHttpRequest().getProfileImageAtUrl(
             holder, url, [holder](Sprite* photo) { ProfilePhotoLoader::stretchInto(holder, photo); });
         lobbykit_ui::addText(entry, std::to_string(rank->nRank),
                              plain(24, Size(120, 30), kTextAlignmentCenter), Point(0.5f, 0.5f),
                              Point(60, 150));
-        lobbykit_ui::addText(entry, rank->szKakaoNickName, plain(20, Size(120, 30), kTextAlignmentCenter),
-                             Point(0.5f, 0.5f), Point(60, 40));
+        lobbykit_ui::addText(entry, name, plain(20, Size(120, 30), kTextAlignmentCenter), Point(0.5f, 0.5f),
+                             Point(60, 40));
         lobbykit_ui::addText(entry, std::to_string(rank->nScore),
                              plain(20, Size(120, 30), kTextAlignmentCenter), Point(0.5f, 0.5f),
                              Point(60, 12));
