@@ -34,6 +34,24 @@ MenuItemImage* addButton(Node* parent, const std::string& normal, const std::str
     return item;
 }
 
+LabelTTF* addPopupTitle(Node* background, const std::string& text) {
+    if (!background) return nullptr;
+    TextStyle title;
+    title.fontSize = 50;
+    title.box = Size(400, 80);
+    title.colour = Color3B(84, 25, 3);
+    const Size bg = background->getContentSize();
+    return addText(background, text, title, Point(0.5f, 0.5f), Point(bg.width / 2, bg.height - 56));
+}
+
+void addCloseButtons(Node* parent, Ref* target, SEL_MenuHandler selector, const Point& big,
+                     const Point& small) {
+    const std::string bigImage = "Images/lobby_ui/common/common_btn_close_01.png";
+    const std::string smallImage = "Images/lobby_ui/common/closebtn.png";
+    addButton(parent, bigImage, bigImage, target, selector, big);
+    addButton(parent, smallImage, smallImage, target, selector, small);
+}
+
 LobbyLayer* runningLobby() {
     Scene* scene = Director::getInstance()->getRunningScene();
     return scene ? dynamic_cast<LobbyLayer*>(scene->getChildByTag(LobbyLayer::kTag)) : nullptr;

@@ -33,6 +33,14 @@ engine::MenuItemImage* addButton(engine::Node* parent, const std::string& normal
                                  const engine::Point& at,
                                  const engine::Point& itemAnchor = engine::Point(0.5f, 0.5f), int z = 0);
 
+// A popup's title: 50 points, 400 x 80, dark brown, centred 56 points below the top of `background`.
+engine::LabelTTF* addPopupTitle(engine::Node* background, const std::string& text);
+
+// The popups' two close buttons (the big one at `big`, the small one at `small`), both calling
+// `selector` on `target`.
+void addCloseButtons(engine::Node* parent, engine::Ref* target, engine::SEL_MenuHandler selector,
+                     const engine::Point& big, const engine::Point& small);
+
 // The running scene's child 10002 when it is the lobby; null otherwise.
 LobbyLayer* runningLobby();
 

@@ -82,10 +82,7 @@ void UIDetailStage::sceneinit(Node* parent) {
 void UIDetailStage::OpenStageDetail(int count, int firstStage, bool) {
     LobbyLayer* lobby = lobbykit_ui::runningLobby();
     if (lobby) lobby->changeContentLayerWithMenuIndex(kEmptyTab, -1);
-    removeAllChildrenWithCleanup(true);
-    m_vecRows.clear();
-    m_pSpinner = nullptr;
-    m_pRankLayer = nullptr;
+    clearPanel();
     m_nFirstStage = firstStage;
     m_nSelected = firstStage;
     m_bOpen = true;
@@ -254,14 +251,18 @@ void UIDetailStage::SetUserRank() {
     }
 }
 
-void UIDetailStage::closeDetail() {
-    unschedule(schedule_selector(UIDetailStage::checkRankReply));
-    m_queHttpRequest().initHttpRequest();
+void UIDetailStage::clearPanel() {
     removeAllChildrenWithCleanup(true);
     m_vecRows.clear();
     m_pPanel = nullptr;
     m_pSpinner = nullptr;
     m_pRankLayer = nullptr;
+}
+
+void UIDetailStage::closeDetail() {
+    unschedule(schedule_selector(UIDetailStage::checkRankReply));
+    m_queHttpRequest().initHttpRequest();
+    clearPanel();
     m_bOpen = false;
     setVisible(false);
     if (LobbyLayer* lobby = lobbykit_ui::runningLobby())

@@ -60,6 +60,7 @@ public:
 private:
     engine::Node* makeRow(int index, int stage, bool locked);
     void removeSpinner();
+    void clearPanel();
 
     bool m_bOpen = false;
     int m_nFirstStage = 0;

@@ -64,20 +64,10 @@ UI_Option* UI_Option::createOption(const std::string& file) {
 UI_Option* UI_Option::setUIContents(const Point& point) {
     UI_Option* popup = createOption("Images/option/option_main_bg.png");
     if (!popup) return nullptr;
-    const Size bg = popup->getContentSize();
-    TextStyle title;
-    title.fontSize = 50;
-    title.box = Size(400, 80);
-    title.colour = Color3B(84, 25, 3);
-    lobbykit_ui::addText(popup, Common::GetStr(kTitleText), title, Point(0.5f, 0.5f),
-                         Point(bg.width / 2, bg.height - 56));
+    lobbykit_ui::addPopupTitle(popup, Common::GetStr(kTitleText));
     popup->setPosition(point);
-    lobbykit_ui::addButton(popup, "Images/lobby_ui/common/common_btn_close_01.png",
-                           "Images/lobby_ui/common/common_btn_close_01.png", popup,
-                           menu_selector(UI_Option::clickCloseBtn), Point(605, 762));
-    lobbykit_ui::addButton(popup, "Images/lobby_ui/common/closebtn.png",
-                           "Images/lobby_ui/common/closebtn.png", popup,
-                           menu_selector(UI_Option::clickCloseBtn), Point(590, 752));
+    lobbykit_ui::addCloseButtons(popup, popup, menu_selector(UI_Option::clickCloseBtn), Point(605, 762),
+                                 Point(590, 752));
     popup->buildTabs();
     return popup;
 }

@@ -116,14 +116,7 @@ void UI_Quest::ShowUI() {
     m_pBackground->setAnchorPoint(Point(0.5f, 0.5f));
     m_pBackground->setPosition(Point(0, 0));
     addChild(m_pBackground);
-    const Size bg = m_pBackground->getContentSize();
-
-    TextStyle title;
-    title.fontSize = 50;
-    title.box = Size(400, 80);
-    title.colour = Color3B(84, 25, 3);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(kTitleText), title, Point(0.5f, 0.5f),
-                         Point(bg.width / 2, bg.height - 56));
+    lobbykit_ui::addPopupTitle(m_pBackground, Common::GetStr(kTitleText));
 
     if (UINoticeBoard* ticker = UINoticeBoard::create()) {
         ticker->setAnchorPoint(Point(0, 0));
@@ -135,12 +128,8 @@ void UI_Quest::ShowUI() {
         m_pBackground->addChild(ticker);
     }
 
-    lobbykit_ui::addButton(m_pBackground, "Images/lobby_ui/common/common_btn_close_01.png",
-                           "Images/lobby_ui/common/common_btn_close_01.png", this,
-                           menu_selector(UI_Quest::clickCloseBtn), Point(610, 762));
-    lobbykit_ui::addButton(m_pBackground, "Images/lobby_ui/common/closebtn.png",
-                           "Images/lobby_ui/common/closebtn.png", this,
-                           menu_selector(UI_Quest::clickCloseBtn), Point(595, 752));
+    lobbykit_ui::addCloseButtons(m_pBackground, this, menu_selector(UI_Quest::clickCloseBtn), Point(610, 762),
+                                 Point(595, 752));
 
     const SEL_MenuHandler handlers[kCategories] = {
         menu_selector(UI_Quest::clickMission), menu_selector(UI_Quest::clickBattle),

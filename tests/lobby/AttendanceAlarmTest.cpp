@@ -8,6 +8,7 @@
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/AudioEngine.h"
+#include "lobby/LobbyKit.h"
 #include "lobby/ScreenKit.h"
 #include "lobby/UI_Alarm.h"
 #include "lobby/UI_Attendance.h"
@@ -280,4 +281,40 @@ TEST_F(QuestBanner, NoQuestRowOrASecondCallShowsNothing) {
     EXPECT_NE(UI_Alarm::createUI(parent, 1, 1, 1), nullptr);
     EXPECT_EQ(UI_Alarm::createUI(parent, 1, 1, 1), nullptr);
     EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
+// ---- On the lobby's entry ----
+
+namespace {
+
+class AttendanceOnEntry : public lobbykit::LobbyKit {
+protected:
+    void beforeLobby() override {
+        uikit::putString(UI_Attendance::kDateText, "Day %d");
+        putGift(1, 1, 500);
+        GameDataMgr* g = gd();
+        g->initAttendanceData();
+        for (int d = 1; d <= 28; ++d) putDay(d, 1);
+        g->m_bNewDay = true;
+        g->m_nAttendanceGroup = kGroup;
+        g->m_nAttendanceNum = 2;
+    }
+};
+
+}  // namespace
+
+TEST_F(AttendanceOnEntry, ANewDayOpensTheSheetAboveTheLobbyUntilTheStampHasLanded) {
+    UI_Attendance* sheet = firstOf<UI_Attendance>(lobby());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(gd()->m_bNewDay);
+    EXPECT_EQ(sheet->getParent(), lobby());
+    EXPECT_EQ(sheet->getZOrder(), LobbyLayer::kTopZ);
+    EXPECT_EQ(sheet->getPosition(), Point(360, 640));
+    h.tap(Point(20, 20));
+    h.step();
+    EXPECT_EQ(firstOf<UI_Attendance>(lobby()), sheet);
+    h.advance(2.f);
+    h.tap(Point(20, 20));
+    h.step();
+    EXPECT_EQ(firstOf<UI_Attendance>(lobby()), nullptr);
 }
