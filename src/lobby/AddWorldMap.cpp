@@ -184,7 +184,7 @@ void AddWorldMap::makeSlot(int stage) {
 
     const int area = stage / kAreaStages + 1;
     if (LabelAtlas* number =
-            LabelAtlas::create(std::to_string(area), "fonts/friend_num_rank.png", 30, 40, '0')) {
+            LabelAtlas::create(std::to_string(area), "fonts/friend_num_rank.png", 27, 40, '+')) {
         number->setPosition(Point(10, 20));
         number->setScale(0.6f);
         item->addChild(number, 2);

@@ -192,7 +192,7 @@ void Lobby_RewardBox::clickReward(Ref*) {
     const int step = gd->m_nStarRewardStep;
     if (const TB_STARSTORE* row = stepRow(step)) {
         int refusal = 0;
-        if (row->nRewardKind == kRewardHero && gd->getCreatureDataInventorySize() >= gd->getMaxHeroCount())
+        if (row->nRewardKind == kRewardHero && gd->getCreatureDataInventorySize() >= gd->m_nHeroInvenMax)
             refusal = kHeroFullText;
         if (row->nRewardKind == kRewardItem && gd->getItemInvenSize() >= gd->getMaxItemInvenSize())
             refusal = kItemFullText;
