@@ -138,6 +138,8 @@ public:
     void refreshStamina_Ext2Ready();
     // The main tab's labels (set by the main tab, cleared on every switch).
     void setMainTabLabels(engine::LabelTTF* stamina, engine::LabelTTF* countdown);
+    // The countdown label from the game state as it stands, without a tick.
+    void showRefillCountdown();
 
     // ---- Entry points of replies and screens: each acts on the open tab's screen only ----
     void receiveSoulPartyPacket();

@@ -43,6 +43,15 @@ LabelTTF* label(const std::string& text, float size, const Size& area, TextAlign
     return l;
 }
 
+// The label on `parent` with `anchor` at `at`; null stays null.
+LabelTTF* placed(Node* parent, LabelTTF* l, const Point& anchor, const Point& at, int z = 0) {
+    if (!l) return nullptr;
+    l->setAnchorPoint(anchor);
+    l->setPosition(at);
+    parent->addChild(l, z);
+    return l;
+}
+
 // A 2-point black outline behind the label.
 void outline(LabelTTF* l) {
     if (!l) return;
@@ -183,30 +192,22 @@ void LobbyLayer::setMainContent() {
         }
     }
 
-    LabelTTF* stamina = label("", 25, Size(400, 80), kTextAlignmentRight, kVerticalTextAlignmentCenter,
-                              Color3B(255, 227, 74));
-    if (stamina) {
-        stamina->setAnchorPoint(Point(1, 0));
-        stamina->setPosition(Point(190, 737));
-        bg->addChild(stamina);
-    }
-    if (LabelTTF* name = label(gd->m_strUserName, 25, Size(400, 35), kTextAlignmentRight,
-                               kVerticalTextAlignmentBottom, Color3B(255, 255, 255))) {
-        name->setAnchorPoint(Point(1, 0));
-        name->setPosition(Point(630, 762));
-        outline(name);
-        bg->addChild(name);
-    }
-    LabelTTF* countdown = label("", 15, Size(200, 25), kTextAlignmentLeft, kVerticalTextAlignmentBottom,
-                                Color3B(255, 255, 255));
-    if (countdown) {
-        countdown->setAnchorPoint(Point(0, 0));
-        countdown->setPosition(Point(200, 763));
-        bg->addChild(countdown);
-    }
+    LabelTTF* stamina = placed(bg,
+                               label("", 25, Size(400, 80), kTextAlignmentRight, kVerticalTextAlignmentCenter,
+                                     Color3B(255, 227, 74)),
+                               Point(1, 0), Point(190, 737));
+    outline(placed(bg,
+                   label(gd->m_strUserName, 25, Size(400, 35), kTextAlignmentRight,
+                         kVerticalTextAlignmentBottom, Color3B(255, 255, 255)),
+                   Point(1, 0), Point(630, 762)));
+    LabelTTF* countdown = placed(bg,
+                                 label("", 15, Size(200, 25), kTextAlignmentLeft,
+                                       kVerticalTextAlignmentBottom, Color3B(255, 255, 255)),
+                                 Point(0, 0), Point(200, 763));
     setMainTabLabels(stamina, countdown);
     setCurrentStamina(gd->m_nStamina);
-    refillStaminaTimer(0);
+    // Shown at once; opening the tab neither counts the refill down nor asks the server.
+    showRefillCountdown();
 
     const std::string lobbyDir = "Images/lobby_ui/lobby/";
     auto paths = [&](const char* stem) {
