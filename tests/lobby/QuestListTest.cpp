@@ -14,6 +14,7 @@
 #include "lobby/LobbyKit.h"
 #include "lobby/ScreenKit.h"
 #include "lobby/UI_Quest.h"
+#include "ui/widgets/CustomPopup.h"
 
 using namespace screenkit;
 using lobbykit::Reply;
@@ -308,22 +309,28 @@ TEST_F(QuestList, RefusalsSendNothing) {
         q->clickReward(item);
     };
     const size_t before = server.count("questreward");
+    // Each refusal in its own popup, closed before the next.
+    auto refusedWith = [&](int id, const char* text) {
+        claim(id);
+        const bool shown = popupSays(text);
+        if (auto* p = dynamic_cast<CustomPopup*>(lobby()->getChildByTag(CustomPopup::kTag)))
+            p->destroyPopup();
+        h.step();
+        return shown;
+    };
 
-    claim(899);  // no row
-    EXPECT_TRUE(popupSays("No such quest"));
+    EXPECT_TRUE(refusedWith(899, "No such quest"));  // no row
 
     gd()->m_nFriendPoint = 291;
     gd()->m_nArgQuestReward1 = 5;
-    claim(800);
-    EXPECT_TRUE(popupSays("Full"));
+    EXPECT_TRUE(refusedWith(800, "Full"));
     EXPECT_EQ(gd()->m_nArgQuestReward1, 0);  // cleared before the refusal
 
     gd()->m_nHeroInvenMax = gd()->getCreatureDataInventorySize();
-    claim(801);
+    EXPECT_TRUE(refusedWith(801, "Full"));
     for (int i = 0; i < gd()->getMaxItemInvenSize(); ++i)
         gd()->m_vecItemInven.push_back(new stInvenItemInfo());
-    claim(802);
-    EXPECT_TRUE(popupSays("Items full"));
+    EXPECT_TRUE(refusedWith(802, "Items full"));
     h.frames(2);
     EXPECT_EQ(server.count("questreward"), before);
     EXPECT_EQ(HttpMgr::getInstance()->getOutstandingCount(), 0u);
@@ -332,4 +339,13 @@ TEST_F(QuestList, RefusalsSendNothing) {
     claim(800);
     EXPECT_TRUE(replyOf("questreward"));
     EXPECT_EQ(server.count("questreward"), before + 1);
+}
+
+TEST(QuestListShared, TheSharedInstanceIsMadeOnceAndKept) {
+    vqtest::EngineHarness h;
+    UI_Quest* shared = UI_Quest::getInstance();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(UI_Quest::getInstance(), shared);
+    h.frames(2);  // not autoreleased: it outlives the frames
+    EXPECT_EQ(shared->getCategory(), 1);
 }
