@@ -183,7 +183,7 @@ void LobbyLayer::keyBackClicked() {
         return;
     }
     if (getChildByTag(HeroPopup::kTag)) {
-        if (auto* popup = childAs<HeroPopup>(this, HeroPopup::kTag)) popup->destroyHeroPopup(nullptr);
+        if (auto* popup = childAs<HeroPopup>(this, HeroPopup::kTag)) popup->destroyHeroPopup();
         return;
     }
     if (getChildByTag(UICollectionPopup::kTag)) {
@@ -302,7 +302,7 @@ void LobbyLayer::callbackClickTutorialText(Ref*) {
             break;
         case 7: {
             InventoryMgr* grid = InventoryMgr::getInstance();
-            if (!grid || grid->getShownCardCount() == 0) {
+            if (!grid || grid->getCards().empty()) {
                 setTutorialText(5299);
                 m_nTutorialPhase = 8;
             } else {

@@ -104,7 +104,7 @@ Node* UIRankViewRow::setRankDeck(const stFriendRank* entry, int deck) {
         card = CommonUI::createProfile(0, 0, 0, frame, nullptr, nullptr, nullptr);
         digitsParent = card;
         name = Common::GetStr(kPlaceholderNameText);
-        score = "-";
+        score.assign(1, '-');
     } else {
         const stKakaoFriendInfo* kakao = GameDataMgr::getInstance()->getFriendKakaoWithUserID(
             textOf(entry->szUserID, sizeof entry->szUserID));

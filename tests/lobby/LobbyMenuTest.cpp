@@ -9,6 +9,8 @@
 #include "engine/MenuItem.h"
 #include "heroes/HeroPopup.h"
 #include "lobby/LobbyKit.h"
+#include "lobby/MapKit.h"
+#include "lobby/ScrollWorldMap.h"
 
 namespace {
 
@@ -53,6 +55,16 @@ protected:
 class LobbyTutorialStep3 : public LobbyMenu {
 protected:
     void beforeLobby() override { gd()->m_nTutorialStep = 3; }
+};
+
+class LobbyTutorialStep4 : public LobbyMenu {
+protected:
+    void serverSetUp() override {
+        LobbyMenu::serverSetUp();
+        uikit::installManifest(h, mapkit::manifestLines());
+        mapkit::putPieces(2);
+    }
+    void beforeLobby() override { gd()->m_nTutorialStep = 4; }
 };
 
 class LobbyTutorialStep5 : public LobbyMenu {
@@ -107,17 +119,24 @@ TEST_F(LobbyMenu, TheBackKeyClosesPopupsFirstThenReturns) {
     EXPECT_EQ(lobby()->getChildByTag(LobbyLayer::kVisitPopupTag), nullptr);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
 
-    // An open hero popup holds the hero tab: the key is spent on the popup.
-    auto* hero = new HeroPopup();
-    ASSERT_TRUE(hero->init());
-    hero->autorelease();
-    lobby()->addChild(hero, 30, HeroPopup::kTag);
+    // An open hero popup holds the hero tab: the key closes the popup.
+    for (int id : {10, 11, 12}) uikit::putRow(TableMgr::getInstance()->m_mapCreature, id)->nGrade = 1;
+    auto openHero = [&] {
+        return HeroPopup::Create_Popup(lobby(), gd()->getCreatureDataInventorybySequenceID(101), nullptr,
+                                       nullptr, 1);
+    };
+    ASSERT_NE(openHero(), nullptr);
+    h.frames(1);
     h.backKey();
+    h.frames(2);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
+    EXPECT_EQ(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
     EXPECT_FALSE(lobby()->isExitPopupShown());
 
     // On the main tab the exit popup comes before the hero popup, which stays.
     lobby()->changeContentLayerWithMenuIndex(1, -1);
+    ASSERT_NE(openHero(), nullptr);
+    h.frames(1);
     h.backKey();
     EXPECT_TRUE(lobby()->isExitPopupShown());
     EXPECT_NE(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
@@ -233,4 +252,29 @@ TEST_F(LobbyTutorialStep5, TheLongScriptEndsOnTheHeroesButton) {
     tapBottom(3);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
     EXPECT_EQ(textBoxText(), "tutorial 5302");
+}
+
+TEST_F(LobbyTutorialStep4, TheMainTabLessonLeadsOverTheAdventureButtonToStageTwo) {
+    EXPECT_EQ(textBoxText(), "tutorial 5295");
+    tapTextBox();
+    EXPECT_EQ(textBoxText(), "tutorial 5297");
+    tapTextBox();
+    ASSERT_TRUE(fingerOnBottom());
+    EXPECT_EQ(lobby()->getBottomMenuLayer()->getChildByTag(LobbyLayer::kTutorialFingerTag)->getPosition(),
+              engine::Point(215, 110));
+    for (int tag : {1, 3, 4, 5}) {
+        tapBottom(tag);
+        EXPECT_EQ(lobby()->getCurrTab(), 1) << tag;
+    }
+    tapBottom(2);
+    ASSERT_EQ(lobby()->getCurrTab(), 2);
+    EXPECT_FALSE(fingerOnBottom());
+    ScrollWorldMap* map = lobby()->getWorldMap();
+    ASSERT_TRUE(map && map->getCentrePiece());
+    EXPECT_NE(map->getCentrePiece()->getChildByTag(ScrollWorldMap::kTutorialPointerTag), nullptr);
+    // The difficulty choice stays shut during a lesson.
+    map->callbackWorldMapBtnMode(map->getModeButton());
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(map->getModeButton());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getNormalImage()->getChildByTag(ScrollWorldMap::kModePanelTag), nullptr);
 }
