@@ -73,6 +73,22 @@ public:
                               const engine::Point& point, int slot);
     void initHttpRequest();
 
+    // ---- Members of the fixed-layout map that nothing calls (ScrollWorldMapRoad.cpp) ----
+    static constexpr float kRoadDotStep = 25.f;
+    // Nothing: the fixed-layout map's clouds are AddWorldMap's.
+    void makeWorldMapCloud();
+    // "road.png" dots every 25 points on `piece` from the road start to `point` (the first dot 25
+    // points out); none when fewer than two fit.
+    void makeWorldMapRoad(engine::Node* piece, const engine::Point& point);
+    void setRoadStart(const engine::Point& start) { m_ptRoadStart = start; }
+    // Eases each piece by -swipe.y / (touch time x 5) over 0.5 s; nothing for a touch time <= 0.
+    void moveAccelerationScroll();
+    // The last drag's swipe and its touch time, as moveAccelerationScroll reads them.
+    void setSwipe(const engine::Point& swipe, float touchTime) {
+        m_ptSwipe = swipe;
+        m_fTouchTime = touchTime;
+    }
+
     // ---- State, for the lobby and tests ----
     int getTabState() const { return m_nTabState; }
     int getCurrentPage() const { return m_nCurrentPage; }
@@ -129,6 +145,7 @@ private:
     int m_nNextPieceId = 0;
     int m_nPieceBeingMade = 0;
     engine::Point m_ptSwipe;
+    engine::Point m_ptRoadStart;
     bool m_bTouching = false;
     bool m_bDragged = false;
     float m_fTouchTime = 0.f;
