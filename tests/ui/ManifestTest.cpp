@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,4 +75,16 @@ TEST(ProjectManifest, ListsEveryComposedPictureName) {
             EXPECT_TRUE(entry->isKind(p.kind)) << name;
         }
     }
+}
+
+// Screens built apart list their own assets; one asset listed twice could carry two shapes.
+TEST(ProjectManifest, ListsEachAssetOnce) {
+    std::istringstream lines(uikit::projectManifest());
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string name = line.substr(0, line.find('\t'));
+        EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
+    }
+    EXPECT_GT(seen.size(), 0u);
 }
