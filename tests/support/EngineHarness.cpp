@@ -121,6 +121,14 @@ std::vector<Node*> EngineHarness::byText(const std::string& text) const {
     return findByText(director()->getRunningScene(), text);
 }
 
+bool EngineHarness::showsText(const Node* root, const std::string& text) const {
+    if (!root) return false;
+    for (Node* n : byText(text))
+        for (Node* up = n; up; up = up->getParent())
+            if (up == root) return true;
+    return false;
+}
+
 Node* EngineHarness::firstByText(const std::string& text) const {
     auto v = byText(text);
     return v.empty() ? nullptr : v.front();

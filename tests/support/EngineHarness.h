@@ -71,6 +71,8 @@ public:
     std::vector<engine::Node*> byType(const std::string& type) const;
     std::vector<engine::Node*> byText(const std::string& text) const;
     engine::Node* firstByText(const std::string& text) const;
+    // Whether a label with this text lies inside `root` (false for null).
+    bool showsText(const engine::Node* root, const std::string& text) const;
     std::string tree() const;
 
 private:

@@ -51,14 +51,7 @@ struct StageFixture : StageScenario {
         GameMainLayer* l = layer();
         return l ? dynamic_cast<CustomPopup*>(l->getChildByTag(CustomPopup::kTag)) : nullptr;
     }
-    bool popupShows(const std::string& text) const {
-        const CustomPopup* p = popup();
-        if (!p) return false;
-        for (engine::Node* n : h.byText(text))
-            for (engine::Node* up = n; up; up = up->getParent())
-                if (up == p) return true;
-        return false;
-    }
+    bool popupShows(const std::string& text) const { return h.showsText(popup(), text); }
     void tapOk() { h.tapNode(popup()->getOkItem()); }
     void tapCancel() { h.tapNode(popup()->getCancelItem()); }
 

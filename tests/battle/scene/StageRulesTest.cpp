@@ -2,6 +2,7 @@
 // can't-act times, turns, footsteps, auto skill and the way the layer lets go when it leaves.
 #include <gtest/gtest.h>
 
+#include "battle/combat/AddCreature.h"
 #include "battle/combat/RewardMgr.h"
 #include "battle/combat/TurnMgr.h"
 #include "battle/hud/ParallaxScrollMgr.h"
@@ -224,4 +225,25 @@ TEST(StageRules, TheTowerPlaysItsFloorsAndReportsTheRunOnce) {
     EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_EXT1);
     s.h.frames(3);
     EXPECT_EQ(s.server->count("ext1gameend"), 1u);
+}
+
+TEST(StageRules, ABattleStartDropsTheLastBattlesDropsAndWaitingHelpers) {
+    StageFixture s;
+    RewardMgr::getInstance()->calcReward(kSteps[0], engine::Point(), 1);
+    AddCreature::getInstance()->pushAllyCreatureData(Creature::createCreature(1, kHeroes[0], 1));
+    ASSERT_EQ(RewardMgr::getInstance()->getRewardItemSize(), 1);
+    GameMainLayer* l = s.start();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(RewardMgr::getInstance()->getRewardItemSize(), 0);
+    EXPECT_EQ(AddCreature::getInstance()->getAllyCreatureData(), nullptr);
+}
+
+TEST(StageRules, AWaveWithoutMoveTimeStillMovesOn) {
+    StageFixture s;
+    s.tables()->m_mapStageStep[kSteps[1]]->fMoveTime = 0.f;
+    GameMainLayer* l = s.start();
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(
+        s.runUntil([&] { return s.gd()->getCurrentStageNumber() == 1 && l->getGameState() == 3; }, 60.f));
+    EXPECT_EQ(StageScenario::living(2), 2);
 }
