@@ -17,8 +17,8 @@ using namespace engine;
 namespace drawshow {
 
 FiniteTimeAction* summonFlash(bool gold) {
-    Animation* flash = gold ? CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_gold.plist", "summonHero_gold_",
-                                                       kSummonFrames)
+    Animation* flash = gold ? CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_gold.plist",
+                                                       "summonHero_gold_", kSummonFrames)
                             : CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_silver.plist",
                                                        "summonhero_silver_", kSummonFrames);
     if (!flash) return nullptr;
@@ -27,7 +27,8 @@ FiniteTimeAction* summonFlash(bool gold) {
 }
 
 Sprite* cardGlow() {
-    Animation* glow = CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_cardglow.plist", "cardglow_", kGlowFrames);
+    Animation* glow =
+        CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_cardglow.plist", "cardglow_", kGlowFrames);
     if (!glow) return nullptr;
     glow->setDelayPerUnit(kFrameDelay);
     Sprite* sprite = Sprite::create();
@@ -39,16 +40,17 @@ Sprite* cardGlow() {
 
 void caption(Node* item, int text, float fontSize, const Size& box, bool leftAligned, const Point& at) {
     if (!item) return;
-    LabelTTF* label = CommonUI::makeLabel(Common::GetStr(text), fontSize, box,
-                                          leftAligned ? kTextAlignmentLeft : kTextAlignmentCenter, Color3B::WHITE);
+    LabelTTF* label =
+        CommonUI::makeLabel(Common::GetStr(text), fontSize, box,
+                            leftAligned ? kTextAlignmentLeft : kTextAlignmentCenter, Color3B::WHITE);
     if (!label) return;
     label->setPosition(at);
     item->addChild(label, 5);
 }
 
 MenuItem* okButton(Ref* target, SEL_MenuHandler selector, float scale) {
-    MenuItemImage* ok =
-        MenuItemImage::create("Images/popup/button_ok_001.png", "Images/popup/button_ok_001.png", target, selector);
+    MenuItemImage* ok = MenuItemImage::create("Images/popup/button_ok_001.png",
+                                              "Images/popup/button_ok_001.png", target, selector);
     if (!ok) return nullptr;
     ok->setAnchorPoint(Point(0.5f, 0.5f));
     ok->setScale(scale);
@@ -91,7 +93,8 @@ MenuItem* againButton(const AgainLook& look, Ref* target, SEL_MenuHandler select
     item->setAnchorPoint(Point(0.5f, 0.5f));
     item->setScale(look.scale);
     const Size s = item->getContentSize();
-    caption(item, look.caption, 34.f, Size(400.f, 44.f), true, Point(s.width / 2 + 175.f, s.height / 2 + 2.f));
+    caption(item, look.caption, 34.f, Size(400.f, 44.f), true,
+            Point(s.width / 2 + 175.f, s.height / 2 + 2.f));
     if (look.badge) {
         if (Sprite* badge = Sprite::create(Common::GetPath("Images/lobby_ui/shop/btn_discount.png"))) {
             badge->setAnchorPoint(Point(0.f, 0.f));

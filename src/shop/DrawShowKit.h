@@ -39,12 +39,30 @@ struct AgainLook {
     float scale;
     bool badge;
 };
-inline constexpr AgainLook kPremiumAgain{{"Images/lobby_ui/shop/btn_call_01.png", "Images/lobby_ui/shop/btn_call_02.png"},
-                                         {76.f, 88.f}, {104.f, 110.f}, 25, 164, 0.77f, true};
-inline constexpr AgainLook kFriendAgain{{"Images/lobby_ui/shop/btn_call02_01.png", "Images/lobby_ui/shop/btn_call02_02.png"},
-                                        {76.f, 88.f}, {104.f, 110.f}, 30, 164, 0.77f, false};
-inline constexpr AgainLook kElevenAgain{{"Images/lobby_ui/shop/pick_btn_pick_01.png", "Images/lobby_ui/shop/pick_btn_pick_02.png"},
-                                        {72.f, 84.f}, {96.f, 106.f}, 250, 29, 1.f, false};
+inline constexpr AgainLook kPremiumAgain{
+    {"Images/lobby_ui/shop/btn_call_01.png", "Images/lobby_ui/shop/btn_call_02.png"},
+    {76.f, 88.f},
+    {104.f, 110.f},
+    25,
+    164,
+    0.77f,
+    true};
+inline constexpr AgainLook kFriendAgain{
+    {"Images/lobby_ui/shop/btn_call02_01.png", "Images/lobby_ui/shop/btn_call02_02.png"},
+    {76.f, 88.f},
+    {104.f, 110.f},
+    30,
+    164,
+    0.77f,
+    false};
+inline constexpr AgainLook kElevenAgain{
+    {"Images/lobby_ui/shop/pick_btn_pick_01.png", "Images/lobby_ui/shop/pick_btn_pick_02.png"},
+    {72.f, 84.f},
+    {96.f, 106.f},
+    250,
+    29,
+    1.f,
+    false};
 engine::MenuItem* againButton(const AgainLook& look, engine::Ref* target, engine::SEL_MenuHandler selector);
 
 // A caption label (text-1000 font, white) added to `item` at z 5.

@@ -59,7 +59,9 @@ void UIGotcha::sceneinit(Node* layer) {
     m_nPendingSequence = 0;
 }
 
-void UIGotcha::AddNewHeroInfo(stInvenCharacterInfo* record) { m_nPendingSequence = record ? record->nSequenceID : 0; }
+void UIGotcha::AddNewHeroInfo(stInvenCharacterInfo* record) {
+    m_nPendingSequence = record ? record->nSequenceID : 0;
+}
 
 stInvenCharacterInfo* UIGotcha::hero() const {
     return GameDataMgr::getInstance()->getCreatureDataInventorybySequenceID(m_nSequenceID);
@@ -122,8 +124,8 @@ void UIGotcha::OpenGotchaUI(int look, int sequenceId) {
     flash->setPosition(Point(bg.width / 2, bg.height / 2 + 10.f));
     flash->setScale(5.56f);
     m_pBackground->addChild(flash, 3);
-    std::vector<FiniteTimeAction*> steps{DelayTime::create(2.f),
-                                         CallFunc::create(this, callfunc_selector(UIGotcha::CallbackCreateHero))};
+    std::vector<FiniteTimeAction*> steps{
+        DelayTime::create(2.f), CallFunc::create(this, callfunc_selector(UIGotcha::CallbackCreateHero))};
     if (FiniteTimeAction* summon = drawshow::summonFlash(m_nLook != 0)) steps.push_back(summon);
     steps.push_back(DelayTime::create(2.f));
     steps.push_back(CallFunc::create(this, callfunc_selector(UIGotcha::CallbackCreateCard)));
@@ -158,8 +160,9 @@ void UIGotcha::CallbackCreateCard() {
         card->setPosition(Point(bg.width / 2 + 140.f, 170.f));
         card->setScale(1.4f);
         m_pBackground->addChild(card, 4);
-        card->runAction(Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.5f),
-                                         CallFunc::create(this, callfunc_selector(UIGotcha::CallbackCreateBTN))));
+        card->runAction(
+            Sequence::create(FadeIn::create(0.1f), DelayTime::create(0.5f),
+                             CallFunc::create(this, callfunc_selector(UIGotcha::CallbackCreateBTN))));
     }
     if (Sprite* glow = drawshow::cardGlow()) {
         glow->setPosition(Point(bg.width / 2 - 4.f, bg.height / 2 - 1.f));
@@ -176,7 +179,8 @@ void UIGotcha::effectKelvorHero() {
     const float step = japanese ? 75.f : 82.f;
     const float scale = japanese ? 3.3f : 4.f;
     for (int i = 0; i < 9; ++i) {
-        Sprite* letter = Sprite::create(Common::GetPath(formatText("Images/lobby_ui/shop/in_txt_kelvor%02d.png", i + 2)));
+        Sprite* letter =
+            Sprite::create(Common::GetPath(formatText("Images/lobby_ui/shop/in_txt_kelvor%02d.png", i + 2)));
         if (!letter) continue;
         letter->setAnchorPoint(Point(0.5f, 0.5f));
         letter->setVisible(false);
@@ -207,7 +211,7 @@ void UIGotcha::click_Gotcha(Ref*) {
 
 void UIGotcha::CallbackCreateBTN() {
     MenuItem* ok = drawshow::okButton(this, menu_selector(UIGotcha::CallbackOKBtn));
-    const drawshow::AgainLook* again = m_nGotchaType == kKindPremium       ? &drawshow::kPremiumAgain
+    const drawshow::AgainLook* again = m_nGotchaType == kKindPremium        ? &drawshow::kPremiumAgain
                                        : m_nGotchaType == kKindFriendPoints ? &drawshow::kFriendAgain
                                                                             : nullptr;
     Menu* menu = nullptr;
@@ -226,7 +230,8 @@ void UIGotcha::CallbackCreateBTN() {
 
 void UIGotcha::popup(int text) {
     if (!m_pParentLayer) return;
-    CustomPopup::Create_Popup(m_pParentLayer, nullptr, nullptr, nullptr, 1, "", Common::GetStr(text), "", this);
+    CustomPopup::Create_Popup(m_pParentLayer, nullptr, nullptr, nullptr, 1, "", Common::GetStr(text), "",
+                              this);
 }
 
 void UIGotcha::callbackContinueBtn(Ref*) {

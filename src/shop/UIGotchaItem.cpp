@@ -110,8 +110,8 @@ void UIGotchaItem::CallbackCreateCard() {
     Menu* menu = nullptr;
     // Follows the currency of the last single equipment draw, whoever opened the show.
     if (GameDataMgr::getInstance()->m_nItemDrawCurrency == kPremium) {
-        MenuItem* again =
-            drawshow::againButton(drawshow::kPremiumAgain, this, menu_selector(UIGotchaItem::callbackContinueBtn));
+        MenuItem* again = drawshow::againButton(drawshow::kPremiumAgain, this,
+                                                menu_selector(UIGotchaItem::callbackContinueBtn));
         if (again) again->setPosition(Point(-150.f, 0.f));
         if (ok) ok->setPosition(Point(150.f, 0.f));
         menu = Menu::create(again, ok);
@@ -158,7 +158,8 @@ void UIGotchaItem::callbackContinueBtn(Ref*) {
     LobbyLayer* l = lobby();
     if (gd->getItemInvenSize() >= gd->getMaxItemInvenSize()) {
         if (getParent())
-            CustomPopup::Create_Popup(getParent(), nullptr, nullptr, nullptr, 1, "", Common::GetStr(5222), "", this);
+            CustomPopup::Create_Popup(getParent(), nullptr, nullptr, nullptr, 1, "", Common::GetStr(5222), "",
+                                      this);
         return;
     }
     HttpMgr::getInstance()->CSItemBuy2(gd->m_nMoreDrawItem, 1);

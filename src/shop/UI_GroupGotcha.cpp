@@ -73,10 +73,9 @@ void UI_GroupGotcha::createCardUI(const int* tableIds) {
             face->setVisible(false);
             card->addChild(face, 2, kFaceTag);
         }
-        if (MenuItemImage* back =
-                MenuItemImage::create("Images/lobby_ui/common/herocard/scard_back.png",
-                                      "Images/lobby_ui/common/herocard/scard_back.png", this,
-                                      menu_selector(UI_GroupGotcha::turnOverCard))) {
+        if (MenuItemImage* back = MenuItemImage::create("Images/lobby_ui/common/herocard/scard_back.png",
+                                                        "Images/lobby_ui/common/herocard/scard_back.png",
+                                                        this, menu_selector(UI_GroupGotcha::turnOverCard))) {
             back->setTag(kCardTag + i);
             back->setAnchorPoint(Point(0.5f, 0.5f));
             if (Menu* menu = Menu::createWithItem(back)) {
@@ -91,13 +90,14 @@ void UI_GroupGotcha::createCardUI(const int* tableIds) {
                        c.y + kRadius * static_cast<float>(std::sin(angle)));
         }
         ++m_nFlying;
-        card->runAction(Sequence::create(DelayTime::create(0.5f + 0.1f * static_cast<float>(i)),
-                                         MoveTo::create(0.1f, to),
-                                         CallFunc::create(this, callfunc_selector(UI_GroupGotcha::finishMoveCard))));
+        card->runAction(
+            Sequence::create(DelayTime::create(0.5f + 0.1f * static_cast<float>(i)), MoveTo::create(0.1f, to),
+                             CallFunc::create(this, callfunc_selector(UI_GroupGotcha::finishMoveCard))));
     }
 
-    if (Sprite* title = Sprite::create(Common::GetPath(type == kHeroes ? "Images/lobby_ui/shop/pick_txt.png"
-                                                                       : "Images/lobby_ui/shop/store_text_weapon03.png"))) {
+    if (Sprite* title = Sprite::create(
+            Common::GetPath(type == kHeroes ? "Images/lobby_ui/shop/pick_txt.png"
+                                            : "Images/lobby_ui/shop/store_text_weapon03.png"))) {
         title->setAnchorPoint(Point(0.5f, 0.5f));
         title->setPosition(Point(c.x, c.y + 450.f));
         if (type != kHeroes) title->setScale(1.5f);
@@ -112,12 +112,12 @@ void UI_GroupGotcha::createCardUI(const int* tableIds) {
         drawshow::caption(open, 165, 34.f, Size(400.f, 44.f), false, Point(s.width / 2, s.height / 2 + 2.f));
         if ((m_pOpenAllMenu = hiddenMenu(open, buttons))) m_pBackground->addChild(m_pOpenAllMenu);
     }
-    if ((m_pExitMenu =
-             hiddenMenu(drawshow::okButton(this, menu_selector(UI_GroupGotcha::callback_Exit), 1.2f), buttons)))
+    if ((m_pExitMenu = hiddenMenu(
+             drawshow::okButton(this, menu_selector(UI_GroupGotcha::callback_Exit), 1.2f), buttons)))
         m_pBackground->addChild(m_pExitMenu);
-    if ((m_pRetryMenu = hiddenMenu(
-             drawshow::againButton(drawshow::kElevenAgain, this, menu_selector(UI_GroupGotcha::retry_BuyCard)),
-             Point(c.x - 150.f, c.y - 450.f))))
+    if ((m_pRetryMenu = hiddenMenu(drawshow::againButton(drawshow::kElevenAgain, this,
+                                                         menu_selector(UI_GroupGotcha::retry_BuyCard)),
+                                   Point(c.x - 150.f, c.y - 450.f))))
         m_pBackground->addChild(m_pRetryMenu);
 }
 
@@ -147,9 +147,10 @@ void UI_GroupGotcha::turn(Node* card) {
         if (!back->isEnabled()) return;
         back->setEnabled(false);
     }
-    card->runAction(Sequence::create(OrbitCamera::create(kFlip, 1.f, 0.f, 0.f, 90.f, 0.f, 0.f),
-                                     CallFuncN::create(this, callfuncN_selector(UI_GroupGotcha::callbackOpenCard)),
-                                     OrbitCamera::create(kFlip, 1.f, 0.f, 270.f, 90.f, 0.f, 0.f)));
+    card->runAction(
+        Sequence::create(OrbitCamera::create(kFlip, 1.f, 0.f, 0.f, 90.f, 0.f, 0.f),
+                         CallFuncN::create(this, callfuncN_selector(UI_GroupGotcha::callbackOpenCard)),
+                         OrbitCamera::create(kFlip, 1.f, 0.f, 270.f, 90.f, 0.f, 0.f)));
 
     int slot = -1;
     for (int i = 0; i < kCards; ++i)
@@ -159,7 +160,8 @@ void UI_GroupGotcha::turn(Node* card) {
     const int type = GameDataMgr::getInstance()->getGroupGotchaType();
     int grade = 0;
     if (type == kHeroes) {
-        if (const TB_CREATURE* row = findInIntMap(tables->m_mapCreature, m_nTableID[slot])) grade = row->nGrade;
+        if (const TB_CREATURE* row = findInIntMap(tables->m_mapCreature, m_nTableID[slot]))
+            grade = row->nGrade;
     } else if (type == kItems) {
         if (const TB_EQUIP* row = findInIntMap(tables->m_mapEquip, m_nTableID[slot])) grade = row->nGrade;
     }
@@ -209,8 +211,8 @@ void UI_GroupGotcha::retry_BuyCard(Ref*) {
     if (!draw) return;
     Node* lobby = getParent();
     if (gd->m_nGem < draw->nPrice) {
-        CustomPopup::Create_Popup(lobby, nullptr, nullptr, nullptr, 1, "", Common::GetStrFormat(5225, draw->nPrice),
-                                  "", this);
+        CustomPopup::Create_Popup(lobby, nullptr, nullptr, nullptr, 1, "",
+                                  Common::GetStrFormat(5225, draw->nPrice), "", this);
         return;
     }
     const bool full = heroes ? gd->getCreatureDataInventorySize() + 10 >= gd->m_nHeroInvenMax

@@ -88,8 +88,8 @@ Node* UI_Shop_2::setUIContents(const Point& point, int tab) {
         m_pFreeGemMenu = freeGem;
     }
     if (Menu* close = oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/common_btn_close_01.png",
-                                                        "Images/lobby_ui/common/common_btn_close_01.png", this,
-                                                        menu_selector(UI_Shop_2::clickCloseBtn)),
+                                                        "Images/lobby_ui/common/common_btn_close_01.png",
+                                                        this, menu_selector(UI_Shop_2::clickCloseBtn)),
                                   Point(605.f, 762.f)))
         m_pBackground->addChild(close);
     if (Menu* close = oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/closebtn.png",
@@ -117,8 +117,8 @@ Node* UI_Shop_2::setUIContents(const Point& point, int tab) {
 
 void UI_Shop_2::titleContents(Sprite* background) {
     if (!background) return;
-    LabelTTF* title =
-        CommonUI::makeLabel(Common::GetStr(183), 50.f, Size(400.f, 80.f), kTextAlignmentCenter, Color3B(84, 25, 3));
+    LabelTTF* title = CommonUI::makeLabel(Common::GetStr(183), 50.f, Size(400.f, 80.f), kTextAlignmentCenter,
+                                          Color3B(84, 25, 3));
     if (!title) return;
     const Size bg = background->getContentSize();
     title->setPosition(Point(bg.width / 2, bg.height - 56.f));
@@ -133,8 +133,10 @@ void UI_Shop_2::contentSprite(Sprite* background, int tab) {
         menu_selector(UI_Shop_2::clickActiveBuyStamina), menu_selector(UI_Shop_2::clickActiveBuyGold)};
     std::vector<MenuItem*> toggles;
     for (int i = 0; i < kTabCount; ++i) {
-        MenuItem* off = MenuItemImage::create(Common::GetPath(kTabImages[i][0]), Common::GetPath(kTabImages[i][0]));
-        MenuItem* on = MenuItemImage::create(Common::GetPath(kTabImages[i][1]), Common::GetPath(kTabImages[i][1]));
+        MenuItem* off =
+            MenuItemImage::create(Common::GetPath(kTabImages[i][0]), Common::GetPath(kTabImages[i][0]));
+        MenuItem* on =
+            MenuItemImage::create(Common::GetPath(kTabImages[i][1]), Common::GetPath(kTabImages[i][1]));
         if (!off || !on) continue;
         off->setAnchorPoint(Point(0.f, 0.f));
         on->setAnchorPoint(Point(0.f, 0.f));
@@ -295,12 +297,14 @@ unsigned UI_Shop_2::numberOfCellsInTableView(TableView*) { return static_cast<un
 
 void UI_Shop_2::refuse(int text, int price) {
     Node* lobby = getParent() ? getParent()->getParent() : nullptr;
-    CustomPopup::Create_Popup(lobby, nullptr, nullptr, nullptr, 1, "", Common::GetStrFormat(text, price), "", this);
+    CustomPopup::Create_Popup(lobby, nullptr, nullptr, nullptr, 1, "", Common::GetStrFormat(text, price), "",
+                              this);
 }
 
 void UI_Shop_2::confirm(int id, int text, int price, SEL_MenuHandler send) {
     m_nPendingId = id;
-    CustomPopup::Create_Popup(this, send, nullptr, nullptr, 2, "", Common::GetStrFormat(text, price), "", this);
+    CustomPopup::Create_Popup(this, send, nullptr, nullptr, 2, "", Common::GetStrFormat(text, price), "",
+                              this);
 }
 
 void UI_Shop_2::enableAllToggle(bool enabled) {
@@ -310,7 +314,8 @@ void UI_Shop_2::enableAllToggle(bool enabled) {
     for (size_t i = 0; i < m_vecRows.size(); ++i) {
         Node* background = m_vecRows.at(i)->getChildByTag(kLockedRowTag);
         if (!background) continue;
-        if (auto* menu = dynamic_cast<Menu*>(background->getChildByTag(kLockedMenuTag))) menu->setEnabled(enabled);
+        if (auto* menu = dynamic_cast<Menu*>(background->getChildByTag(kLockedMenuTag)))
+            menu->setEnabled(enabled);
     }
 }
 
@@ -345,8 +350,8 @@ void UI_Shop_2::create_preparationImage() {
     image->setPosition(Point(170.f, 130.f));
     image->setScale(0.85f);
     m_pContentLayer->addChild(image);
-    if (LabelTTF* label = CommonUI::makeLabel(Common::GetStr(5235), 40.f, Size(800.f, 50.f), kTextAlignmentCenter,
-                                              Color3B::WHITE)) {
+    if (LabelTTF* label = CommonUI::makeLabel(Common::GetStr(5235), 40.f, Size(800.f, 50.f),
+                                              kTextAlignmentCenter, Color3B::WHITE)) {
         label->setAnchorPoint(Point(0.5f, 1.f));
         label->setPosition(Point(image->getContentSize().width / 2, 0.f));
         image->addChild(label);

@@ -23,7 +23,7 @@ public:
     static constexpr int kTableTag = 10;
     static constexpr int kRowTag = 100;
     static constexpr int kFriendPickerTag = 12;
-    static constexpr int kLockedRowTag = 113;  // premium rows' background
+    static constexpr int kLockedRowTag = 113;   // premium rows' background
     static constexpr int kLockedMenuTag = 114;  // and their buy menu
     static constexpr int kFirstRows = 12;
     static constexpr int kRowsPerScroll = 3;

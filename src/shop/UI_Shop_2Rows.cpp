@@ -26,10 +26,14 @@ constexpr int kHeroDraw = 1;
 constexpr int kItemDraw = 2;
 constexpr int kGroupExtra = 10;  // an eleven-draw needs room for ten more than a single one
 
-constexpr const char* kBuy[2] = {"Images/lobby_ui/shop/stor_btn_buy_01.png", "Images/lobby_ui/shop/stor_btn_buy_02.png"};
-constexpr const char* kUse[2] = {"Images/lobby_ui/shop/store_btn_use_01.png", "Images/lobby_ui/shop/store_btn_use_02.png"};
+constexpr const char* kBuy[2] = {"Images/lobby_ui/shop/stor_btn_buy_01.png",
+                                 "Images/lobby_ui/shop/stor_btn_buy_02.png"};
+constexpr const char* kUse[2] = {"Images/lobby_ui/shop/store_btn_use_01.png",
+                                 "Images/lobby_ui/shop/store_btn_use_02.png"};
 
-const TB_RANDOM* drawRow(int id) { return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapRandom, id) : nullptr; }
+const TB_RANDOM* drawRow(int id) {
+    return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapRandom, id) : nullptr;
+}
 const TB_KEYCHANGE* staminaRow(int id) {
     return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapKeyChange, id) : nullptr;
 }
@@ -104,7 +108,8 @@ void UI_Shop_2::addIconAndCaption(Sprite* background, Sprite* icon, const std::s
 
 void UI_Shop_2::addBuyButton(Sprite* background, int id, int currency, int price, const char* normal,
                              const char* pressed, SEL_MenuHandler handler, bool singleTouch) {
-    MenuItemImage* button = MenuItemImage::create(Common::GetPath(normal), Common::GetPath(pressed), this, handler);
+    MenuItemImage* button =
+        MenuItemImage::create(Common::GetPath(normal), Common::GetPath(pressed), this, handler);
     if (!button) return;
     button->setTag(id);
     if (Sprite* icon = getItemSprite(currency)) {
@@ -151,14 +156,15 @@ Node* UI_Shop_2::createCellBuyCreature() {
         look = {"Images/lobby_ui/shop/special_gotcha.png", "Images/lobby_ui/shop/txt_special.png", kBuy,
                 menu_selector(UI_Shop_2::clickBuyCreature)};
     } else if (draw->nDrawKind == kItemDraw && draw->nCurrency == kFriendPoints) {
-        look = {"Images/lobby_ui/shop/store_icon_weapon02.png", "Images/lobby_ui/shop/store_text_weapon02.png", kUse,
-                menu_selector(UI_Shop_2::clickBuyItem)};
+        look = {"Images/lobby_ui/shop/store_icon_weapon02.png",
+                "Images/lobby_ui/shop/store_text_weapon02.png", kUse, menu_selector(UI_Shop_2::clickBuyItem)};
     } else if (draw->nDrawKind == kItemDraw && paid && eleven) {
-        look = {"Images/lobby_ui/shop/store_icon_weapon01.png", "Images/lobby_ui/shop/store_text_weapon03.png", kBuy,
+        look = {"Images/lobby_ui/shop/store_icon_weapon01.png",
+                "Images/lobby_ui/shop/store_text_weapon03.png", kBuy,
                 menu_selector(UI_Shop_2::clickBuyGroupItem)};
     } else if (draw->nDrawKind == kItemDraw && paid) {
-        look = {"Images/lobby_ui/shop/store_icon_weapon01.png", "Images/lobby_ui/shop/store_text_weapon01.png", kBuy,
-                menu_selector(UI_Shop_2::clickBuyItem)};
+        look = {"Images/lobby_ui/shop/store_icon_weapon01.png",
+                "Images/lobby_ui/shop/store_text_weapon01.png", kBuy, menu_selector(UI_Shop_2::clickBuyItem)};
     } else {
         return row;  // an unknown kind or currency: the background only
     }
@@ -180,7 +186,8 @@ Node* UI_Shop_2::createCellBuyCreature() {
         background->addChild(icon);
         background->addChild(title);
     }
-    addBuyButton(background, id, draw->nCurrency, draw->nPrice, look.button[0], look.button[1], look.handler, true);
+    addBuyButton(background, id, draw->nCurrency, draw->nPrice, look.button[0], look.button[1], look.handler,
+                 true);
     return row;
 }
 
@@ -333,7 +340,8 @@ Node* UI_Shop_2::createCellBuyGold() {
         "Images/lobby_ui/shop/store_icon_gold_01.png", "Images/lobby_ui/shop/store_icon_gold_02.png",
         "Images/lobby_ui/shop/store_icon_gold_03.png", "Images/lobby_ui/shop/store_icon_gold_04.png"};
     if (position < 4)
-        addIconAndCaption(background, Sprite::create(kIcons[position]), Common::GetStrFormat(5238, pack->nAmount));
+        addIconAndCaption(background, Sprite::create(kIcons[position]),
+                          Common::GetStrFormat(5238, pack->nAmount));
     addBuyButton(background, id, pack->nCurrency, pack->nPrice, kBuy[0], kBuy[1],
                  menu_selector(UI_Shop_2::clickBuyGold), false);
     return row;
