@@ -76,7 +76,12 @@ int UIGotcha::cardKind() const {
 }
 
 void UIGotcha::ShowGotcha(Node* layer, int look) {
-    if (layer) sceneinit(layer);
+    if (layer) {
+        // The move must not lose the hero it is asked to show.
+        const int pending = m_nPendingSequence;
+        sceneinit(layer);
+        m_nPendingSequence = pending;
+    }
     if (!m_nPendingSequence) return;
     // One show at a time: a running one goes, children and actions, as a skip clears it.
     removeAllChildrenWithCleanup(true);

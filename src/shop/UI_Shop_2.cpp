@@ -169,10 +169,22 @@ void UI_Shop_2::activateTab(int tab, bool fromVisit) {
         changeContents();
 }
 
-void UI_Shop_2::clickActiveBuyCreature(Ref*) { activateTab(kTabDraws, false); }
-void UI_Shop_2::clickActiveBuyZorel(Ref*) { activateTab(kTabPremium, false); }
-void UI_Shop_2::clickActiveBuyStamina(Ref*) { activateTab(kTabStamina, false); }
-void UI_Shop_2::clickActiveBuyGold(Ref*) { activateTab(kTabGold, false); }
+void UI_Shop_2::clickActiveBuyCreature(Ref* sender) {
+    if (sender) SndMgr::getInstance()->PlayEffect(kTapEffect);
+    activateTab(kTabDraws, false);
+}
+void UI_Shop_2::clickActiveBuyZorel(Ref* sender) {
+    if (sender) SndMgr::getInstance()->PlayEffect(kTapEffect);
+    activateTab(kTabPremium, false);
+}
+void UI_Shop_2::clickActiveBuyStamina(Ref* sender) {
+    if (sender) SndMgr::getInstance()->PlayEffect(kTapEffect);
+    activateTab(kTabStamina, false);
+}
+void UI_Shop_2::clickActiveBuyGold(Ref* sender) {
+    if (sender) SndMgr::getInstance()->PlayEffect(kTapEffect);
+    activateTab(kTabGold, false);
+}
 
 void UI_Shop_2::showBuyZerul() { clickActiveBuyZorel(nullptr); }
 

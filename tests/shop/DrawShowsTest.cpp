@@ -141,6 +141,23 @@ TEST_F(DrawShows, TopKindHeroStampsItsLettersWithTheLanguageSpacing) {
     EXPECT_EQ(atlas(gotcha()), nullptr);
 }
 
+TEST_F(DrawShows, MovingToAnotherLayerKeepsTheHeroToShow) {
+    engine::Layer* other = engine::Layer::create();
+    lobby()->addChild(other);
+    auto* record = new stInvenCharacterInfo();
+    record->nSequenceID = 605;
+    record->nTableID = 100;
+    gd()->setCreatureDataInventory(record, false);
+    lobby()->SetNewHeroDataForUI(record);
+    gotcha()->ShowGotcha(other, 0);
+    EXPECT_EQ(gotcha()->getParent(), other);
+    EXPECT_EQ(gotcha()->getSequenceID(), 605);
+    EXPECT_NE(gotcha()->getBackground(), nullptr);
+    gotcha()->CloseGotchaUI();
+    gotcha()->sceneinit(lobby());
+    EXPECT_EQ(gotcha()->getParent(), lobby());
+}
+
 TEST_F(DrawShows, TapSkipsToTheCardWithoutTheCreature) {
     showHero(610, 100, UIGotcha::kKindFriendPoints);
     h.advance(0.1f);
