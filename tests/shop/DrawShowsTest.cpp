@@ -304,10 +304,8 @@ TEST_F(DrawShows, ElevenCardsLayoutFlipsAndExit) {
 
     // A flip opens its card half way; the grade-4 card glows, a grade-3 one does not.
     auto face = [&](int i) { return show->getCard(i)->getChildByTag(UI_GroupGotcha::kFaceTag); };
-    for (int i : {2, 3}) {
-        engine::Node* back = show->getCard(i)->getChildByTag(UI_GroupGotcha::kBackTag)->getChildren().at(0);
-        show->turnOverCard(back);
-    }
+    show->turnOverCard(show->getCard(2)->getChildByTag(UI_GroupGotcha::kBackTag)->getChildren().at(0));
+    h.tapNode(show->getCard(3)->getChildByTag(UI_GroupGotcha::kBackTag)->getChildren().at(0));  // a real tap
     h.advance(0.33f);
     EXPECT_FALSE(face(2)->isVisible());
     h.advance(0.04f);

@@ -30,8 +30,9 @@ protected:
                 return lobbykit::Reply::json(replies[tag]);
             });
     }
-    // Answers one request of `tag` with `reply` and waits for its handling.
-    void answer(const std::string& tag, const std::string& reply) {
+    // Answers one request of `tag` with `reply` and waits for its handling (and, when `settleAfter`,
+    // for the requests it sends in turn; the shows' clock then runs on meanwhile).
+    void answer(const std::string& tag, const std::string& reply, bool settleAfter = true) {
         {
             std::lock_guard<std::mutex> lock(mutex);
             replies[tag] = reply;
@@ -39,7 +40,7 @@ protected:
         HttpMgr::getInstance()->clearReplyHooks();
         HttpMgr::getInstance()->SendRequest("{}", tag);
         ASSERT_TRUE(replyOf(tag));
-        ASSERT_TRUE(settle());
+        if (settleAfter) ASSERT_TRUE(settle());
     }
     engine::Node* lobbyChild(const std::string& type) const {
         for (engine::Node* n : lobby()->getChildren())
@@ -142,9 +143,10 @@ TEST_F(ShowReplies, TwoMailHeroesOneSecondApartShowTheNewest) {
     for (engine::Node* n : gotcha()->getChildren())
         if (spriteShows(n, "gotchabg0") && dynamic_cast<engine::Sprite*>(n)) ++backgrounds;
     EXPECT_EQ(backgrounds, 1);
-    h.advance(6.45f);
+    // The card about 6.475 s after the second reply (the transfer's frames blur the edge a little).
+    h.advance(6.35f);
     EXPECT_EQ(countType(gotcha(), "SpriteHeroCard"), 0);
-    h.advance(0.05f);
+    h.advance(0.25f);
     EXPECT_EQ(countType(gotcha(), "SpriteHeroCard"), 1);
     h.advance(0.7f);
     std::vector<engine::Node*> oks;
@@ -152,7 +154,10 @@ TEST_F(ShowReplies, TwoMailHeroesOneSecondApartShowTheNewest) {
         for (engine::Node* p = n; p; p = p->getParent())
             if (p == gotcha()) oks.push_back(n);
     ASSERT_EQ(oks.size(), 1u);
-    gotcha()->CallbackOKBtn(nullptr);
+    ASSERT_TRUE(settle());  // no loading overlay over the button
+    ASSERT_TRUE(popups().empty());
+    h.tapNode(oks[0]);  // the OK button under its caption
+    h.frames(1);
     EXPECT_EQ(gotcha()->getChildrenCount(), 0u);
     EXPECT_NE(gd()->getCreatureDataInventorybySequenceID(70), nullptr);
     EXPECT_NE(gd()->getCreatureDataInventorybySequenceID(71), nullptr);
