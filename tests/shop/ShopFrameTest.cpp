@@ -36,7 +36,11 @@ TEST_F(ShopFrame, ListLengthsAndTheScrollAppend) {
                 r->nPrice = 1;
                 r->nAmount = 1;
             } else {
-                TableMgr::getInstance()->m_mapKeyChange.erase(id);
+                auto& rows = TableMgr::getInstance()->m_mapKeyChange;
+                if (auto it = rows.find(id); it != rows.end()) {
+                    delete it->second;  // put there by an earlier case
+                    rows.erase(it);
+                }
             }
             gd()->setShopBuyStamina(id);
         }
