@@ -385,7 +385,7 @@ struct TB_ENCHANTGOLD {
 
 // "tb_evolution.tbl", key: hero grade (not kept).
 struct TB_EVOLUTION {
-    int nSoulStone[4];  // for class 1..4
+    int nSoulStone[4];  // by soul-stone kind 1..4; the creature class picks the kind (the hero popup)
     int nGold;
 };
 

@@ -204,8 +204,18 @@ void HttpMgr::SCCardSell(const json::Document& doc) {
 }
 
 void HttpMgr::SCPartyPlace(const json::Document& doc) {
-    if (returnCode(doc) != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
+    if (returnCode(doc) != 1) {
+        // The hero screen marked its change at once: put the flags and the screen back to the
+        // stored party (setPartyMemberFlag only sets flags, so clear them first).
+        for (stInvenCharacterInfo* hero : gd->m_vecHeroInven) hero->bParty = false;
+        gd->setPartyMemberFlag();
+        if (LobbyLayer* l = lobby(); l && l->getCurrTab() == kHeroTab) {
+            l->partyReload();
+            InventoryMgr::getInstance()->reloadInventory();
+        }
+        return;
+    }
     const char* keys[5] = {"readerid", "team1id", "team2id", "team3id", "team4id"};
     for (int slot = 0; slot < 5; ++slot)
         if (json::hasInteger(doc, keys[slot])) gd->setPartyMemberID(0, json::getInt(doc, keys[slot]), slot);

@@ -1,0 +1,46 @@
+#pragma once
+// Small screen helpers the hero screens share: the lobby lookup, refusal popups, skill slots, the
+// tutorial finger and one-shot sheet effects.
+
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/Types.h"
+
+class LobbyLayer;
+struct TB_SKILL;
+struct TB_CREATURE;
+namespace engine {
+class MenuItem;
+class Node;
+class Sprite;
+}  // namespace engine
+
+namespace heroui {
+
+// The running scene's lobby (tag 10002), or null.
+LobbyLayer* runningLobby();
+// The skill's row (null for id 0 or no row) and its checked icon path (empty when unsafe).
+const TB_SKILL* skillRow(int skill);
+const TB_CREATURE* creatureRow(int tableId);
+std::string skillIconPath(const TB_SKILL* row);
+// The localised name and description of a skill, or the row's own.
+std::string skillName(int skill, const TB_SKILL* row);
+std::string skillDesc(int skill, const TB_SKILL* row);
+// A one-button popup of a text on `parent`.
+void refusal(engine::Node* parent, const std::string& text);
+// A two-button popup whose OK runs `ok` on `target`.
+void confirmation(engine::Node* parent, const std::string& text, engine::Ref* target,
+                  engine::SEL_MenuHandler ok);
+// A skill frame at (0, 0) anchor: "skill_slot.png" with the icon clipped by the mask at `maskAt`;
+// with a target the icon is a one-item menu tagged with the skill id. "skill_slot_01.png" alone
+// for a skill without row. Null when the frame picture is missing.
+engine::Node* skillSlot(int skill, const engine::Point& maskAt, engine::Ref* target,
+                        engine::SEL_MenuHandler selector);
+// The looping tutorial finger (anchor (0, 1)).
+engine::Sprite* finger(float scale);
+// A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.
+void playOnce(engine::Node* parent, const engine::Point& at, float scale, int z, const char* plist,
+              const char* prefix, int frames, float perFrame, float delay, const engine::Point& anchor);
+
+}  // namespace heroui
