@@ -40,7 +40,9 @@ protected:
         HttpMgr::getInstance()->clearReplyHooks();
         HttpMgr::getInstance()->SendRequest("{}", tag);
         ASSERT_TRUE(replyOf(tag));
-        if (settleAfter) ASSERT_TRUE(settle());
+        if (settleAfter) {
+            ASSERT_TRUE(settle());
+        }
     }
     engine::Node* lobbyChild(const std::string& type) const {
         for (engine::Node* n : lobby()->getChildren())
