@@ -6,15 +6,42 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
 
 using namespace engine;
 
 namespace drawshow {
+
+Sprite* stage(Node* show, Ref* target, SEL_MenuHandler click, bool catchTaps, bool gold) {
+    if (catchTaps) {
+        if (clickBlockLayer* catcher = clickBlockLayer::createUI()) {
+            catcher->setClickFunc(target, click);
+            show->addChild(catcher);
+        }
+    } else if (BlockLayer* block = BlockLayer::create()) {
+        show->addChild(block);
+    }
+    Sprite* background =
+        Sprite::create(gold ? "Images/lobby_ui/shop/gotchabg01.png" : "Images/lobby_ui/shop/gotchabg00.png");
+    if (!background) return nullptr;
+    const Size win = Director::getInstance()->getVisibleSize();
+    background->setAnchorPoint(Point(0.5f, 0.5f));
+    background->setPosition(Point(win.width / 2, win.height / 2 - 150.f));
+    show->addChild(background);
+    const Size bg = background->getContentSize();
+    if (Sprite* focus = Sprite::create("Images/lobby_ui/shop/store_focus_01.png")) {
+        focus->setAnchorPoint(Point(0.5f, 0.5f));
+        focus->setPosition(Point(bg.width / 2, bg.height / 2 + 250.f));
+        background->addChild(focus, -1);
+    }
+    return background;
+}
 
 FiniteTimeAction* summonFlash(bool gold) {
     Animation* flash = gold ? CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_gold.plist",

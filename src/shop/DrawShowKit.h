@@ -21,6 +21,13 @@ inline constexpr int kStampEffect = 22;
 inline constexpr int kCreatureEffect = 23;
 inline constexpr int kCardEffect = 24;
 
+// The stage of a hero or equipment show on `show`: a tap catcher running `click` on `target` while
+// the show plays (a plain touch-swallowing block once it is skipped), the gold or silver
+// background centred 150 points below the window's middle, and the focus light behind it. Returns
+// the background, null when it cannot be made.
+engine::Sprite* stage(engine::Node* show, engine::Ref* target, engine::SEL_MenuHandler click, bool catchTaps,
+                      bool gold);
+
 // The one-shot summon flash, gold or silver; null when its frames are missing.
 engine::FiniteTimeAction* summonFlash(bool gold);
 // An empty sprite playing the card glow for ever; null when its frames are missing.

@@ -90,28 +90,9 @@ void UIGotcha::ShowGotcha(Node* layer, int look) {
 }
 
 bool UIGotcha::buildStage(bool catchTaps) {
-    if (catchTaps) {
-        if (clickBlockLayer* catcher = clickBlockLayer::createUI()) {
-            catcher->setClickFunc(this, menu_selector(UIGotcha::click_Gotcha));
-            addChild(catcher);
-        }
-    } else if (BlockLayer* block = BlockLayer::create()) {
-        addChild(block);
-    }
-    m_pBackground = Sprite::create(m_nLook == 1 ? "Images/lobby_ui/shop/gotchabg01.png"
-                                                : "Images/lobby_ui/shop/gotchabg00.png");
-    if (!m_pBackground) return false;
-    const Size win = Director::getInstance()->getVisibleSize();
-    m_pBackground->setAnchorPoint(Point(0.5f, 0.5f));
-    m_pBackground->setPosition(Point(win.width / 2, win.height / 2 - 150.f));
-    addChild(m_pBackground);
-    const Size bg = m_pBackground->getContentSize();
-    if (Sprite* focus = Sprite::create("Images/lobby_ui/shop/store_focus_01.png")) {
-        focus->setAnchorPoint(Point(0.5f, 0.5f));
-        focus->setPosition(Point(bg.width / 2, bg.height / 2 + 250.f));
-        m_pBackground->addChild(focus, -1);
-    }
-    return true;
+    m_pBackground =
+        drawshow::stage(this, this, menu_selector(UIGotcha::click_Gotcha), catchTaps, m_nLook == 1);
+    return m_pBackground != nullptr;
 }
 
 void UIGotcha::OpenGotchaUI(int look, int sequenceId) {

@@ -46,29 +46,9 @@ int UIGotchaItem::tableId() const {
 LobbyLayer* UIGotchaItem::lobby() const { return dynamic_cast<LobbyLayer*>(getParent()); }
 
 bool UIGotchaItem::buildStage(bool catchTaps) {
-    if (catchTaps) {
-        if (clickBlockLayer* catcher = clickBlockLayer::createUI()) {
-            catcher->setClickFunc(this, menu_selector(UIGotchaItem::click_Gotcha));
-            addChild(catcher);
-        }
-    } else if (BlockLayer* block = BlockLayer::create()) {
-        addChild(block);
-    }
-    const bool gold = grade() >= kTopGrade;
-    m_pBackground =
-        Sprite::create(gold ? "Images/lobby_ui/shop/gotchabg01.png" : "Images/lobby_ui/shop/gotchabg00.png");
-    if (!m_pBackground) return false;
-    const Size win = Director::getInstance()->getVisibleSize();
-    m_pBackground->setAnchorPoint(Point(0.5f, 0.5f));
-    m_pBackground->setPosition(Point(win.width / 2, win.height / 2 - 150.f));
-    addChild(m_pBackground);
-    const Size bg = m_pBackground->getContentSize();
-    if (Sprite* focus = Sprite::create("Images/lobby_ui/shop/store_focus_01.png")) {
-        focus->setAnchorPoint(Point(0.5f, 0.5f));
-        focus->setPosition(Point(bg.width / 2, bg.height / 2 + 250.f));
-        m_pBackground->addChild(focus, -1);
-    }
-    return true;
+    m_pBackground = drawshow::stage(this, this, menu_selector(UIGotchaItem::click_Gotcha), catchTaps,
+                                    grade() >= kTopGrade);
+    return m_pBackground != nullptr;
 }
 
 UIGotchaItem* UIGotchaItem::showUI(int itemSequence) {
