@@ -15,7 +15,21 @@ struct ListCase {
     std::vector<size_t> lengths;  // after the visit, then after each scroll to the end
 };
 
-class ShopFrame : public ShopKit {};
+class ShopFrame : public ShopKit {
+protected:
+    // A confirmed first-charge purchase: its reply asks the shop to rebuild.
+    void serverSetUp() override {
+        server.on("cashbuy", [](const vqtest::GameServer::Request&) {
+            return lobbykit::Reply::json(R"({"returncode":1,"packageidx":-1,"firstcharge":[3]})");
+        });
+    }
+    void cashBuyReply() {
+        HttpMgr::getInstance()->clearReplyHooks();
+        HttpMgr::getInstance()->SendRequest("{}", "cashbuy");
+        ASSERT_TRUE(replyOf("cashbuy"));
+        ASSERT_TRUE(settle());
+    }
+};
 
 }  // namespace
 
@@ -108,7 +122,8 @@ TEST_F(ShopFrame, ModalLockOfTheFriendPicker) {
 
 TEST_F(ShopFrame, RebuildsFromOutsideAVisitOnlyWhileShown) {
     // Before any visit: nothing is built, the premium tab is remembered for the next one.
-    shop()->changeContents();
+    cashBuyReply();
+    EXPECT_EQ(gd()->getFirstCharge(0), 3);
     EXPECT_EQ(shop()->getBackground(), nullptr);
     EXPECT_EQ(shop()->getTableView(), nullptr);
     shop()->showBuyZerul();
@@ -124,7 +139,7 @@ TEST_F(ShopFrame, RebuildsFromOutsideAVisitOnlyWhileShown) {
     lobby()->changeContentLayerWithMenuIndex(1, -1);
     h.frames(1);
     EXPECT_EQ(shop()->getTableView(), nullptr);
-    shop()->changeContents();
+    cashBuyReply();
     shop()->showBuyZerul();
     EXPECT_EQ(shop()->getTableView(), nullptr);
     EXPECT_EQ(shop()->getRowCount(), 0u);
@@ -132,7 +147,7 @@ TEST_F(ShopFrame, RebuildsFromOutsideAVisitOnlyWhileShown) {
     // While shown the purchase reply's rebuild acts.
     openShop(2);
     shop()->getTableView()->addChild(engine::Node::create(), 0, 4242);
-    shop()->changeContents();
+    cashBuyReply();
     ASSERT_NE(shop()->getTableView(), nullptr);
     EXPECT_EQ(shop()->getTableView()->getChildByTag(4242), nullptr);
     EXPECT_EQ(shop()->getRowCount(), 3u);
