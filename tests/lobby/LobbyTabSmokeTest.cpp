@@ -68,8 +68,8 @@ void itemDraw(GameDataMgr* gd) {
 void evolution(GameDataMgr* gd) { gd->m_nArgEvolution = 102; }
 
 const TabRow kRows[] = {
-    {"Main", 1, -1, none, 1, false, nullptr, nullptr},
-    {"Adventure", 2, -1, stars, 2, false, nullptr, nullptr},
+    {"Main", 1, -1, none, 1, true, "Sprite", "Images/lobby_ui/lobby/main_bg.png"},
+    {"Adventure", 2, -1, stars, 2, true, "Lobby_RewardBox", "Images/lobby_ui/rewardbox/wmap_btn_03"},
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
     {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
     {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
