@@ -54,14 +54,24 @@ void groupDraw(GameDataMgr* gd) {
     const int ids[11] = {101, 102, 103};
     gd->setGroupGotcha(ids, 6);
 }
-void itemDraw(GameDataMgr* gd) { gd->setItemGotchaID(5); }
+void itemDraw(GameDataMgr* gd) {
+    TB_EQUIP* row = uikit::putRow(TableMgr::getInstance()->m_mapEquip, 1);
+    row->nID = 1;
+    row->nGrade = 2;
+    auto* item = new stInvenItemInfo();  // the inventory owns it
+    item->nSequenceID = 5;
+    item->nTableID = 1;
+    item->nGrade = 2;
+    gd->setItemInvenData(item);
+    gd->setItemGotchaID(5);
+}
 void evolution(GameDataMgr* gd) { gd->m_nArgEvolution = 102; }
 
 const TabRow kRows[] = {
     {"Main", 1, -1, none, 1, true, "Sprite", "Images/lobby_ui/lobby/main_bg.png"},
     {"Adventure", 2, -1, stars, 2, true, "Lobby_RewardBox", "Images/lobby_ui/rewardbox/wmap_btn_03"},
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
-    {"Shop", 4, 1, none, 4, false, nullptr, nullptr},
+    {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
     {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
     {"StageShop", 6, -1, stage, 6, false, nullptr, nullptr},
     {"SelectHelper", 7, -1, stage, 7, false, nullptr, nullptr},
@@ -87,8 +97,8 @@ const TabRow kRows[] = {
     {"Equipment", 26, -1, equipHero, 26, false, nullptr, nullptr},
     {"EquipUpgrade", 27, -1, upgradeHero, 27, false, nullptr, nullptr},
     {"EquipSell", 28, -1, none, 28, false, nullptr, nullptr},
-    {"GroupDraw", 29, -1, groupDraw, 29, false, nullptr, nullptr},
-    {"ItemDraw", 30, -1, itemDraw, 30, false, nullptr, nullptr},
+    {"GroupDraw", 29, -1, groupDraw, 29, true, "UI_GroupGotcha", "Images/play/result/resultbackimage.png"},
+    {"ItemDraw", 30, -1, itemDraw, 30, true, "UIGotchaItem", "Images/lobby_ui/shop/gotchabg00.png"},
     {"UnlockSlot", 31, -1, heroArg, 31, false, nullptr, nullptr},
     {"Evolution", 32, -1, evolution, 32, false, nullptr, nullptr},
     {"Blank", 33, -1, none, 33, true, nullptr, nullptr},

@@ -40,6 +40,10 @@ const Pattern kPatterns[] = {
     {"Images/emotion/emoticon_%d.plist", {{2, 2}, {8, 9}}, {}, "frames"},
     {"Images/fx/spell/activespell.plist", {}, {}, "frames"},
     {"Images/fx/hpbar/hpbar.plist", {}, {}, "frames"},
+    // The stamped letters of a top-kind hero's draw show, by language.
+    {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
+    {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
+    {"Images/fx/ui_fx/summonhero_%s.plist", {}, {"gold", "silver", "cardglow"}, "frames"},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {

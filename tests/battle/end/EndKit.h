@@ -111,12 +111,7 @@ struct EndFixture : stagetest::StageFixture {
     }
     // The holder's reward card shows `amount`.
     bool cardShows(engine::Node* holder, const std::string& amount) const {
-        engine::Node* card = holder ? holder->getChildByTag(UI_Result::kTagCard) : nullptr;
-        if (!card) return false;
-        for (engine::Node* n : h.byText(amount))
-            for (engine::Node* up = n; up; up = up->getParent())
-                if (up == card) return true;
-        return false;
+        return holder && h.showsText(holder->getChildByTag(UI_Result::kTagCard), amount);
     }
     // The 1 s fade done: the lobby is the running scene's child 10002.
     bool atLobby() {
