@@ -33,12 +33,8 @@ struct EndFixture : stagetest::StageFixture {
 
     // The stage's manifest without the pictures named, as an install that lacks them.
     void withoutPictures(std::initializer_list<const char*> names) {
-        std::string text = boardtest::BoardScenario::projectManifest() + unitManifest();
-        for (const char* name : names) {
-            const size_t at = text.find(std::string(name) + "\t");
-            if (at != std::string::npos) text.erase(at, text.find('\n', at) - at + 1);
-        }
-        EXPECT_TRUE(vqtest::writeManifest(h, text));
+        EXPECT_TRUE(vqtest::writeManifest(
+            h, vqtest::manifestWithout(boardtest::BoardScenario::projectManifest() + unitManifest(), names)));
     }
 
     template <typename T>

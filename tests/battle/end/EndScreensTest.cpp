@@ -26,15 +26,8 @@ using aitest::RecordingBattleLayer;
 
 namespace {
 
-// The project's manifest without the entries named.
 std::string manifestWithout(std::initializer_list<const char*> names) {
-    std::string text = uikit::projectManifest();
-    for (const char* name : names) {
-        const std::string line = std::string(name) + "\t";
-        const size_t at = text.find(line);
-        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at + 1);
-    }
-    return text;
+    return vqtest::manifestWithout(uikit::projectManifest(), names);
 }
 
 struct ScreenFixture {
