@@ -1,6 +1,6 @@
 #pragma once
 // Configuration values of the build (server address, cipher key and IV, purchase salt, table key,
-// patch, banner and terms addresses), with run-time overrides from the desktop host.
+// patch, banner, terms and options-page addresses), with run-time overrides from the desktop host.
 
 #include <string>
 
@@ -19,6 +19,14 @@ inline constexpr const char* kPatchBaseUrl = "PATCH_BASE_URL";
 inline constexpr const char* kBannerBaseUrl = "BANNER_BASE_URL";
 // The terms page, one whole address.
 inline constexpr const char* kTermsUrl = "TERMS_URL";
+// The options' pages: support site and coupon site (fixed paths below each), the prologue video
+// and the community page (whole addresses).
+inline constexpr const char* kSupportUrl = "SUPPORT_URL";
+inline constexpr const char* kCouponUrl = "COUPON_URL";
+inline constexpr const char* kPrologueUrl = "PROLOGUE_URL";
+inline constexpr const char* kCommunityUrl = "COMMUNITY_URL";
+// The photo the area detail panel asks for when a ranking entry has none; empty: none is asked.
+inline constexpr const char* kDefaultPhotoUrl = "DEFAULT_PHOTO_URL";
 // Seconds a boot document (notice, banners, version file) may take in all; package transfers have
 // no such cap.
 inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";

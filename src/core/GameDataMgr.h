@@ -105,7 +105,10 @@ public:
     int m_nArgQuestTab = 1;
     int m_nArgEvolution = 0;
 
-    stFriendBasicInfo* m_pVisitFriend = nullptr;  // the friend being visited, not owned
+    // The friend being visited: a copy of the record the visit started from, which the
+    // "friendvisit" reply fills in; valid while m_bVisitFriend is set.
+    stFriendBasicInfo m_VisitFriend;
+    bool m_bVisitFriend = false;
 
     // ---- Coded table texts ----
     // Keeps the first text stored under a name; later ones are dropped.
@@ -141,8 +144,10 @@ public:
     bool getWordlMapBlock() const { return m_bWorldMapBlock; }
     void setReserveCallFunc(unsigned bits) { m_nReserveCallFunc = bits; }
     unsigned getReserveCallFunc() const { return m_nReserveCallFunc; }
-    void setvisitFriendData(stFriendBasicInfo* friendInfo) { m_pVisitFriend = friendInfo; }
-    stFriendBasicInfo* getvisitFriendData() const { return m_pVisitFriend; }
+    // Copies the record (null forgets the visit); the caller keeps its own.
+    void setvisitFriendData(const stFriendBasicInfo* friendInfo);
+    // The game state's own copy, or null when no visit was started.
+    stFriendBasicInfo* getvisitFriendData() { return m_bVisitFriend ? &m_VisitFriend : nullptr; }
 
     // =========================================================================================
     // Options and stored settings (GameDataMgrOptions.cpp)
@@ -760,6 +765,11 @@ public:
     stFriendRank* getExt1FriendData(int i) const;
     int getExt1FriendDataSize() const { return static_cast<int>(m_vecExt1FriendRank.size()); }
     void initExt1FriendData();
+    // The ranking lists a ranking row can be filled from.
+    enum class eRankList { Friend, Stage, Ext1, Ext1Friend };
+    // The entry of `accountId` in `list`, looked up afresh (a reply may have replaced the list);
+    // the friend list also holds the player's own total-rank record. Null when it is not there.
+    stFriendRank* getRankByAccountID(eRankList list, unsigned accountId) const;
     void initPVPEnemyTeamInfo();
 
     // ---- Id lists (shop events: -1 outside) ----

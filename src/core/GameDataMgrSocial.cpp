@@ -100,6 +100,34 @@ void GameDataMgr::initDetailStageRankData() { clearOwned(m_vecStageRank); }
 stFriendRank* GameDataMgr::getExt1RankData(int i) const { return at(m_vecExt1Rank, i); }
 void GameDataMgr::initExt1RankData() { clearOwned(m_vecExt1Rank); }
 stFriendRank* GameDataMgr::getExt1FriendData(int i) const { return at(m_vecExt1FriendRank, i); }
+
+stFriendRank* GameDataMgr::getRankByAccountID(eRankList list, unsigned accountId) const {
+    const std::vector<stFriendRank*>* entries = nullptr;
+    switch (list) {
+        case eRankList::Friend:
+            entries = &m_vecFriendRank;
+            break;
+        case eRankList::Stage:
+            entries = &m_vecStageRank;
+            break;
+        case eRankList::Ext1:
+            entries = &m_vecExt1Rank;
+            break;
+        case eRankList::Ext1Friend:
+            entries = &m_vecExt1FriendRank;
+            break;
+    }
+    for (stFriendRank* entry : *entries)
+        if (entry && entry->nAccountID == accountId) return entry;
+    if (list == eRankList::Friend && m_pMyFriendRank && m_pMyFriendRank->nAccountID == accountId)
+        return m_pMyFriendRank;
+    return nullptr;
+}
+
+void GameDataMgr::setvisitFriendData(const stFriendBasicInfo* friendInfo) {
+    m_bVisitFriend = friendInfo != nullptr;
+    m_VisitFriend = friendInfo ? *friendInfo : stFriendBasicInfo();
+}
 void GameDataMgr::initExt1FriendData() { clearOwned(m_vecExt1FriendRank); }
 
 void GameDataMgr::initPVPEnemyTeamInfo() {

@@ -485,7 +485,7 @@ struct TB_ATTENDANCE {
 
 // "tb_starstore.tbl", key: reward id (not kept).
 struct TB_STARSTORE {
-    int nStar[4];
+    int nStar[4];     // [2] the stars the step spans, [3] the star total that reaches it
     int nRewardKind;  // 3 premium currency
     int nRewardAmount;
     char szText7[256];

@@ -267,4 +267,15 @@ size_t SkeletonAnimation::getQueuedCount(int index) const {
     return t ? t->queue.size() : 0;
 }
 
+bool SkeletonAnimation::setMix(const std::string& from, const std::string& to, float duration) {
+    if (!hasAnimation(from) || !hasAnimation(to)) return false;
+    mixes_[{from, to}] = std::isfinite(duration) && duration > 0.f ? duration : 0.f;
+    return true;
+}
+
+float SkeletonAnimation::getMix(const std::string& from, const std::string& to) const {
+    auto it = mixes_.find({from, to});
+    return it == mixes_.end() ? 0.f : it->second;
+}
+
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Node.h"
@@ -64,6 +65,12 @@ public:
     float getTimeScale() const { return timeScale_; }
     void setAutoUpdate(bool on);
     bool isAutoUpdate() const { return autoUpdate_; }
+    // The cross-fade from one animation to another, in seconds. Recorded only: nothing is posed
+    // headless, so a change of animation still takes effect at once. Unknown names are refused;
+    // a negative or non-finite duration counts as 0.
+    bool setMix(const std::string& from, const std::string& to, float duration);
+    // 0 when none was set.
+    float getMix(const std::string& from, const std::string& to) const;
 
     // --- per track; empty name / 0 when the track plays nothing ---
     std::string getCurrentAnimationName(int track = 0) const;
@@ -103,6 +110,7 @@ private:
     std::string skeletonPath_;
     std::string atlasPath_;
     std::map<int, Track> tracks_;
+    std::map<std::pair<std::string, std::string>, float> mixes_;
     float timeScale_ = 1.f;
     bool autoUpdate_ = true;
 };

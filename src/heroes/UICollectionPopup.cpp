@@ -6,3 +6,6 @@ UICollectionPopup* UICollectionPopup::create_Popup(engine::Node* parent, stInven
     (void)info;
     return nullptr;
 }
+
+// Called by the lobby's back key.
+void UICollectionPopup::destroyHeroPopup(engine::Ref*) {}

@@ -12,4 +12,7 @@ public:
 
     // Null, showing nothing, for a null parent or record.
     static UICollectionPopup* create_Popup(engine::Node* parent, stInvenCharacterInfo* info);
+
+    // ---- Called by the lobby's back key; empty until the collection popup lands ----
+    void destroyHeroPopup(engine::Ref* sender);
 };

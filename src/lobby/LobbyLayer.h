@@ -10,7 +10,8 @@
 //   LobbyLayerTabs.cpp     the tab switch and the builder of every tab
 //   LobbyLayerReplies.cpp  the refill tick and the entry points of replies and screens
 //   LobbyLayerExit.cpp     the exit popup
-//   LobbyLayerMenu.cpp     the bottom menu, its hints and the lobby tutorial
+//   LobbyLayerMenu.cpp     the bottom menu, its hints, the back key and the lobby tutorial
+//   LobbyLayerMain.cpp     the main tab and its buttons
 
 #include <string>
 
@@ -33,10 +34,12 @@ class UI_NewHero;
 class UI_SelectionSell;
 class UI_Ext3Ready;
 class Lobby_RewardBox;
+class UI_GiftCard;
 struct stInvenCharacterInfo;
 
 namespace engine {
 class LabelTTF;
+class MenuItem;
 class Scene;
 class Sprite;
 }  // namespace engine
@@ -135,6 +138,8 @@ public:
     void refreshStamina_Ext2Ready();
     // The main tab's labels (set by the main tab, cleared on every switch).
     void setMainTabLabels(engine::LabelTTF* stamina, engine::LabelTTF* countdown);
+    // The countdown label from the game state as it stands, without a tick.
+    void showRefillCountdown();
 
     // ---- Entry points of replies and screens: each acts on the open tab's screen only ----
     void receiveSoulPartyPacket();
@@ -167,6 +172,31 @@ public:
     void initPromote_BuyCreature(bool show);
     void initPromote_Party(bool show);
     void initPromote_Adventure(bool show);
+    void callbackMenuBtn(engine::Ref* sender);
+    void callbackClickTutorialText(engine::Ref* sender);
+    void keyBackClicked() override;
+    int getTutorialPhase() const { return m_nTutorialPhase; }
+
+    // ---- The main tab's buttons ----
+    void callbackArena(engine::Ref* sender);
+    void callbackMailBoxBtn(engine::Ref* sender);
+    void callbackQuestBtn(engine::Ref* sender);
+    void callbackCollection(engine::Ref* sender);
+    void callbackParty(engine::Ref* sender);
+    void callbackTeamDeck(engine::Ref* sender);
+    void callbackCloseStatBG(engine::Ref* sender);
+    void callbackAchievement(engine::Ref* sender);
+    void callbackLeaderboard(engine::Ref* sender);
+    engine::Sprite* getMainBackground() const { return m_pMainBg; }
+    engine::MenuItem* getBonusPopup() const { return m_pBonusItem; }
+
+    // ---- Members no screen of the game reaches ----
+    void callbackWorldmap(engine::Ref* sender);
+    void callbackShop(engine::Ref* sender);
+    void menuCloseCallback(engine::Ref* sender);
+    void callbackNotice(engine::Ref* sender);
+    int CallbackClickSubPoint(engine::Ref* sender);
+    void showGiftCardBarCodeInfo(int entry);
 
     // ---- Parts ----
     UITopStatus* getTopStatus() const { return m_pTopStatus; }
@@ -196,6 +226,11 @@ private:
     stInvenCharacterInfo* heroOfTabOrMainTab(int sequence);
     // A request of a countdown at 0: one per tag per tick, none while one of the tag is out.
     void requestOnce(const std::string& tag, bool& sentThisTick);
+    // The tutorial text box with `text`, in `phase`; switching stays off until it goes.
+    void showTutorialText(int text, int phase);
+    void setTutorialText(int text);
+    void addBottomFinger(const engine::Point& at);
+    void addPromoteBadge(int button, int tag, const char* image);
 
     engine::Size m_sizeVisible;
     engine::Point m_pointOrigin;
@@ -226,6 +261,10 @@ private:
     UI_Ext3Ready* m_pExt3Ready = nullptr;
     Lobby_RewardBox* m_pRewardBox = nullptr;
     int m_nTutorialPhase = 0;
+    // The main tab's background and bonus pop-up, cleared on every switch.
+    engine::Sprite* m_pMainBg = nullptr;
+    engine::MenuItem* m_pBonusItem = nullptr;
+    UI_GiftCard* m_pGiftCard = nullptr;  // never set: the gift-card list opens nowhere
     bool m_bExitPopup = false;
     engine::Node* m_pExitBlock = nullptr;  // the exit popup's block layer, a child while shown
     engine::Sprite* m_pWebViewBar = nullptr;

@@ -58,10 +58,10 @@ void LobbyLayer::refillStaminaTimer(float) {
     // the last request of its tag is out.
     bool staminaSent = false;
     if (gd->m_nStamina >= kMaxStamina) {
-        if (m_pRefillLabel) m_pRefillLabel->setString("MAX");
+        showRefillCountdown();
     } else if (gd->m_nStaminaRefillTime > 0) {
-        const int s = --gd->m_nStaminaRefillTime;
-        if (m_pRefillLabel) m_pRefillLabel->setString(Common::GetStrFormat(kRefillText, s / 60, s % 60));
+        --gd->m_nStaminaRefillTime;
+        showRefillCountdown();
     } else {
         requestOnce("staminarequest", staminaSent);
     }
@@ -91,6 +91,16 @@ void LobbyLayer::refillStaminaTimer(float) {
         --gd->m_nServerTimeCount;
     else
         requestOnce("gettime", timeSent);
+}
+
+void LobbyLayer::showRefillCountdown() {
+    if (!m_pRefillLabel) return;
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    const int s = gd->m_nStaminaRefillTime;
+    if (gd->m_nStamina >= kMaxStamina)
+        m_pRefillLabel->setString("MAX");
+    else
+        m_pRefillLabel->setString(Common::GetStrFormat(kRefillText, s / 60, s % 60));
 }
 
 void LobbyLayer::setMainTabLabels(LabelTTF* stamina, LabelTTF* countdown) {

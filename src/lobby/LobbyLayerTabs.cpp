@@ -240,6 +240,8 @@ void LobbyLayer::clearScreenRefs() {
     m_pSelectionSell = nullptr;
     m_pExt3Ready = nullptr;
     m_pRewardBox = nullptr;
+    m_pMainBg = nullptr;
+    m_pBonusItem = nullptr;
     m_pStaminaLabel = nullptr;
     m_pRefillLabel = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
+#include "ui/widgets/LoadingMgr.h"
 
 using namespace engine;
 
@@ -151,3 +152,11 @@ void UITopStatus::addKey(Ref*) { openLobbyTab(kShopTab, kShopStamina); }
 void UITopStatus::addGem(Ref*) { openLobbyTab(kShopTab, kShopPremium); }
 void UITopStatus::addGold(Ref*) { openLobbyTab(kShopTab, kShopGold); }
 void UITopStatus::check_Option(Ref*) { openLobbyTab(kOptionTab, -1); }
+
+void UITopStatus::checkMSG(engine::Ref*) {
+    if (GameDataMgr::getInstance()->m_nTutorialStep == 0) LoadingMgr::getInstance()->ShowLoading(3, nullptr);
+}
+
+void UITopStatus::checkCHAT(engine::Ref*) {
+    if (GameDataMgr::getInstance()->m_nTutorialStep == 0) LoadingMgr::getInstance()->ShowLoading(3, nullptr);
+}

@@ -43,6 +43,10 @@ public:
     engine::LabelTTF* getGoldLabel() const { return m_pGoldLabel; }
     engine::LabelTTF* getFriendShipLabel() const { return m_pFriendShipLabel; }
 
+    // No button of the bar calls these: outside the tutorial they show the loading overlay.
+    void checkMSG(engine::Ref* sender);
+    void checkCHAT(engine::Ref* sender);
+
 private:
     // Opens the lobby's tab unless a tutorial runs or the rank-up screen is up.
     void openLobbyTab(int tab, int sub);

@@ -14,6 +14,7 @@
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/UITopStatus.h"
+#include "lobby/UI_Option.h"
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
 #include "net/ReplyKit.h"
@@ -424,6 +425,8 @@ void HttpMgr::SCOptionSet(const json::Document& doc) {
 
 void HttpMgr::SCDeleteAccount(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
+    // The settings go only once the server has deleted the account.
+    UI_Option::onUnregisterComplete();
     clearLoginFile();
     AdbrixRetention("Unregister");
     endApp();

@@ -2,3 +2,6 @@
 
 UI_VisitFriend* UI_VisitFriend::create() { return nullptr; }
 engine::Node* UI_VisitFriend::setUIContents(const engine::Point&, stFriendBasicInfo*) { return nullptr; }
+
+// Called by the lobby's back key.
+void UI_VisitFriend::destroyPopUp() {}

@@ -11,4 +11,7 @@ class UI_VisitFriend : public engine::Layer {
 public:
     static UI_VisitFriend* create();
     engine::Node* setUIContents(const engine::Point& point, stFriendBasicInfo* record);
+
+    // ---- Called by the lobby's back key; empty until the visit popup lands ----
+    void destroyPopUp();
 };

@@ -93,8 +93,11 @@ protected:
         return s ? dynamic_cast<LoadingLayer*>(s->getChildByTag(LoadingLayer::kTag)) : nullptr;
     }
     // Frames (with a short sleep for the transfers) until `done`, at most `maxFrames`.
+    // Frames until `done`: at least `maxFrames` of them, and on a loaded machine (replies and
+    // transfers slower than the frames) on until 20 s of wall time have gone.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int i = 0; !done() && (i < maxFrames || std::chrono::steady_clock::now() < giveUp); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             f.h.step();
         }

@@ -203,3 +203,21 @@ TEST(SkeletonAnimation, UpdatesItselfWhileRunningUnlessTurnedOff) {
     h.frames(30);
     EXPECT_NEAR(automatic->getTrackTime(0), 0.5f, 0.02f);
 }
+
+TEST(SkeletonAnimation, CrossFadesAreRecordedPerDirection) {
+    EngineHarness h;
+    ASSERT_TRUE(vqtest::writeManifest(h, kManifest));
+    SkeletonAnimation* s = SkeletonAnimation::createWithFile("Images/lobby_ui/top/common_icon_gold.json",
+                                                             "Images/lobby_ui/top/common_icon_gold.atlas");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->setMix("idle_animation", "spin", 0.3f));
+    EXPECT_FLOAT_EQ(s->getMix("idle_animation", "spin"), 0.3f);
+    EXPECT_FLOAT_EQ(s->getMix("spin", "idle_animation"), 0.f);  // each direction on its own
+    EXPECT_FALSE(s->setMix("idle_animation", "walk", 0.3f));    // unknown name
+    EXPECT_TRUE(s->setMix("spin", "idle_animation", -1.f));
+    EXPECT_FLOAT_EQ(s->getMix("spin", "idle_animation"), 0.f);
+    // Headless nothing blends: the new animation plays at once.
+    ASSERT_TRUE(s->setAnimation(0, "idle_animation", true));
+    ASSERT_TRUE(s->setAnimation(0, "spin", false));
+    EXPECT_EQ(s->getCurrentAnimationName(), "spin");
+}

@@ -223,6 +223,10 @@ TEST_F(HeroScreen, ThePartyLessonFromTheGridToTheMainTab) {
 TEST_F(HeroScreen, LessonStepFiveGoesFromTheLeadersPopupToTheEnchantTab) {
     gd()->m_nTutorialStep = 5;
     ASSERT_NE(openTab(), nullptr);
+    // The lobby's lesson text comes first and holds the tab switch until it is tapped.
+    EXPECT_FALSE(lobby()->isSwitchAllowed());
+    lobby()->callbackClickTutorialText(nullptr);
+    EXPECT_TRUE(lobby()->isSwitchAllowed());
     screen()->clickParty(slotCard(1));
     h.frames(1);
     EXPECT_EQ(popup(), nullptr);

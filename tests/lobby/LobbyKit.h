@@ -12,6 +12,7 @@
 
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
+#include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
 #include "net/HttpMgr.h"
 #include "net/NetKit.h"
@@ -29,6 +30,8 @@ using Reply = GameServer::Reply;
 
 class LobbyKit : public ::testing::Test {
 protected:
+    static constexpr int kToday = 20260101;  // the "today" of the login replies
+
     void SetUp() override {
         platform::registerJavaSurface();
         uikit::installManifest(h);
@@ -41,6 +44,8 @@ protected:
         server.on("login", [this](const GameServer::Request&) { return Reply::json(loginReply); });
         serverSetUp();
         ASSERT_TRUE(server.start());
+        // Today's attendance sheet already seen: a new day's sheet would take every touch.
+        engine::UserDefault::getInstance()->setIntegerForKey("todaydate", kToday);
         ASSERT_TRUE(vqtest::logIn(h));
         beforeLobby();
         enterLobby();

@@ -54,14 +54,24 @@ void groupDraw(GameDataMgr* gd) {
     const int ids[11] = {101, 102, 103};
     gd->setGroupGotcha(ids, 6);
 }
-void itemDraw(GameDataMgr* gd) { gd->setItemGotchaID(5); }
+void itemDraw(GameDataMgr* gd) {
+    TB_EQUIP* row = uikit::putRow(TableMgr::getInstance()->m_mapEquip, 1);
+    row->nID = 1;
+    row->nGrade = 2;
+    auto* item = new stInvenItemInfo();  // the inventory owns it
+    item->nSequenceID = 5;
+    item->nTableID = 1;
+    item->nGrade = 2;
+    gd->setItemInvenData(item);
+    gd->setItemGotchaID(5);
+}
 void evolution(GameDataMgr* gd) { gd->m_nArgEvolution = 102; }
 
 const TabRow kRows[] = {
-    {"Main", 1, -1, none, 1, false, nullptr, nullptr},
-    {"Adventure", 2, -1, stars, 2, false, nullptr, nullptr},
+    {"Main", 1, -1, none, 1, true, "Sprite", "Images/lobby_ui/lobby/main_bg.png"},
+    {"Adventure", 2, -1, stars, 2, true, "Lobby_RewardBox", "Images/lobby_ui/rewardbox/wmap_btn_03"},
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
-    {"Shop", 4, 1, none, 4, false, nullptr, nullptr},
+    {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
     {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
     {"StageShop", 6, -1, stage, 6, false, nullptr, nullptr},
     {"SelectHelper", 7, -1, stage, 7, false, nullptr, nullptr},
@@ -69,7 +79,7 @@ const TabRow kRows[] = {
     {"Enchant", 9, -1, enchant, 9, false, nullptr, nullptr},
     {"MailBox", 10, 3, none, 10, false, nullptr, nullptr},
     {"Collection", 11, -1, none, 11, false, nullptr, nullptr},
-    {"Options", 12, -1, none, 12, false, nullptr, nullptr},
+    {"Options", 12, -1, none, 12, true, "UI_Option", "Images/option/option_main_bg.png"},
     // The rank-up screen that cannot be made hands over to the entry tab at once.
     {"RankUp", 13, -1, rankUp, 1, false, nullptr, nullptr},
     {"EventMenu", 14, -1, none, 14, false, nullptr, nullptr},
@@ -82,13 +92,13 @@ const TabRow kRows[] = {
     {"Ext3Select", 21, -1, none, 21, false, nullptr, nullptr},
     {"Ext3Ready", 22, -1, none, 22, false, nullptr, nullptr},
     {"Ext3AddHero", 23, -1, addSlot, 23, false, nullptr, nullptr},
-    {"Quests", 24, -1, none, 24, false, nullptr, nullptr},
+    {"Quests", 24, -1, none, 24, true, "UI_Quest", "Images/lobby_ui/quest/result_bg.png"},
     {"HeroSell", 25, -1, none, 25, false, nullptr, nullptr},
     {"Equipment", 26, -1, equipHero, 26, false, nullptr, nullptr},
     {"EquipUpgrade", 27, -1, upgradeHero, 27, false, nullptr, nullptr},
     {"EquipSell", 28, -1, none, 28, false, nullptr, nullptr},
-    {"GroupDraw", 29, -1, groupDraw, 29, false, nullptr, nullptr},
-    {"ItemDraw", 30, -1, itemDraw, 30, false, nullptr, nullptr},
+    {"GroupDraw", 29, -1, groupDraw, 29, true, "UI_GroupGotcha", "Images/play/result/resultbackimage.png"},
+    {"ItemDraw", 30, -1, itemDraw, 30, true, "UIGotchaItem", "Images/lobby_ui/shop/gotchabg00.png"},
     {"UnlockSlot", 31, -1, heroArg, 31, false, nullptr, nullptr},
     {"Evolution", 32, -1, evolution, 32, false, nullptr, nullptr},
     {"Blank", 33, -1, none, 33, true, nullptr, nullptr},
@@ -102,16 +112,28 @@ void expectFree(LobbyLayer* lobby, const char* tabName) {
     EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
 }
 
-bool hasBackground(const vqtest::EngineHarness& h, const char* path) {
-    for (engine::Node* n : h.byType("Sprite")) {
+// A sprite of the screen, or the screen's root itself when it is the background sprite.
+bool hasBackground(const vqtest::EngineHarness& h, const char* rootType, const char* path) {
+    std::vector<engine::Node*> sprites = h.byType("Sprite");
+    for (engine::Node* n : h.byType(rootType)) sprites.push_back(n);
+    for (engine::Node* n : sprites) {
         auto* s = dynamic_cast<engine::Sprite*>(n);
         if (s && s->getTexture() && s->getTexture()->getPath().find(path) != std::string::npos) return true;
     }
     return false;
 }
 
-class LobbyTabSmoke : public lobbykit::LobbyKit, public ::testing::WithParamInterface<TabRow> {};
-using LobbyTabSequence = lobbykit::LobbyKit;
+// The quest tab's screen is built from the "questlist" reply.
+class QuestListServed : public lobbykit::LobbyKit {
+protected:
+    void serverSetUp() override {
+        server.on("questlist", [](const vqtest::GameServer::Request&) {
+            return lobbykit::Reply::json(vqtest::kQuestList);
+        });
+    }
+};
+class LobbyTabSmoke : public QuestListServed, public ::testing::WithParamInterface<TabRow> {};
+using LobbyTabSequence = QuestListServed;
 
 }  // namespace
 
@@ -126,7 +148,7 @@ TEST_P(LobbyTabSmoke, OpensFromAFreshLobby) {
     if (row.built && row.rootType) {
         EXPECT_FALSE(h.byType(row.rootType).empty()) << row.rootType;
         if (row.background) {
-            EXPECT_TRUE(hasBackground(h, row.background)) << row.background;
+            EXPECT_TRUE(hasBackground(h, row.rootType, row.background)) << row.background;
         }
     }
 }

@@ -149,7 +149,8 @@ TEST_F(LobbyReplies, QuestListOutsideTheQuestTabChangesNoTab) {
     ASSERT_TRUE(replyOf("questlist"));
     lobby()->createQuestUI();  // the quest screen: the content layer is rebuilt over a dim
     EXPECT_EQ(lobby()->getCurrTab(), 24);
-    EXPECT_EQ(lobby()->getContentLayer()->getChildrenCount(), 1u);
+    EXPECT_EQ(lobby()->getContentLayer()->getChildrenCount(), 2u);
+    EXPECT_EQ(h.byType("UI_Quest").size(), 1u);
 }
 
 TEST_F(LobbyReplies, WebViewKeepsOneBarAndCloses) {

@@ -204,13 +204,17 @@ TEST(SocialMessages, AVisitFillsTheVisitedPartyWithinItsPlaces) {
     r.answer("friendvisit", R"({"returncode":1,"partytype":[1,2,3,4],"party":{"readerid":1,"team4id":5},)"
                             R"("inven":[)" +
                                 inven + "]}");
-    EXPECT_EQ(visited.nPartyType[2], 3u);
-    EXPECT_EQ(visited.nLeaderID, 1u);
-    EXPECT_EQ(visited.nTeamID[3], 5u);
-    EXPECT_EQ(visited.hero[4].nSequenceID, 5u);
-    EXPECT_EQ(visited.hero[4].equip.slot[0].nTableID, 1);
-    EXPECT_EQ(visited.hero[4].equip.slot[0].nEnchant, 2);
-    EXPECT_EQ(std::string(visited.szName), "kept");
+    // The game state fills its own copy; the caller's record is left alone.
+    ASSERT_NE(gd()->getvisitFriendData(), nullptr);
+    const stFriendBasicInfo& copy = *gd()->getvisitFriendData();
+    EXPECT_EQ(visited.nLeaderID, 0u);
+    EXPECT_EQ(copy.nPartyType[2], 3u);
+    EXPECT_EQ(copy.nLeaderID, 1u);
+    EXPECT_EQ(copy.nTeamID[3], 5u);
+    EXPECT_EQ(copy.hero[4].nSequenceID, 5u);
+    EXPECT_EQ(copy.hero[4].equip.slot[0].nTableID, 1);
+    EXPECT_EQ(copy.hero[4].equip.slot[0].nEnchant, 2);
+    EXPECT_EQ(std::string(copy.szName), "kept");
     gd()->setvisitFriendData(nullptr);
 }
 

@@ -7,6 +7,7 @@
 //                10 with 300 s to the next point, 3 tower and 2 PvP keys refilling, 500 gold,
 //                40 premium, 120 friendship points, three heroes (sequence ids 101..103) with 101
 //                leading 102.
+//   kQuestList   a "questlist" reply with a few quests.
 
 #include <chrono>
 #include <string>
@@ -29,6 +30,14 @@ inline constexpr const char* kLoginStage =
     R"({"id":103,"tableid":12,"level":1}],)"
     R"("partydata":{"readerid":101,"team1id":102},)"
     R"("item":[{"id":1,"count":500},{"id":2,"count":120},{"id":3,"count":40}]})";
+
+// A "questlist" reply: quest 1 open at 3 of 10 and quest 2 finished in category 1, quest 3 claimed in
+// category 2 (gold rewards).
+inline constexpr const char* kQuestList =
+    R"({"returncode":1,"quest":[)"
+    R"({"id":1,"category":1,"currentvalue":3,"maxvalue":10,"type":1,"questtype":1,"itemtype":1,"itemvalue":100,"complete":0},)"
+    R"({"id":2,"category":1,"currentvalue":5,"maxvalue":5,"type":1,"questtype":1,"itemtype":1,"itemvalue":200,"complete":1},)"
+    R"({"id":3,"category":2,"currentvalue":1,"maxvalue":1,"type":1,"questtype":1,"itemtype":1,"itemvalue":300,"complete":3}]})";
 
 // Posts "login" and steps frames until its reply and every follow-up have been handled, at most
 // `maxFrames`. The server must answer "login" (and, for the follow-ups, every other tag).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +40,10 @@ const Pattern kPatterns[] = {
     {"Images/emotion/emoticon_%d.plist", {{2, 2}, {8, 9}}, {}, "frames"},
     {"Images/fx/spell/activespell.plist", {}, {}, "frames"},
     {"Images/fx/hpbar/hpbar.plist", {}, {}, "frames"},
+    // The stamped letters of a top-kind hero's draw show, by language.
+    {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
+    {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
+    {"Images/fx/ui_fx/summonhero_%s.plist", {}, {"gold", "silver", "cardglow"}, "frames"},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {
@@ -73,4 +79,16 @@ TEST(ProjectManifest, ListsEveryComposedPictureName) {
             EXPECT_TRUE(entry->isKind(p.kind)) << name;
         }
     }
+}
+
+// Screens built apart list their own assets; one asset listed twice could carry two shapes.
+TEST(ProjectManifest, ListsEachAssetOnce) {
+    std::istringstream lines(uikit::projectManifest());
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string name = line.substr(0, line.find('\t'));
+        EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
+    }
+    EXPECT_GT(seen.size(), 0u);
 }
