@@ -104,6 +104,10 @@ struct stCreature {
     int nDirectionIndex = 0;  // 0 ne, 1 wn, 2 es, 3 sw
     bool bPause = false;
     engine::Node* pNoSkillImage = nullptr;
+    // The can't-act notice: play time (seconds) when it ends and its kind (1 stun, 2 panic,
+    // 3 silence); written by the battle layer, read by the 2x overlay's panels.
+    float fNoSkillEndTime = 0.f;
+    int nNoSkillSubState = 0;
     // Masked.
     int nBasicMaxHP = 0;
     int nBasicATT = 0;

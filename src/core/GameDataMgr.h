@@ -392,6 +392,13 @@ public:
     bool m_bDefeat = false;
     int m_nContinueCount = 0;
     int m_nPlayAuthKey = 0;
+    // The tag of this battle's end request, recorded by its sender as it sends; the victory popup
+    // waits on that tag's reply record. Empty until the end request goes.
+    std::string m_strBattleEndTag;
+    // A rewarded-video re-pick of the result shown is waiting for the video's end: set by the
+    // result screen's video button, cleared when the pick closes, the screen goes or the report
+    // (UnityAdsComplete) sends it. A report without it sends nothing.
+    bool m_bRewardVideoPending = false;
     std::vector<stSummary*> m_vecSummary;          // owned; entry 0 the team-1 totals
     stRewardInfo* m_pReward = new stRewardInfo();  // owned
     int m_nHelperSelect = 0;

@@ -476,6 +476,8 @@ void GameDataMgr::initGameDataMgr() {
     m_bLvMasterEffect = false;
     m_bNonePuzzleOffered = false;
     m_nContinueCount = 0;
+    m_strBattleEndTag.clear();
+    m_bRewardVideoPending = false;
 
     m_nDeathCount[0] = m_nDeathCount[1] = 0;
 }

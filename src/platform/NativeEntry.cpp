@@ -82,7 +82,11 @@ int StartGoogleSignIn(const std::string& googleId) {
 }
 
 int UnityAdsComplete(bool completed) {
-    if (completed) HttpMgr::getInstance()->CSSelectReward(true);
+    // Only a video the result screen's re-pick is waiting for earns a draw, and only once.
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    if (!completed || !gd->m_bRewardVideoPending) return 0;
+    gd->m_bRewardVideoPending = false;
+    HttpMgr::getInstance()->CSSelectReward(true);
     return 0;
 }
 

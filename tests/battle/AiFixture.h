@@ -4,6 +4,7 @@
 // sprite where a test watches it.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -42,6 +43,25 @@ struct RecordingLayer : IBattleLayer {
     void startDieCreature(int seq) override { died.push_back(seq); }
     void startReviveCreature(int seq) override { revived.push_back(seq); }
     void updateDieCreature(int seq) override { dieNotices.push_back(seq); }
+    // The leave and option calls of the end screens and the pause popup, by name, in order.
+    std::vector<std::string> calls;
+    void gotoPvpReady() override { calls.push_back("gotoPvpReady"); }
+    void enterMainLobby(engine::Ref*) override { calls.push_back("enterMainLobby"); }
+    void enterMainLobby_Result() override { calls.push_back("enterMainLobby_Result"); }
+    void gotoExt3Game() override { calls.push_back("gotoExt3Game"); }
+    void gotoTeamManager() override { calls.push_back("gotoTeamManager"); }
+    void option(engine::Ref*) override { calls.push_back("option"); }
+    void exitGameOption() override { calls.push_back("exitGameOption"); }
+};
+
+// A recording battle layer that is also a node, for screens that call their parent.
+struct RecordingBattleLayer : engine::Layer, RecordingLayer {
+    static RecordingBattleLayer* create() {
+        auto* l = new RecordingBattleLayer();
+        l->init();
+        l->autorelease();
+        return l;
+    }
 };
 
 // Calls the given tick every 0.1 s of the scheduler.

@@ -77,14 +77,7 @@ struct Fixture {
         for (engine::Node* child : screen->getChildren()) n += child->getTag() == CustomPopup::kTag;
         return n;
     }
-    bool popupShows(const std::string& text) const {
-        const CustomPopup* p = popup();
-        if (!p) return false;
-        for (engine::Node* n : h.byText(text))
-            for (engine::Node* up = n; up; up = up->getParent())
-                if (up == p) return true;
-        return false;
-    }
+    bool popupShows(const std::string& text) const { return h.showsText(popup(), text); }
     void tapOk() { h.tapNode(popup()->getOkItem()); }
     void tapCancel() { h.tapNode(popup()->getCancelItem()); }
     static int overlay() { return LoadingMgr::getInstance()->getRefCount(); }

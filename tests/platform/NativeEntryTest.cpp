@@ -116,19 +116,31 @@ TEST(NativeEntry, StoredPurchasesWaitForTheLobbyAndHideTheOverlay) {
 
 TEST(NativeEntry, RewardedVideoSignInAndOfferWall) {
     NativeFixture f;
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    // A finished video earns a re-pick only while the result screen waits for one.
     UnityAdsComplete(false);
     ClosedOfferWall();
+    UnityAdsComplete(true);
     EXPECT_EQ(f.t.size(), 0u);
+    gd->m_bRewardVideoPending = true;
+    UnityAdsComplete(false);
+    EXPECT_EQ(f.t.size(), 0u);
+    EXPECT_TRUE(gd->m_bRewardVideoPending);
     UnityAdsComplete(true);
     ASSERT_EQ(f.t.size(), 1u);
     EXPECT_EQ(f.t.tagAt(0), "selectreward");
     EXPECT_EQ(f.t.plainBodyAt(0), "{\n    \"accountid\": 42,\n    \"ads\": 1\n}");
+    // Once: a second report of the same video sends nothing.
+    EXPECT_FALSE(gd->m_bRewardVideoPending);
+    UnityAdsComplete(true);
+    EXPECT_EQ(f.t.size(), 1u);
     StartGoogleSignIn("google-123");
     EXPECT_EQ(GameDataMgr::getInstance()->m_strSocialID, "google-123");
     ASSERT_EQ(f.t.size(), 2u);
 
     // The exported names take the JNI arguments, copy the texts (released before they return) and
     // hand the call to the main thread: nothing happens before the next frame.
+    gd->m_bRewardVideoPending = true;
     JNIEnv* env = platform::desktopJniEnv();
     platform::JavaString sig("s-\xe2\x82\xac"), data("d"), google("google-456");
     EXPECT_EQ(Java_com_vexlo_velquarion_jbt7_UnityAdsComplete(env, nullptr, 1), 0);
@@ -150,7 +162,6 @@ TEST(NativeEntry, RewardedVideoSignInAndOfferWall) {
     EXPECT_EQ(json::getString(buy, "signature"), "s-\xe2\x82\xac");
     EXPECT_EQ(json::getString(buy, "purchasedata"), "d");
     // Without an environment the texts read as empty.
-    GameDataMgr* gd = GameDataMgr::getInstance();
     EXPECT_TRUE(gd->m_bPendingPurchase);
     EXPECT_EQ(gd->m_nPendingProduct, 12);
     EXPECT_EQ(gd->m_strPending1, "");

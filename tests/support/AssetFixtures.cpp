@@ -30,4 +30,14 @@ bool writeManifest(const EngineHarness& h, const std::string& text) {
     return writeAsset(h, "manifest.tsv", text);
 }
 
+std::string manifestWithout(std::string text, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const size_t at = text.find(std::string(name) + "\t");
+        if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) continue;
+        const size_t end = text.find('\n', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return text;
+}
+
 }  // namespace vqtest

@@ -33,8 +33,10 @@ EngineHarness::~EngineHarness() {
 }
 
 Scene* EngineHarness::runScene(Scene* scene) {
-    if (director()->getRunningScene()) director()->replaceScene(scene);
-    else director()->runWithScene(scene);
+    if (director()->getRunningScene())
+        director()->replaceScene(scene);
+    else
+        director()->runWithScene(scene);
     step();
     return scene;
 }
@@ -45,7 +47,18 @@ Scene* EngineHarness::runLayer(Node* layer, int z, int tag) {
     return runScene(s);
 }
 
-void EngineHarness::step(float dt) { director()->mainLoop(dt); }
+namespace {
+double g_simulated = 0.0;
+}  // namespace
+
+long long EngineHarness::epochClock() { return kEpoch + static_cast<long long>(g_simulated); }
+
+double EngineHarness::simulatedSeconds() { return g_simulated; }
+
+void EngineHarness::step(float dt) {
+    g_simulated += dt;
+    director()->mainLoop(dt);
+}
 
 void EngineHarness::advance(float seconds) {
     const int n = static_cast<int>(std::lround(seconds / kFrame));
@@ -56,9 +69,15 @@ void EngineHarness::frames(int count) {
     for (int i = 0; i < count; ++i) step();
 }
 
-void EngineHarness::touchDown(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchBegin(id, p); }
-void EngineHarness::touchMove(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchMove(id, p); }
-void EngineHarness::touchUp(const Point& p, int id) { director()->getTouchDispatcher()->handleTouchEnd(id, p); }
+void EngineHarness::touchDown(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchBegin(id, p);
+}
+void EngineHarness::touchMove(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchMove(id, p);
+}
+void EngineHarness::touchUp(const Point& p, int id) {
+    director()->getTouchDispatcher()->handleTouchEnd(id, p);
+}
 void EngineHarness::touchCancel(const Point& p, int id) {
     director()->getTouchDispatcher()->handleTouchCancel(id, p);
 }
@@ -100,6 +119,14 @@ std::vector<Node*> EngineHarness::byType(const std::string& type) const {
 
 std::vector<Node*> EngineHarness::byText(const std::string& text) const {
     return findByText(director()->getRunningScene(), text);
+}
+
+bool EngineHarness::showsText(const Node* root, const std::string& text) const {
+    if (!root) return false;
+    for (Node* n : byText(text))
+        for (Node* up = n; up; up = up->getParent())
+            if (up == root) return true;
+    return false;
 }
 
 Node* EngineHarness::firstByText(const std::string& text) const {

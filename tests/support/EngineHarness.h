@@ -3,6 +3,7 @@
 // (origin bottom left) and tree queries. Each test case runs in a process of its own, so a harness
 // per test is the whole set-up.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     void advance(float seconds);
     void frames(int count);
 
+    // Battle clocks: a fixed epoch plus the whole seconds of frames every harness has run in this
+    // process, so a seeded battle draws the same numbers however long the test machine takes. The
+    // two forms suit Rand48::setClock and UINoticeBoard::setClock.
+    static constexpr long long kEpoch = 1700000000;
+    static long long epochClock();
+    static int64_t epochClock64() { return static_cast<int64_t>(epochClock()); }
+    // Seconds of frames run so far (the clocks above count its whole part).
+    static double simulatedSeconds();
+
     // Touches in design points.
     void touchDown(const engine::Point& p, int id = 0);
     void touchMove(const engine::Point& p, int id = 0);
@@ -61,6 +71,8 @@ public:
     std::vector<engine::Node*> byType(const std::string& type) const;
     std::vector<engine::Node*> byText(const std::string& text) const;
     engine::Node* firstByText(const std::string& text) const;
+    // Whether a label with this text lies inside `root` (false for null).
+    bool showsText(const engine::Node* root, const std::string& text) const;
     std::string tree() const;
 
 private:

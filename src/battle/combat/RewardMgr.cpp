@@ -76,12 +76,18 @@ void RewardMgr::sendRewardData() {
         grade = gd->getTotalGrade();
         cleared = 1;
     }
-    if (gd->m_nGameMode == 1)
-        HttpMgr::getInstance()->CSExt1GameEnd(gd->m_nPlayAuthKey, gd->getInfTotalScore(),
-                                              gd->getInf_ClearStage(), gd->getCurrentStageNumber());
-    else if (gd->m_nGameMode != 2)
+    // The sender records the end tag as it sends; the tower's run ends once, whoever sends it.
+    if (gd->m_nGameMode == 1) {
+        if (gd->m_strBattleEndTag != "ext1gameend") {
+            gd->m_strBattleEndTag = "ext1gameend";
+            HttpMgr::getInstance()->CSExt1GameEnd(gd->m_nPlayAuthKey, gd->getInfTotalScore(),
+                                                  gd->getInf_ClearStage(), gd->getCurrentStageNumber());
+        }
+    } else if (gd->m_nGameMode != 2) {
+        gd->m_strBattleEndTag = "gameend";
         HttpMgr::getInstance()->CSGameEnd(items, gold, premium, dropSum, gd->m_nPlayAuthKey, cleared, score,
                                           grade);
+    }
     gd->setRewardMoneyData(gold, premium, dropSum);
     initReward();
 }
