@@ -1,6 +1,7 @@
 #pragma once
-// The gift-card barcode popup. Only the members the lobby calls, with empty bodies and a factory
-// returning null; see docs/pending.md.
+// One won gift card: its picture, name, barcode image and PIN. Opened from the list through the lobby.
+
+#include <string>
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
@@ -8,6 +9,16 @@
 class UI_GiftCardBarCodeInfo : public engine::Layer {
 public:
     static UI_GiftCardBarCodeInfo* createUI();
-    // The barcode of gift-card entry `entry`, centred on `centre`.
+    const char* getTypeName() const override { return "UI_GiftCardBarCodeInfo"; }
+
+    // Won card `entry` centred on `centre`; nothing for a card without a gift-event row.
     void showUI(int entry, const engine::Point& centre);
+    void clickExitBtn(engine::Ref* sender);
+    // The PIN in groups of four, each followed by one space.
+    static std::string groupPin(const std::string& pin);
+
+    int getIndex() const { return m_nIndex; }
+
+private:
+    int m_nIndex = -1;
 };

@@ -1,0 +1,4 @@
+#include "shop/StorePurchase.h"
+
+// Waiting for the real-money purchases.
+void StorePurchase::purchaseGem(int) {}
