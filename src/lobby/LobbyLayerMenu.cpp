@@ -364,8 +364,7 @@ int LobbyLayer::CallbackClickSubPoint(Ref* sender) {
 
 void LobbyLayer::showGiftCardBarCodeInfo(int entry) {
     UI_GiftCardBarCodeInfo* popup = UI_GiftCardBarCodeInfo::createUI();
-    if (!popup) return;
-    popup->showUI(entry, Point(m_sizeVisible.width / 2, m_sizeVisible.height / 2));
+    if (!popup || !popup->showUI(entry, Point(m_sizeVisible.width / 2, m_sizeVisible.height / 2))) return;
     addChild(popup, kGiftCardZ);
 }
 

@@ -40,14 +40,16 @@ std::string UI_GiftCardBarCodeInfo::groupPin(const std::string& pin) {
     return out;
 }
 
-void UI_GiftCardBarCodeInfo::showUI(int entry, const Point& centre) {
+bool UI_GiftCardBarCodeInfo::showUI(int entry, const Point& centre) {
     const BarcodeInfo card = GameDataMgr::getInstance()->getGiftCardBarcodeInfo(entry);
     const TB_GIFTEVENT* row = findInIntMap(TableMgr::getInstance()->m_mapGiftEvent, card.nGiftIdx);
-    if (!row) return;  // no row: no popup at all rather than an empty one
+    if (!row) return false;  // no row: no popup at all rather than an empty one
+    // Without its background the popup would have no close button: a blocker alone would hold the
+    // screen for good.
+    Sprite* bg = Sprite::create("Images/lobby_ui/eventbox/event_bg03.png");
+    if (!bg) return false;
     m_nIndex = entry;
     if (BlockLayer* block = BlockLayer::create()) addChild(block, -1);
-    Sprite* bg = Sprite::create("Images/lobby_ui/eventbox/event_bg03.png");
-    if (!bg) return;
     place(this, bg, centre);
     MenuItemImage* close = MenuItemImage::create("Images/lobby_ui/common/common_btn_close_01.png",
                                                  "Images/lobby_ui/common/common_btn_close_01.png", this,
@@ -85,6 +87,7 @@ void UI_GiftCardBarCodeInfo::showUI(int entry, const Point& centre) {
     }
     place(bg, Sprite::create(row->szText[4]), Point(306.5f, 270.f));
     place(bg, Sprite::create(row->szText[5]), Point(306.5f, 95.f));
+    return true;
 }
 
 void UI_GiftCardBarCodeInfo::clickExitBtn(Ref*) { removeFromParentAndCleanup(true); }

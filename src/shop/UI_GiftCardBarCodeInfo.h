@@ -12,7 +12,9 @@ public:
     const char* getTypeName() const override { return "UI_GiftCardBarCodeInfo"; }
 
     // Won card `entry` centred on `centre`; nothing for a card without a gift-event row.
-    void showUI(int entry, const engine::Point& centre);
+    // False when nothing could be shown (a card without its row, no background): the caller adds
+    // nothing then, so no invisible layer stays behind.
+    bool showUI(int entry, const engine::Point& centre);
     void clickExitBtn(engine::Ref* sender);
     // The PIN in groups of four, each followed by one space.
     static std::string groupPin(const std::string& pin);

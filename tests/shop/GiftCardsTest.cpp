@@ -239,7 +239,9 @@ TEST_F(GiftCards, BarcodePopupGroupsThePinAndShowsOnlyASafeImage) {
         SCOPED_TRACE(c.entry);
         lobby()->showGiftCardBarCodeInfo(c.entry);
         auto popups = h.byType("UI_GiftCardBarCodeInfo");
-        ASSERT_EQ(popups.size(), 1u);
+        // A card without its row leaves nothing on the lobby, not an invisible layer.
+        ASSERT_EQ(popups.size(), c.shown ? 1u : 0u);
+        if (!c.shown) continue;
         EXPECT_EQ(popups[0]->getParent(), lobby());
         EXPECT_EQ(countType(popups[0], "Sprite") > 0, c.shown);
         EXPECT_EQ(spriteShows(popups[0], kBarcodePicture), c.barcode);
