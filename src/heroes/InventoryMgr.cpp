@@ -4,6 +4,7 @@
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
 #include "engine/LabelTTF.h"
+#include "ui/widgets/CommonUI.h"
 #include "ui/widgets/LoadingMgr.h"
 
 using namespace engine;
@@ -252,15 +253,9 @@ void InventoryMgr::tableCellTouched(TableView*, TableViewCell*) {}
 Size InventoryMgr::cellSizeForTable(TableView*) { return m_sizeCell; }
 
 TableViewCell* InventoryMgr::tableCellAtIndex(TableView* table, unsigned idx) {
-    TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = TableViewCell::create();
-    cell->removeAllChildrenWithCleanup(false);
-    if (idx < m_vecRows.size()) {
-        Layer* row = m_vecRows[idx];
-        if (row->getParent()) row->removeFromParentAndCleanup(false);
-        cell->addChild(row, 0, kCellRowTag);
-    }
-    return cell;
+    Layer* row = idx < m_vecRows.size() ? m_vecRows[idx] : nullptr;
+    if (row) row->setTag(kCellRowTag);
+    return CommonUI::cellWithRow(table, row);
 }
 
 unsigned InventoryMgr::numberOfCellsInTableView(TableView*) {

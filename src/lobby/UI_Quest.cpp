@@ -12,6 +12,7 @@
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
 #include "net/HttpMgr.h"
+#include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/UINoticeBoard.h"
 
@@ -374,15 +375,7 @@ Size UI_Quest::cellSizeForTable(TableView*) { return Size(623, 137); }
 unsigned UI_Quest::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_arrRows.size()); }
 
 TableViewCell* UI_Quest::tableCellAtIndex(TableView* table, unsigned idx) {
-    TableViewCell* cell = table->dequeueCell();
-    if (!cell) cell = TableViewCell::create();
-    // Prepared rows move between cells: detached, not cleaned up.
-    cell->removeAllChildrenWithCleanup(false);
-    if (Node* row = m_arrRows.at(idx)) {
-        if (row->getParent()) row->removeFromParentAndCleanup(false);
-        cell->addChild(row);
-    }
-    return cell;
+    return CommonUI::cellWithRow(table, m_arrRows.at(idx));
 }
 
 void UI_Quest::tableCellTouched(TableView*, TableViewCell*) {}

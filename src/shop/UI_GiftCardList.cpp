@@ -201,18 +201,7 @@ Node* UI_GiftCardList::createCellMenu(int i) {
 }
 
 TableViewCell* UI_GiftCardList::tableCellAtIndex(TableView* table, unsigned idx) {
-    TableViewCell* cell = table ? table->dequeueCell() : nullptr;
-    if (cell) {
-        cell->removeAllChildrenWithCleanup(false);
-    } else {
-        cell = TableViewCell::create();
-        if (!cell) return nullptr;
-    }
-    if (Node* layer = m_vecCells.at(idx)) {
-        layer->removeFromParentAndCleanup(false);
-        cell->addChild(layer);
-    }
-    return cell;
+    return CommonUI::cellWithRow(table, m_vecCells.at(idx));
 }
 
 unsigned UI_GiftCardList::numberOfCellsInTableView(TableView*) {

@@ -289,20 +289,9 @@ void UI_Shop_2::tableCellTouched(TableView*, TableViewCell*) {}
 Size UI_Shop_2::cellSizeForTable(TableView*) { return Size(591.f, 134.f); }
 
 TableViewCell* UI_Shop_2::tableCellAtIndex(TableView* table, unsigned idx) {
-    TableViewCell* cell = table ? table->dequeueCell() : nullptr;
-    if (cell) {
-        // The rows are the shop's; a recycled cell only lets go of them.
-        cell->removeAllChildrenWithCleanup(false);
-    } else {
-        cell = TableViewCell::create();
-        if (!cell) return nullptr;
-    }
-    if (Node* row = m_vecRows.at(idx)) {
-        row->setTag(kRowTag);
-        row->removeFromParentAndCleanup(false);
-        cell->addChild(row);
-    }
-    return cell;
+    Node* row = m_vecRows.at(idx);
+    if (row) row->setTag(kRowTag);
+    return CommonUI::cellWithRow(table, row);
 }
 
 unsigned UI_Shop_2::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_vecRows.size()); }

@@ -26,6 +26,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/TableView.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/SpriteHeroCard.h"
 
@@ -570,4 +571,18 @@ Node* CommonUI::setMyPartyCardImage(int, Ref* target, SEL_MenuHandler selector) 
                       selector);
     }
     return row;
+}
+
+TableViewCell* CommonUI::cellWithRow(TableView* table, Node* row) {
+    TableViewCell* cell = table ? table->dequeueCell() : nullptr;
+    if (cell) {
+        cell->removeAllChildrenWithCleanup(false);
+    } else if (!(cell = TableViewCell::create())) {
+        return nullptr;
+    }
+    if (row) {
+        if (row->getParent()) row->removeFromParentAndCleanup(false);
+        cell->addChild(row);
+    }
+    return cell;
 }

@@ -18,6 +18,8 @@ class LabelAtlas;
 class Node;
 class RenderTexture;
 class Sprite;
+class TableView;
+class TableViewCell;
 }  // namespace engine
 
 struct TB_CREATURE;
@@ -122,6 +124,11 @@ public:
                                        engine::TextAlignment hAlign, const engine::Color3B& colour);
     // Adds an outline (createStroke) to the label at z -1, centred on it.
     static void addStroke(engine::LabelTTF* label, float size, const engine::Color3B& colour);
+
+    // A table cell showing one of a screen's prepared rows (kept with its own z and tag). The rows
+    // belong to the screen and move between cells detached, never cleaned up, so a recycled cell
+    // only lets go of what it showed. A null row gives an empty cell; null only when no cell can be made.
+    static engine::TableViewCell* cellWithRow(engine::TableView* table, engine::Node* row);
 
 private:
     CommonUI() = default;
