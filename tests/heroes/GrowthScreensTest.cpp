@@ -191,4 +191,29 @@ TEST_F(GrowthKit, TwoCardGrowthCostAndRequirements) {
     EXPECT_EQ(s->getSlotSeq(UIEvolution::kSlot2), 0);
 }
 
+TEST_F(GrowthKit, SortCyclesWrapAndReloadTheGrid) {
+    for (int page : {UI_Hero::kUpgradeTag, UI_Hero::kSpecialTag}) {
+        if (hub) {
+            hub->removeFromParent();
+            hub->release();
+            hub = nullptr;
+        }
+        engine::Layer* screen = page == UI_Hero::kUpgradeTag
+                                    ? static_cast<engine::Layer*>(open<UIUpgrade>(page, 7))
+                                    : open<UIEvolution>(page, 8);
+        ASSERT_NE(screen, nullptr) << page;
+        for (int step = 1; step <= 5; ++step) {
+            if (auto* u = dynamic_cast<UIUpgrade*>(screen)) {
+                u->clickSortMenuBtn(nullptr);
+                EXPECT_EQ(u->getSort(), step % 5) << page;
+            } else if (auto* e = dynamic_cast<UIEvolution*>(screen)) {
+                e->clickSortMenuBtn(nullptr);
+                EXPECT_EQ(e->getSort(), step % 5) << page;
+            }
+            EXPECT_EQ(gd()->m_nHeroSortType, step % 5) << page;
+            EXPECT_NE(card(1000), nullptr) << page;
+        }
+    }
+}
+
 }  // namespace
