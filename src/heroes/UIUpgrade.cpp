@@ -88,6 +88,15 @@ void UIUpgrade::setUIContents() {
     m_pAfterLabel = CommonUI::makeLabel("", 28, Size(100, 40), kTextAlignmentCenter, white);
     m_pAfterLabel->setPosition(Point(400, 650));
     addChild(m_pAfterLabel, 3);
+    for (int k = 0; k < 4; ++k) {
+        const float y = 500.f - 36.f * static_cast<float>(k);
+        m_pStat[k] = CommonUI::makeLabel("", 26, Size(150, 34), kTextAlignmentLeft, white);
+        m_pStat[k]->setPosition(Point(300, y));
+        addChild(m_pStat[k], 3);
+        m_pGain[k] = CommonUI::makeLabel("", 26, Size(150, 34), kTextAlignmentLeft, Color3B(0, 255, 0));
+        m_pGain[k]->setPosition(Point(450, y));
+        addChild(m_pGain[k], 3);
+    }
     m_pGaugeLabel = CommonUI::makeLabel("", 24, Size(200, 34), kTextAlignmentCenter, white);
     m_pGaugeLabel->setPosition(Point(349, 610));
     addChild(m_pGaugeLabel, 3);
@@ -135,6 +144,26 @@ void UIUpgrade::initUIData(bool withGrid) {
     caculateExpAndGold();
 }
 
+void UIUpgrade::showStats(const stInvenCharacterInfo* target, const TB_CREATURE* row) {
+    for (int k = 0; k < 4; ++k) {
+        if (m_pStat[k]) m_pStat[k]->setString("");
+        if (m_pGain[k]) m_pGain[k]->setString("");
+    }
+    if (!target || !row) return;
+    const int level = target->nLevel, after = std::max(m_nAfterLevel, level);
+    const int now[4] = {static_cast<int>(row->fAttackSpeed), Common::caculate_HP(row, level, false, 0),
+                        Common::caculate_defnece(row, level, false, 0),
+                        Common::caculate_Attack(row, level, false, 0)};
+    const int later[4] = {now[0], Common::caculate_HP(row, after, false, 0),
+                          Common::caculate_defnece(row, after, false, 0),
+                          Common::caculate_Attack(row, after, false, 0)};
+    for (int k = 0; k < 4; ++k) {
+        if (m_pStat[k]) m_pStat[k]->setString(std::to_string(now[k]));
+        // The first stat does not grow with the level.
+        if (m_pGain[k]) m_pGain[k]->setString("+" + std::to_string(k == 0 ? 0 : later[k] - now[k]));
+    }
+}
+
 void UIUpgrade::caculateExpAndGold() {
     m_nTotalExp = m_nTotalGold = 0;
     for (int seq : m_vecMaterial) {
@@ -148,9 +177,10 @@ void UIUpgrade::caculateExpAndGold() {
     m_nAfterLevel = 0;
     m_fGauge = 0.f;
     if (m_pGaugeLabel) m_pGaugeLabel->setString("");
-    if (!target || !row || row->nGrade < 1 || row->nGrade > 10) return;
+    if (!target || !row || row->nGrade < 1 || row->nGrade > 10) return showStats(nullptr, nullptr);
     const int g = row->nGrade - 1;
     m_nAfterLevel = lvFormula(target, m_nTotalExp, g);
+    showStats(target, row);
     char text[16];
     std::snprintf(text, sizeof text, "%02d", target->nLevel);
     if (m_pLevelLabel) m_pLevelLabel->setString(text);

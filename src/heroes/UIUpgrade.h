@@ -50,12 +50,19 @@ public:
     int getSort() const { return m_nSort; }
     engine::LabelTTF* getGaugeLabel() const { return m_pGaugeLabel; }
     float getGaugePercent() const { return m_fGauge; }
+    // Stat k (0 attack speed, 1 HP, 2 defence, 3 attack) and its gain after feeding.
+    engine::LabelTTF* getStatLabel(int k) const { return k >= 0 && k < 4 ? m_pStat[k] : nullptr; }
+    engine::LabelTTF* getGainLabel(int k) const { return k >= 0 && k < 4 ? m_pGain[k] : nullptr; }
 
 private:
     UIUpgrade() = default;
     void setUIContents();
     void markCard(int seq, bool on);
 
+    void showStats(const stInvenCharacterInfo* target, const TB_CREATURE* row);
+
+    engine::LabelTTF* m_pStat[4] = {};
+    engine::LabelTTF* m_pGain[4] = {};
     engine::LabelTTF* m_pLevelLabel = nullptr;
     engine::LabelTTF* m_pAfterLabel = nullptr;
     engine::Menu* m_pSortMenu[5] = {};

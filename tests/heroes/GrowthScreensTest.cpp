@@ -1,6 +1,8 @@
 // The hub's level-up and two-card growth screens: their formulas as tables, the refusals, the
 // material limit, the confirmations and the requests they send.
 
+#include "core/Common.h"
+#include "engine/LabelTTF.h"
 #include "heroes/HeroKit.h"
 #include "heroes/UIEvolution.h"
 #include "heroes/UIUpgrade.h"
@@ -118,6 +120,8 @@ TEST_F(GrowthKit, LevelUpRefusalsLimitAndRequest) {
     EXPECT_EQ(s->getTarget(), 0);
     s->clickUpgradeInventory(card(1000));
     EXPECT_EQ(s->getTarget(), 1000);
+    EXPECT_EQ(s->getGainLabel(0)->getString(), "+0");
+    EXPECT_EQ(s->getGainLabel(1)->getString(), "+0");  // nothing fed yet
     s->clickUpgradeHeroSelect(nullptr);
     EXPECT_FALSE(s->isTargetSelect());
     s->clickUpgrade(nullptr);
@@ -126,8 +130,20 @@ TEST_F(GrowthKit, LevelUpRefusalsLimitAndRequest) {
     EXPECT_TRUE(refusedWith(s, "T5219"));
     s->clickUpgradeInventory(card(101));
     EXPECT_TRUE(refusedWith(s, "T5220"));
-    for (int seq = 1001; seq <= 1006; ++seq) s->clickUpgradeInventory(card(seq));
+    for (int seq = 1001; seq <= 1006; ++seq) {
+        gd()->getCreatureDataInventorybySequenceID(seq)->nExp = 200;
+        s->clickUpgradeInventory(card(seq));
+    }
     EXPECT_EQ(s->getMaterials(), (std::vector<int>{1001, 1002, 1003, 1004, 1005}));
+    // Five materials of 200 experience: 1000 reaches the level-10 threshold.
+    EXPECT_EQ(s->getTotalExp(), 1000);
+    EXPECT_EQ(s->getAfterLevel(), 10);
+    const TB_CREATURE* archer = TableMgr::getInstance()->m_mapCreature.at(kArcher);
+    EXPECT_EQ(s->getStatLabel(1)->getString(), std::to_string(Common::caculate_HP(archer, 5, false, 0)));
+    EXPECT_EQ(s->getGainLabel(1)->getString(),
+              "+" + std::to_string(Common::caculate_HP(archer, 10, false, 0) -
+                                   Common::caculate_HP(archer, 5, false, 0)));
+    EXPECT_EQ(s->getGainLabel(0)->getString(), "+0");
     EXPECT_EQ(s->getTotalGold(), 50);
     s->clickUpgradeInventory(card(1005));  // taken out again
     EXPECT_EQ(s->getMaterials().size(), 4u);
