@@ -208,6 +208,12 @@ void choiceMarkOf(int seq, bool on) {
     if (seq) choiceMark(InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq), on);
 }
 
+void dropGridWithin(Node* screen) {
+    InventoryMgr* grid = InventoryMgr::getInstance();
+    for (Node* n = grid->getInventoryLayer(); n; n = n->getParent())
+        if (n == screen) return grid->initInventory(false);
+}
+
 int senderTag(Ref* sender, int fallback) {
     auto* node = dynamic_cast<Node*>(sender);
     return node ? node->getTag() : fallback;

@@ -68,6 +68,8 @@ void choiceMark(SpriteHeroCard* card, bool on);
 bool hasChoiceMark(const SpriteHeroCard* card);
 // The same for the grid card of a sequence id.
 void choiceMarkOf(int seq, bool on);
+// Tears the shared hero grid down when it lies inside `screen` (a screen going away).
+void dropGridWithin(engine::Node* screen);
 // The item tag of a menu handler's sender, or `fallback`.
 int senderTag(engine::Ref* sender, int fallback);
 

@@ -40,7 +40,10 @@ UIEvolution* UIEvolution::createEvolution() {
     return screen;
 }
 
-UIEvolution::~UIEvolution() { removeAllChildrenWithCleanup(true); }
+UIEvolution::~UIEvolution() {
+    heroui::dropGridWithin(this);
+    removeAllChildrenWithCleanup(true);
+}
 
 int UIEvolution::evolutionGoldFormula(const TB_CREATURE* row) {
     if (!row || row->nGrade < 1 || row->nGrade > 10) return 0;

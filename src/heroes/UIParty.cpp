@@ -23,7 +23,10 @@ UIParty* UIParty::createPartyUI() {
     return screen;
 }
 
-UIParty::~UIParty() { removeAllChildrenWithCleanup(true); }
+UIParty::~UIParty() {
+    heroui::dropGridWithin(this);
+    removeAllChildrenWithCleanup(true);
+}
 
 void UIParty::initPartyLayer() {
     if (Sprite* bg = Sprite::create("Images/lobby_ui/hero/warrior_bg_common.png")) {

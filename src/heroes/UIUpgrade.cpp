@@ -45,7 +45,10 @@ UIUpgrade* UIUpgrade::createUpgrade() {
     return screen;
 }
 
-UIUpgrade::~UIUpgrade() { removeAllChildrenWithCleanup(true); }
+UIUpgrade::~UIUpgrade() {
+    heroui::dropGridWithin(this);
+    removeAllChildrenWithCleanup(true);
+}
 
 int UIUpgrade::expFormula(const stInvenCharacterInfo* hero, const TB_CREATURE* row) {
     if (!hero || !row) return 0;

@@ -41,7 +41,10 @@ UI_CancelHero* UI_CancelHero::createCancellHero() {
     return screen;
 }
 
-UI_CancelHero::~UI_CancelHero() { removeAllChildrenWithCleanup(true); }
+UI_CancelHero::~UI_CancelHero() {
+    heroui::dropGridWithin(this);
+    removeAllChildrenWithCleanup(true);
+}
 
 void UI_CancelHero::setUIContents() {
     Node* on = this;

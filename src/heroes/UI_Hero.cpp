@@ -29,7 +29,10 @@ UI_Hero* UI_Hero::createHeroUI() {
     return hub;
 }
 
-UI_Hero::~UI_Hero() { removeAllChildrenWithCleanup(true); }
+UI_Hero::~UI_Hero() {
+    heroui::dropGridWithin(this);
+    removeAllChildrenWithCleanup(true);
+}
 
 void UI_Hero::setUIContents() {
     m_nPage = kCreatedPage;
