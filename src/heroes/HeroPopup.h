@@ -79,6 +79,14 @@ public:
     void click_skill(engine::Ref* sender);
     void callback_RemoveFx(engine::Node* node);
 
+    // The sell path (HeroPopupSell.cpp): no button of the popup calls it.
+    void clickOnSell(engine::Ref* sender);
+    void sellHero(engine::Ref* sender);
+    void clickCancelBtn(engine::Ref* sender);
+    // The gold one hero sells for: the row's sale price, else the TB_LEVELGOLD value of the hero's
+    // level at the row's grade (1..10); 0 without rows or outside the grades.
+    static int getSellgold(const stInvenCharacterInfo* hero);
+
     // The skill change (HeroPopupSkill.cpp).
     void clickchangeSkill(engine::Ref* sender);
     void clickSpell(engine::Ref* sender);

@@ -1,8 +1,10 @@
 #include "heroes/HeroUiKit.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/Common.h"
+#include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Animate.h"
@@ -12,10 +14,13 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "heroes/InventoryMgr.h"
+#include "heroes/UI_Hero.h"
 #include "lobby/LobbyLayer.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
+#include "ui/widgets/SpriteHeroCard.h"
 
 using namespace engine;
 
@@ -126,6 +131,92 @@ void playOnce(Node* parent, const Point& at, float scale, int z, const char* pli
     parent->addChild(fx, z);
     fx->runAction(Sequence::create(DelayTime::create(delay), Animate::create(a),
                                    CallFuncN::create([](Node* n) { CommonUI::removeNode(n); })));
+}
+
+// ---- The hero hub's sub-screens ----
+
+Menu* imageButton(Node* on, const char* normal, const char* pressed, const Point& at, int z, Ref* target,
+                  SEL_MenuHandler selector, int itemTag) {
+    if (!on) return nullptr;
+    MenuItemImage* item = MenuItemImage::create(normal, pressed, target, selector);
+    if (!item) return nullptr;
+    item->setAnchorPoint(Point(0, 0));
+    item->setPosition(Point(0, 0));
+    if (itemTag >= 0) item->setTag(itemTag);
+    Menu* menu = Menu::createWithItem(item);
+    menu->setAnchorPoint(Point(0, 0));
+    menu->setPosition(at);
+    on->addChild(menu, z);
+    return menu;
+}
+
+void closeButtons(Node* on, Ref* target, SEL_MenuHandler selector) {
+    imageButton(on, "Images/lobby_ui/common/common_btn_close_01.png",
+                "Images/lobby_ui/common/common_btn_close_01.png", Point(605, 762), 2, target, selector);
+    imageButton(on, "Images/lobby_ui/common/closebtn.png", "Images/lobby_ui/common/closebtn.png",
+                Point(590, 752), 2, target, selector);
+}
+
+void backToHub(Node* screen) {
+    if (!screen) return;
+    if (auto* hub = dynamic_cast<UI_Hero*>(screen->getParent())) {
+        screen->retain();
+        screen->autorelease();
+        hub->createHeroSubContents(UI_Hero::kMainPage);
+        return;
+    }
+    screen->setVisible(false);
+}
+
+void sortButtons(Node* on, int z, Ref* target, SEL_MenuHandler cycle, SEL_MenuHandler pick,
+                 Menu* (&menus)[5]) {
+    imageButton(on, "Images/lobby_ui/hero/arrange.png", "Images/lobby_ui/hero/arrange.png", Point(67, 150), z,
+                target, cycle);
+    for (int i = 0; i < 5; ++i) {
+        const std::string image = Common::GetPath(UI_Hero::s_srtImage_HeroUI_sortbtn[i]);
+        menus[i] = imageButton(on, image.c_str(), image.c_str(), Point(127, 150), z, target, pick, i);
+    }
+}
+
+void showSort(Menu* const (&menus)[5], int sort) {
+    for (int i = 0; i < 5; ++i)
+        if (menus[i]) menus[i]->setVisible(i == sort);
+}
+
+void sortAndReload(int type) {
+    if (type < 0 || type > 4) return;
+    GameDataMgr::getInstance()->sortCreatureDataInventory(static_cast<eTAG_HERO_SORTUI>(type), false);
+    InventoryMgr::getInstance()->reloadInventory();
+}
+
+void choiceMark(SpriteHeroCard* card, bool on) {
+    Node* bg = card ? card->getBackground() : nullptr;
+    if (!bg) return;
+    if (Node* old = bg->getChildByTag(kChoiceMarkTag)) old->removeFromParent();
+    if (on)
+        if (Sprite* mark =
+                Sprite::create(Common::GetPath("Images/lobby_ui/common/herocard/scard_icon_choice.png")))
+            card->setAddNode(mark, kChoiceMarkTag, 10);
+}
+
+bool hasChoiceMark(const SpriteHeroCard* card) {
+    const Node* bg = card ? card->getBackground() : nullptr;
+    return bg && bg->getChildByTag(kChoiceMarkTag);
+}
+
+void choiceMarkOf(int seq, bool on) {
+    if (seq) choiceMark(InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq), on);
+}
+
+void dropGridWithin(Node* screen) {
+    InventoryMgr* grid = InventoryMgr::getInstance();
+    for (Node* n = grid->getInventoryLayer(); n; n = n->getParent())
+        if (n == screen) return grid->initInventory(false);
+}
+
+int senderTag(Ref* sender, int fallback) {
+    auto* node = dynamic_cast<Node*>(sender);
+    return node ? node->getTag() : fallback;
 }
 
 }  // namespace heroui

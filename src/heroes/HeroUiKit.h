@@ -8,9 +8,11 @@
 #include "engine/Types.h"
 
 class LobbyLayer;
+class SpriteHeroCard;
 struct TB_SKILL;
 struct TB_CREATURE;
 namespace engine {
+class Menu;
 class MenuItem;
 class Node;
 class Sprite;
@@ -42,5 +44,33 @@ engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.
 void playOnce(engine::Node* parent, const engine::Point& at, float scale, int z, const char* plist,
               const char* prefix, int frames, float perFrame, float delay, const engine::Point& anchor);
+
+// ---- The hero hub's sub-screens ----
+
+// A one-item menu at `at` on `on` (item and menu anchored at (0, 0)); null when the picture is missing.
+engine::Menu* imageButton(engine::Node* on, const char* normal, const char* pressed, const engine::Point& at,
+                          int z, engine::Ref* target, engine::SEL_MenuHandler selector, int itemTag = -1);
+// The two close buttons at (605, 762) and (590, 752).
+void closeButtons(engine::Node* on, engine::Ref* target, engine::SEL_MenuHandler selector);
+// Back to the parent hub's page 4, or hidden without a hub. The screen outlives the handler that
+// asks: the hub frees it at the end of the frame.
+void backToHub(engine::Node* screen);
+// The cycle button at (67, 150) and the five sort buttons at (127, 150) (item tag = sort type).
+void sortButtons(engine::Node* on, int z, engine::Ref* target, engine::SEL_MenuHandler cycle,
+                 engine::SEL_MenuHandler pick, engine::Menu* (&menus)[5]);
+// Shows only the sort button of `sort`.
+void showSort(engine::Menu* const (&menus)[5], int sort);
+// Sorts the hero inventory by `type` (0..4) and reloads the grid.
+void sortAndReload(int type);
+// The choice mark on a hero card (on puts it, off takes it away), and whether it is there.
+inline constexpr int kChoiceMarkTag = 7001;
+void choiceMark(SpriteHeroCard* card, bool on);
+bool hasChoiceMark(const SpriteHeroCard* card);
+// The same for the grid card of a sequence id.
+void choiceMarkOf(int seq, bool on);
+// Tears the shared hero grid down when it lies inside `screen` (a screen going away).
+void dropGridWithin(engine::Node* screen);
+// The item tag of a menu handler's sender, or `fallback`.
+int senderTag(engine::Ref* sender, int fallback);
 
 }  // namespace heroui

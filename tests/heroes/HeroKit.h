@@ -153,6 +153,16 @@ protected:
         return label ? dynamic_cast<engine::MenuItem*>(label->getParent()) : nullptr;
     }
     bool shows(const std::string& text) const { return h.firstByText(text) != nullptr; }
+    // The ids of a "sellcardid" array, comma-separated, whatever the layout.
+    static std::string sellIds(const std::string& body) {
+        const size_t at = body.find("\"sellcardid\"");
+        if (at == std::string::npos) return "absent";
+        const size_t open = body.find('[', at), close = body.find(']', at);
+        std::string ids;
+        for (char ch : body.substr(open + 1, close - open - 1))
+            if ((ch >= '0' && ch <= '9') || ch == ',') ids += ch;
+        return ids;
+    }
     // The body of the last request of `tag`.
     std::string lastBody(const std::string& tag) const {
         auto requests = server.requestsOf(tag);
