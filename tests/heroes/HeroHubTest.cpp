@@ -149,25 +149,28 @@ TEST_F(HubKit, ButtonsOpenTheSubScreensWhoseCloseAndEmptyCancelReturn) {
     }
 }
 
-TEST_F(HubKit, ButtonTapsClick) {
+TEST_F(HubKit, ButtonTapsClickAndFreeTheirScreen) {
+    const engine::Point close(605, 762), cancel(500, 70);
     ASSERT_NE(open(), nullptr);
     for (int button : {30, 31, 32, 33}) {
-        int before = clicks();
-        tapButton(button);
-        ASSERT_EQ(hub->getCurrentPage(), button);
-        EXPECT_EQ(clicks(), before + 1) << button;
-        engine::Node* screen = hub->getChildren()[0];
-        before = clicks();
-        tapMenuAt(screen, engine::Point(67, 150));  // the sort cycle
-        EXPECT_EQ(clicks(), before + 1) << button;
-        // The close button's own tap frees the screen it sits on.
-        before = clicks();
-        tapMenuAt(screen, engine::Point(605, 762));
-        EXPECT_EQ(hub->getCurrentPage(), UI_Hero::kMainPage) << button;
-        EXPECT_EQ(clicks(), before + 1) << button;
+        for (const engine::Point& exit : {close, cancel}) {
+            int before = clicks();
+            tapButton(button);
+            ASSERT_EQ(hub->getCurrentPage(), button);
+            EXPECT_EQ(clicks(), before + 1) << button;
+            engine::Node* screen = hub->getChildren()[0];
+            before = clicks();
+            tapMenuAt(screen, engine::Point(67, 150));  // the sort cycle
+            EXPECT_EQ(clicks(), before + 1) << button;
+            // Close, or cancel with nothing chosen: the button's own tap frees its screen.
+            before = clicks();
+            tapMenuAt(screen, exit);
+            EXPECT_EQ(hub->getCurrentPage(), UI_Hero::kMainPage) << button << " at y " << exit.y;
+            EXPECT_EQ(clicks(), before + 1) << button;
+        }
     }
     const int before = clicks();
-    tapMenuAt(hub, engine::Point(605, 762));
+    tapMenuAt(hub, close);
     EXPECT_EQ(clicks(), before + 1);
 }
 
