@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
+#include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Menu.h"
@@ -26,6 +27,10 @@ const TB_CREATURE* rowOf(const stInvenCharacterInfo* hero) {
 stInvenCharacterInfo* heroOf(int seq) {
     return seq ? GameDataMgr::getInstance()->getCreatureDataInventorybySequenceID(seq) : nullptr;
 }
+
+constexpr int kClickEffect = 20;
+
+void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
 
 }  // namespace
 
@@ -190,6 +195,7 @@ void UIEvolution::clickEvolutionInventory(Ref* sender) {
 }
 
 void UIEvolution::clickEvolution(Ref*) {
+    clickSound();
     if (GameDataMgr::getInstance()->m_nGold < m_nCost) return heroui::refusal(this, Common::GetStr(5422));
     if (!m_nSeq1 || !m_nSeq2) return;
     heroui::confirmation(this, Common::GetStr(5217), this, menu_selector(UIEvolution::sendEvolution));
@@ -202,16 +208,31 @@ void UIEvolution::sendEvolution(Ref*) {
 }
 
 void UIEvolution::clickCancel(Ref*) {
+    clickSound();
     if (m_nSeq1) return emptySlots();
     heroui::backToHub(this);
 }
 
-void UIEvolution::clickCloseBtn(Ref*) { heroui::backToHub(this); }
+void UIEvolution::clickCloseBtn(Ref*) {
+    clickSound();
+    heroui::backToHub(this);
+}
+
+void UIEvolution::remark() {
+    heroui::choiceMarkOf(m_nSeq1, true);
+    heroui::choiceMarkOf(m_nSeq2, true);
+}
 
 void UIEvolution::clickSortMenuBtn(Ref*) {
+    clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
+    remark();
 }
 
-void UIEvolution::clickSortBtn(Ref* sender) { heroui::sortAndReload(heroui::senderTag(sender, m_nSort)); }
+void UIEvolution::clickSortBtn(Ref* sender) {
+    clickSound();
+    heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
+    remark();
+}

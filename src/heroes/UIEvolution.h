@@ -48,6 +48,8 @@ private:
     void setUIContents();
     void place(int slot, int seq);
     void emptySlots();
+    // The marks on the grid again, after the grid was rebuilt.
+    void remark();
 
     SpriteHeroCard* m_pSlot1 = nullptr;
     SpriteHeroCard* m_pSlot2 = nullptr;

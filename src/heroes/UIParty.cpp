@@ -1,7 +1,11 @@
 #include "heroes/UIParty.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
+#include "core/SndMgr.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -11,6 +15,14 @@
 #include "ui/widgets/SpriteHeroCard.h"
 
 using namespace engine;
+
+namespace {
+
+constexpr int kClickEffect = 20;
+
+void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
+
+}  // namespace
 
 UIParty* UIParty::createPartyUI() {
     auto* screen = new UIParty();
@@ -51,6 +63,15 @@ void UIParty::initPartyLayer() {
         m_pSlot[i]->setTag(kLeaderTag + i);
         m_pSlot[i]->setPosition(Point(15.f + 120.f * static_cast<float>(i), 20));
         (bar ? bar : this)->addChild(m_pSlot[i], 3);
+    }
+    // An empty card: putting "nobody" into the selected slot.
+    m_pRemoveCard =
+        SpriteHeroCard::createHerocard(nullptr, false, this, menu_selector(UIParty::clickPartyInventory));
+    if (m_pRemoveCard) {
+        m_pRemoveCard->setTag(kPartyRemoveTag);
+        m_pRemoveCard->setScale(0.5f);
+        m_pRemoveCard->setPosition(Point(600, 143));
+        addChild(m_pRemoveCard, 3);
     }
     heroui::imageButton(this, "Images/lobby_ui/hero/warrior_btn_no_01.png",
                         "Images/lobby_ui/hero/warrior_btn_no_02.png", Point(200, 70), 2, this,
@@ -135,9 +156,21 @@ void UIParty::expelSelected() {
     clearSelection();
 }
 
+void UIParty::rebadge() {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    for (int slot = 0; slot < 5; ++slot) {
+        const int saved = gd->getPartyMemberID(gd->getCurrentPartyTeam(), slot);
+        if (std::find(std::begin(m_nSeq), std::end(m_nSeq), saved) == std::end(m_nSeq))
+            setBadge(saved, false, slot);
+    }
+    for (int i = 0; i < 5; ++i) setBadge(m_nSeq[i], true, i);
+}
+
 void UIParty::clickPartyInventory(Ref* sender) {
     auto* card = dynamic_cast<SpriteHeroCard*>(sender);
-    const stInvenCharacterInfo* hero = card ? card->getCharacterInfo() : nullptr;
+    if (!card) return;
+    if (card->getTag() == kPartyRemoveTag) return expelSelected();
+    const stInvenCharacterInfo* hero = card->getCharacterInfo();
     if (!hero) return;
     for (int seq : m_nSeq)
         if (seq == hero->nSequenceID) return;
@@ -151,23 +184,34 @@ void UIParty::clickPartyInventory(Ref* sender) {
 }
 
 void UIParty::clickPartyMemberSave(Ref*) {
+    clickSound();
     if (!m_nSeq[0]) return initUIData(false);
     HttpMgr::getInstance()->CSPartyPlace(m_nSeq[0], m_nSeq[1], m_nSeq[2], m_nSeq[3], m_nSeq[4]);
 }
 
 void UIParty::clickPartyMemberCancel(Ref*) {
+    clickSound();
     GameDataMgr* gd = GameDataMgr::getInstance();
     for (int i = 0; i < 5; ++i)
         if (m_nSeq[i] != gd->getPartyMemberID(gd->getCurrentPartyTeam(), i)) return initUIData(false);
     heroui::backToHub(this);
 }
 
-void UIParty::clickCloseBtn(Ref*) { heroui::backToHub(this); }
+void UIParty::clickCloseBtn(Ref*) {
+    clickSound();
+    heroui::backToHub(this);
+}
 
 void UIParty::clickSortMenuBtn(Ref*) {
+    clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
+    rebadge();
 }
 
-void UIParty::clickSortBtn(Ref* sender) { heroui::sortAndReload(heroui::senderTag(sender, m_nSort)); }
+void UIParty::clickSortBtn(Ref* sender) {
+    clickSound();
+    heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
+    rebadge();
+}

@@ -1,16 +1,20 @@
 #include "heroes/UIUpgrade.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
+#include "core/Progressbar.h"
+#include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "heroes/HeroUiKit.h"
 #include "heroes/InventoryMgr.h"
@@ -31,6 +35,10 @@ stInvenCharacterInfo* heroOf(int seq) {
 }
 
 const TB_EXP* expRow(int level) { return findInIntMap(TableMgr::getInstance()->m_mapExp, level); }
+
+constexpr int kClickEffect = 20;
+
+void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
 
 }  // namespace
 
@@ -53,7 +61,9 @@ UIUpgrade::~UIUpgrade() {
 int UIUpgrade::expFormula(const stInvenCharacterInfo* hero, const TB_CREATURE* row) {
     if (!hero || !row) return 0;
     if (row->nUnknown43 != 0) return row->nUnknown43;
-    if (hero->nLevel >= 30) return static_cast<int>(hero->nExp * 1.2);
+    // Bounded: experience comes from the server.
+    if (hero->nLevel >= 30)
+        return static_cast<int>(std::clamp(hero->nExp * 1.2, double(INT_MIN), double(INT_MAX)));
     if (hero->nLevel > 1) return hero->nExp;
     const int grade = std::max(row->nGrade, 0);
     const TB_EXP* first = expRow(1);
@@ -84,25 +94,38 @@ void UIUpgrade::setUIContents() {
         addChild(bg, 1);
     }
     heroui::closeButtons(this, this, menu_selector(UIUpgrade::clickCloseBtn));
+    // Everything about the target sits in the band above the grid (215..515).
+    m_pTargetCard = SpriteHeroCard::createHerocard(nullptr, false, nullptr, nullptr);
+    if (m_pTargetCard) {
+        m_pTargetCard->setPosition(Point(70, 560));
+        addChild(m_pTargetCard, 3);
+    }
     const Color3B white(255, 255, 255);
     m_pLevelLabel = CommonUI::makeLabel("", 28, Size(100, 40), kTextAlignmentCenter, white);
-    m_pLevelLabel->setPosition(Point(200, 650));
+    m_pLevelLabel->setPosition(Point(290, 720));
     addChild(m_pLevelLabel, 3);
     m_pAfterLabel = CommonUI::makeLabel("", 28, Size(100, 40), kTextAlignmentCenter, white);
-    m_pAfterLabel->setPosition(Point(400, 650));
+    m_pAfterLabel->setPosition(Point(450, 720));
     addChild(m_pAfterLabel, 3);
+    Progressbar::CreateOnlyProgress(m_pGauge, "Images/lobby_ui/common/infopopup/warrior_gage.png");
+    if (m_pGauge) {
+        m_pGauge->setAnchorPoint(Point(0.5f, 0.5f));
+        m_pGauge->setPosition(Point(400, 680));
+        m_pGauge->setPercentage(0);
+        addChild(m_pGauge, 3);
+    }
+    m_pGaugeLabel = CommonUI::makeLabel("", 24, Size(200, 34), kTextAlignmentCenter, white);
+    m_pGaugeLabel->setPosition(Point(400, 680));
+    addChild(m_pGaugeLabel, 4);
     for (int k = 0; k < 4; ++k) {
-        const float y = 500.f - 36.f * static_cast<float>(k);
-        m_pStat[k] = CommonUI::makeLabel("", 26, Size(150, 34), kTextAlignmentLeft, white);
+        const float y = 640.f - 28.f * static_cast<float>(k);
+        m_pStat[k] = CommonUI::makeLabel("", 22, Size(150, 28), kTextAlignmentLeft, white);
         m_pStat[k]->setPosition(Point(300, y));
         addChild(m_pStat[k], 3);
-        m_pGain[k] = CommonUI::makeLabel("", 26, Size(150, 34), kTextAlignmentLeft, Color3B(0, 255, 0));
+        m_pGain[k] = CommonUI::makeLabel("", 22, Size(150, 28), kTextAlignmentLeft, Color3B(0, 255, 0));
         m_pGain[k]->setPosition(Point(450, y));
         addChild(m_pGain[k], 3);
     }
-    m_pGaugeLabel = CommonUI::makeLabel("", 24, Size(200, 34), kTextAlignmentCenter, white);
-    m_pGaugeLabel->setPosition(Point(349, 610));
-    addChild(m_pGaugeLabel, 3);
     m_pGoldLabel = LabelAtlas::create("0", "fonts/font_user_gold_001.png", 16, 23, '+');
     if (m_pGoldLabel) {
         m_pGoldLabel->setAnchorPoint(Point(1, 0));
@@ -124,6 +147,11 @@ void UIUpgrade::setUIContents() {
 
 void UIUpgrade::markCard(int seq, bool on) { heroui::choiceMarkOf(seq, on); }
 
+void UIUpgrade::remark() {
+    markCard(m_nTarget, true);
+    for (int seq : m_vecMaterial) markCard(seq, true);
+}
+
 void UIUpgrade::initUIData(bool withGrid) {
     if (withGrid) {
         InventoryMgr* grid = InventoryMgr::getInstance();
@@ -140,6 +168,7 @@ void UIUpgrade::initUIData(bool withGrid) {
     }
     heroui::showSort(m_pSortMenu, m_nSort);
     m_nTarget = 0;
+    if (m_pTargetCard) m_pTargetCard->changeCardInfo(nullptr, 0);
     m_vecMaterial.clear();
     m_bTargetSelect = true;
     if (m_pSelectBtn) m_pSelectBtn->setVisible(true);
@@ -168,18 +197,23 @@ void UIUpgrade::showStats(const stInvenCharacterInfo* target, const TB_CREATURE*
 }
 
 void UIUpgrade::caculateExpAndGold() {
-    m_nTotalExp = m_nTotalGold = 0;
+    long long exp = 0, gold = 0;
     for (int seq : m_vecMaterial) {
         const stInvenCharacterInfo* hero = heroOf(seq);
-        m_nTotalExp += expFormula(hero, rowOf(hero));
-        m_nTotalGold += upgradeGoldFormula(hero);
+        exp += expFormula(hero, rowOf(hero));
+        gold += upgradeGoldFormula(hero);
     }
+    m_nTotalExp = static_cast<int>(std::clamp<long long>(exp, INT_MIN, INT_MAX));
+    m_nTotalGold = static_cast<int>(std::clamp<long long>(gold, INT_MIN, INT_MAX));
     if (m_pGoldLabel) m_pGoldLabel->setString(std::to_string(m_nTotalGold));
     const stInvenCharacterInfo* target = heroOf(m_nTarget);
     const TB_CREATURE* row = rowOf(target);
     m_nAfterLevel = 0;
     m_fGauge = 0.f;
     if (m_pGaugeLabel) m_pGaugeLabel->setString("");
+    if (m_pLevelLabel) m_pLevelLabel->setString("");
+    if (m_pAfterLabel) m_pAfterLabel->setString("");
+    showGauge();
     if (!target || !row || row->nGrade < 1 || row->nGrade > 10) return showStats(nullptr, nullptr);
     const int g = row->nGrade - 1;
     m_nAfterLevel = lvFormula(target, m_nTotalExp, g);
@@ -195,14 +229,20 @@ void UIUpgrade::caculateExpAndGold() {
         const int top = now ? now->nExp[g] : 0;
         m_fGauge = 100.f;
         if (m_pGaugeLabel) m_pGaugeLabel->setString(std::to_string(top) + "/" + std::to_string(top));
-        return;
+        return showGauge();
     }
-    const int base = before ? before->nExp[g] : 0;
-    const int need = (now ? now->nExp[g] : 0) - base;
-    const int have = target->nExp + m_nTotalExp - base;
+    const long long base = before ? before->nExp[g] : 0;
+    const long long need = (now ? now->nExp[g] : 0) - base;
+    const long long have = static_cast<long long>(target->nExp) + m_nTotalExp - base;
     // A need of 0 or less shows an empty gauge.
-    m_fGauge = need > 0 ? std::min(100.f, 100.f * static_cast<float>(have) / static_cast<float>(need)) : 0.f;
+    m_fGauge =
+        need > 0 ? std::clamp(100.f * static_cast<float>(have) / static_cast<float>(need), 0.f, 100.f) : 0.f;
     if (m_pGaugeLabel) m_pGaugeLabel->setString(std::to_string(have) + "/" + std::to_string(need));
+    showGauge();
+}
+
+void UIUpgrade::showGauge() {
+    if (m_pGauge) m_pGauge->setPercentage(m_fGauge);
 }
 
 void UIUpgrade::clickUpgradeInventory(Ref* sender) {
@@ -217,6 +257,7 @@ void UIUpgrade::clickUpgradeInventory(Ref* sender) {
         markCard(m_nTarget, false);
         m_nTarget = seq;
         markCard(seq, true);
+        if (m_pTargetCard) m_pTargetCard->changeCardInfo(heroOf(seq), 0);
         caculateExpAndGold();
         return;
     }
@@ -234,13 +275,16 @@ void UIUpgrade::clickUpgradeInventory(Ref* sender) {
 }
 
 void UIUpgrade::clickUpgradeHeroSelect(Ref*) {
+    clickSound();
     if (!m_nTarget) return;
     m_bTargetSelect = false;
     if (m_pSelectBtn) m_pSelectBtn->setVisible(false);
     if (m_pUpgradeBtn) m_pUpgradeBtn->setVisible(true);
+    heroui::choiceMark(m_pTargetCard, true);
 }
 
 void UIUpgrade::clickUpgrade(Ref*) {
+    clickSound();
     if (m_vecMaterial.empty()) return heroui::refusal(this, Common::GetStr(5215));
     if (!m_nTarget) return;
     if (GameDataMgr::getInstance()->m_nGold < m_nTotalGold)
@@ -256,16 +300,26 @@ void UIUpgrade::sendUpgrade(Ref*) {
 }
 
 void UIUpgrade::clickCancel(Ref*) {
+    clickSound();
     if (m_nTarget) return initUIData(false);
     heroui::backToHub(this);
 }
 
-void UIUpgrade::clickCloseBtn(Ref*) { heroui::backToHub(this); }
+void UIUpgrade::clickCloseBtn(Ref*) {
+    clickSound();
+    heroui::backToHub(this);
+}
 
 void UIUpgrade::clickSortMenuBtn(Ref*) {
+    clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
+    remark();
 }
 
-void UIUpgrade::clickSortBtn(Ref* sender) { heroui::sortAndReload(heroui::senderTag(sender, m_nSort)); }
+void UIUpgrade::clickSortBtn(Ref* sender) {
+    clickSound();
+    heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
+    remark();
+}

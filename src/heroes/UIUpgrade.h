@@ -1,6 +1,7 @@
 #pragma once
 // The hub's level-up screen: one target and up to five materials from the hero grid, the level
-// and stats after feeding, the gold, and "growthnormal". Chosen heroes are kept by sequence id.
+// and stats after feeding with the target's experience bar, the gold, and "growthnormal". The
+// target also shows on its own card above the grid. Chosen heroes are kept by sequence id.
 
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     int getSort() const { return m_nSort; }
     engine::LabelTTF* getGaugeLabel() const { return m_pGaugeLabel; }
     float getGaugePercent() const { return m_fGauge; }
+    engine::ProgressTimer* getGauge() const { return m_pGauge; }
+    SpriteHeroCard* getTargetCard() const { return m_pTargetCard; }
     // Stat k (0 attack speed, 1 HP, 2 defence, 3 attack) and its gain after feeding.
     engine::LabelTTF* getStatLabel(int k) const { return k >= 0 && k < 4 ? m_pStat[k] : nullptr; }
     engine::LabelTTF* getGainLabel(int k) const { return k >= 0 && k < 4 ? m_pGain[k] : nullptr; }
@@ -58,6 +61,9 @@ private:
     UIUpgrade() = default;
     void setUIContents();
     void markCard(int seq, bool on);
+    // The marks on the grid again, after the grid was rebuilt.
+    void remark();
+    void showGauge();
 
     void showStats(const stInvenCharacterInfo* target, const TB_CREATURE* row);
 
@@ -67,6 +73,7 @@ private:
     engine::LabelTTF* m_pAfterLabel = nullptr;
     engine::Menu* m_pSortMenu[5] = {};
     int m_nSort = 0;
+    SpriteHeroCard* m_pTargetCard = nullptr;
     int m_nTarget = 0;
     std::vector<int> m_vecMaterial;
     int m_nAfterLevel = 0;
@@ -74,6 +81,7 @@ private:
     engine::Menu* m_pSelectBtn = nullptr;
     engine::Menu* m_pUpgradeBtn = nullptr;
     bool m_bTargetSelect = true;
+    engine::ProgressTimer* m_pGauge = nullptr;
     float m_fGauge = 0.f;
     engine::LabelTTF* m_pGaugeLabel = nullptr;
     engine::LabelAtlas* m_pGoldLabel = nullptr;

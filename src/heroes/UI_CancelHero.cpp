@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
+#include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
@@ -18,6 +19,10 @@
 using namespace engine;
 
 namespace {
+
+constexpr int kClickEffect = 20;
+
+void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
 
 LabelAtlas* goldFont(Node* on, const Point& at) {
     LabelAtlas* label = LabelAtlas::create("0", "fonts/font_user_gold_001.png", 16, 23, '+');
@@ -172,23 +177,32 @@ void UI_CancelHero::clickinventorySellCard(Ref* sender) {
 }
 
 void UI_CancelHero::clickSellBtn(Ref*) {
+    // The sale plays no click.
     sendSellCardData();
     initUIData(false);
 }
 
 void UI_CancelHero::clickCancelBtn(Ref*) {
+    clickSound();
     int ids[kSellLimit] = {};
     GameDataMgr::getInstance()->getSellCreatureCard(ids);
     if (ids[0] != 0) return initUIData(false);
     heroui::backToHub(this);
 }
 
-void UI_CancelHero::clickCloseBtn(Ref*) { heroui::backToHub(this); }
+void UI_CancelHero::clickCloseBtn(Ref*) {
+    clickSound();
+    heroui::backToHub(this);
+}
 
 void UI_CancelHero::clickSortMenuBtn(Ref*) {
+    clickSound();
     m_nSort = (m_nSort + 1) % 5;
     select_sortMenu(m_nSort);
     heroui::sortAndReload(m_nSort);
 }
 
-void UI_CancelHero::clickSortBtn(Ref* sender) { heroui::sortAndReload(heroui::senderTag(sender, m_nSort)); }
+void UI_CancelHero::clickSortBtn(Ref* sender) {
+    clickSound();
+    heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
+}

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
+#include "core/SndMgr.h"
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
@@ -18,6 +19,12 @@
 #include "ui/widgets/SpriteHeroCard.h"
 
 using namespace engine;
+
+namespace {
+
+constexpr int kClickEffect = 20;
+
+}  // namespace
 
 UI_Hero* UI_Hero::createHeroUI() {
     auto* hub = new UI_Hero();
@@ -158,6 +165,7 @@ void UI_Hero::openFromButton(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     Node* menu = item ? item->getParent() : nullptr;
     if (!menu) return;
+    SndMgr::getInstance()->PlayEffect(kClickEffect);
     // The switch frees the pressed button: keep it to the end of the frame.
     item->retain();
     item->autorelease();
@@ -170,5 +178,6 @@ void UI_Hero::clickSpecialUpgradeBtn(Ref* sender) { openFromButton(sender); }
 void UI_Hero::clickHeroCancelBtn(Ref* sender) { openFromButton(sender); }
 
 void UI_Hero::clickCloseBtn(Ref*) {
+    SndMgr::getInstance()->PlayEffect(kClickEffect);
     if (LobbyLayer* lobby = heroui::runningLobby()) lobby->changeContentLayerWithMenuIndex(0, -1);
 }

@@ -1,5 +1,5 @@
 // The hub's hero selling screen: the price of one hero, ticking and unticking, the party refusal,
-// the ten-hero limit, the sale with its count label, and the sort cycle.
+// the ten-hero limit, the sale (without a click) with its count label, and the sort cycle.
 
 #include "engine/LabelAtlas.h"
 #include "heroes/HeroKit.h"
@@ -119,8 +119,10 @@ TEST_F(CancelHeroKit, SaleSendsTheTickedAndResetsTheLabels) {
     EXPECT_EQ(s->getCountLabel()->getString(), "12/50");
     tick(s, 1000);
     tick(s, 1003);
+    const int clicks = uikit::countCalls("playEffect", "sound/fx_20.ogg");
     s->clickSellBtn(nullptr);
     ASSERT_TRUE(replyOf("cardsell"));
+    EXPECT_EQ(uikit::countCalls("playEffect", "sound/fx_20.ogg"), clicks);  // the sale plays no click
     EXPECT_EQ(sellIds(lastBody("cardsell")), "1000,1003");
     EXPECT_EQ(s->getTotalGold(), 0);
     EXPECT_EQ(s->getGoldLabel()->getString(), "0");

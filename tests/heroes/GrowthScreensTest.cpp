@@ -1,9 +1,11 @@
 // The hub's level-up and two-card growth screens: their formulas as tables, the refusals, the
-// material limit, the confirmations and the requests they send.
+// material limit, the level-up bar and choice marks, the confirmations and the requests they send.
 
 #include "core/Common.h"
 #include "engine/LabelTTF.h"
+#include "engine/ProgressTimer.h"
 #include "heroes/HeroKit.h"
+#include "heroes/HeroUiKit.h"
 #include "heroes/UIEvolution.h"
 #include "heroes/UIUpgrade.h"
 #include "heroes/UI_Hero.h"
@@ -164,6 +166,91 @@ TEST_F(GrowthKit, LevelUpRefusalsLimitAndRequest) {
     EXPECT_TRUE(s->isTargetSelect());
 }
 
+struct GaugeCase {
+    const char* name;
+    int level, exp;
+    std::vector<int> materialExp;  // fed by 1001, 1003, ... (level 5: their own experience)
+    float percent;
+    const char* label;
+};
+
+TEST_F(GrowthKit, LevelUpBarFollowsTheGain) {
+    // TB_EXP holds level x 100: level 5 spans 400..500, level 1 0..100.
+    const GaugeCase cases[] = {
+        {"HalfWay", 5, 450, {}, 50.f, "50/100"},
+        {"MaterialsAdd", 5, 450, {20}, 70.f, "70/100"},
+        {"FullAtMost", 5, 450, {20, 100}, 100.f, "170/100"},
+        {"LevelOneFromZero", 1, 30, {}, 30.f, "30/100"},
+    };
+    auto* s = open<UIUpgrade>(UI_Hero::kUpgradeTag, 7);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->getGauge(), nullptr);
+    const float full = s->getGauge()->getContentSize().width;
+    ASSERT_GT(full, 0.f);
+    EXPECT_FLOAT_EQ(s->getGauge()->getBarRect().size.width, 0.f);  // no target yet
+    for (const GaugeCase& c : cases) {
+        s->initUIData(false);
+        stInvenCharacterInfo* target = gd()->getCreatureDataInventorybySequenceID(1000);
+        target->nLevel = c.level;
+        target->nExp = c.exp;
+        s->clickUpgradeInventory(card(1000));
+        s->clickUpgradeHeroSelect(nullptr);
+        int seq = 1001;
+        for (int exp : c.materialExp) {
+            gd()->getCreatureDataInventorybySequenceID(seq)->nExp = exp;
+            s->clickUpgradeInventory(card(seq));
+            seq += 2;
+        }
+        EXPECT_FLOAT_EQ(s->getGauge()->getPercentage(), c.percent) << c.name;
+        EXPECT_FLOAT_EQ(s->getGauge()->getBarRect().size.width, full * c.percent / 100.f) << c.name;
+        EXPECT_EQ(s->getGaugeLabel()->getString(), c.label) << c.name;
+    }
+    // A level whose need is 0 (equal rows) shows an empty bar.
+    s->initUIData(false);
+    gd()->getCreatureDataInventorybySequenceID(1000)->nLevel = 5;
+    gd()->getCreatureDataInventorybySequenceID(1000)->nExp = 450;
+    s->clickUpgradeInventory(card(1000));
+    ASSERT_GT(s->getGauge()->getPercentage(), 0.f);
+    TableMgr::getInstance()->m_mapExp.at(5)->nExp[0] = 400;
+    s->caculateExpAndGold();
+    EXPECT_FLOAT_EQ(s->getGauge()->getPercentage(), 0.f);
+    EXPECT_FLOAT_EQ(s->getGauge()->getBarRect().size.width, 0.f);
+    // No target: empty again.
+    s->initUIData(false);
+    EXPECT_FLOAT_EQ(s->getGauge()->getPercentage(), 0.f);
+    EXPECT_EQ(s->getGaugeLabel()->getString(), "");
+}
+
+TEST_F(GrowthKit, LevelUpChoiceMarkFollowsTheTarget) {
+    auto* s = open<UIUpgrade>(UI_Hero::kUpgradeTag, 7);
+    ASSERT_NE(s, nullptr);
+    SpriteHeroCard* shown = s->getTargetCard();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getCharacterInfo(), nullptr);
+    s->clickUpgradeInventory(card(1000));
+    EXPECT_TRUE(heroui::hasChoiceMark(card(1000)));
+    s->clickUpgradeInventory(card(1002));  // another target: the mark moves
+    EXPECT_FALSE(heroui::hasChoiceMark(card(1000)));
+    EXPECT_TRUE(heroui::hasChoiceMark(card(1002)));
+    ASSERT_NE(shown->getCharacterInfo(), nullptr);
+    EXPECT_EQ(shown->getCharacterInfo()->nSequenceID, 1002);
+    EXPECT_FALSE(heroui::hasChoiceMark(shown));
+    s->clickUpgradeHeroSelect(nullptr);
+    EXPECT_TRUE(heroui::hasChoiceMark(shown));  // the chosen target above the grid
+    s->clickUpgradeInventory(card(1001));
+    EXPECT_TRUE(heroui::hasChoiceMark(card(1001)));
+    // A sort rebuilds the grid: the marks come back on the new cards.
+    s->clickSortMenuBtn(nullptr);
+    EXPECT_TRUE(heroui::hasChoiceMark(card(1002)));
+    EXPECT_TRUE(heroui::hasChoiceMark(card(1001)));
+    EXPECT_FALSE(heroui::hasChoiceMark(card(1000)));
+    s->clickCancel(nullptr);  // with a target: the reset
+    EXPECT_FALSE(heroui::hasChoiceMark(card(1002)));
+    EXPECT_FALSE(heroui::hasChoiceMark(card(1001)));
+    EXPECT_EQ(shown->getCharacterInfo(), nullptr);
+    EXPECT_FALSE(heroui::hasChoiceMark(shown));
+}
+
 TEST_F(GrowthKit, TwoCardGrowthCostAndRequirements) {
     TB_CREATURE row{};
     for (int grade : {0, 1, 11}) {
@@ -218,6 +305,8 @@ TEST_F(GrowthKit, SortCyclesWrapAndReloadTheGrid) {
                                     ? static_cast<engine::Layer*>(open<UIUpgrade>(page, 7))
                                     : open<UIEvolution>(page, 8);
         ASSERT_NE(screen, nullptr) << page;
+        auto* growth = dynamic_cast<UIEvolution*>(screen);
+        if (growth) growth->clickEvolutionInventory(card(102));  // slot 1, marked on the grid
         for (int step = 1; step <= 5; ++step) {
             if (auto* u = dynamic_cast<UIUpgrade*>(screen)) {
                 u->clickSortMenuBtn(nullptr);
@@ -228,6 +317,9 @@ TEST_F(GrowthKit, SortCyclesWrapAndReloadTheGrid) {
             }
             EXPECT_EQ(gd()->m_nHeroSortType, step % 5) << page;
             EXPECT_NE(card(1000), nullptr) << page;
+            if (growth) {
+                EXPECT_TRUE(heroui::hasChoiceMark(card(102))) << step;
+            }
         }
     }
 }

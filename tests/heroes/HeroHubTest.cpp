@@ -1,6 +1,10 @@
 // The hero hub: its page switch and main page, the party it shows, the sub-screens' way back to
-// page 4 (freed under their own handlers), a sub-screen without a hub, and the hub's close.
+// page 4 (freed under their own handlers), a sub-screen without a hub, the hub's close, and the
+// click of the buttons.
 
+#include "engine/AudioEngine.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
 #include "heroes/HeroKit.h"
 #include "heroes/UIEvolution.h"
 #include "heroes/UIParty.h"
@@ -42,6 +46,35 @@ protected:
         h.tapNode(menu->getChildren()[0]);
         h.frames(1);
     }
+    // The first menu at `at` below `root`.
+    static engine::Menu* menuAt(engine::Node* root, const engine::Point& at) {
+        for (engine::Node* child : root->getChildren()) {
+            if (auto* menu = dynamic_cast<engine::Menu*>(child); menu && menu->getPosition() == at)
+                return menu;
+            if (engine::Menu* found = menuAt(child, at)) return found;
+        }
+        return nullptr;
+    }
+    // A real tap on the menu's item at `at` below `root`.
+    void tapMenuAt(engine::Node* root, const engine::Point& at) {
+        engine::Menu* menu = menuAt(root, at);
+        ASSERT_NE(menu, nullptr) << at.x << "," << at.y;
+        ASSERT_FALSE(menu->getChildren().empty());
+        h.tapNode(menu->getChildren()[0]);
+        h.frames(1);
+    }
+    static int clicks() { return uikit::countCalls("playEffect", "sound/fx_20.ogg"); }
+    // The picture the screen's background sprite (a direct child of `node`) was made from.
+    static bool hasBackground(const engine::Node* node, const std::string& picture) {
+        for (const engine::Node* child : node->getChildren())
+            if (auto* sprite = dynamic_cast<const engine::Sprite*>(child); sprite && sprite->getTexture()) {
+                const std::string& path = sprite->getTexture()->getPath();
+                if (path.size() >= picture.size() &&
+                    path.compare(path.size() - picture.size(), picture.size(), picture) == 0)
+                    return true;
+            }
+        return false;
+    }
     UI_Hero* hub = nullptr;
 };
 
@@ -49,13 +82,22 @@ struct PageCase {
     int page;
     int tag;           // the child's tag, 0 for the main page
     const char* type;  // the child's type name
+    const char* background;
 };
 
 TEST_F(HubKit, EachPageShowsItsScreenUnderItsTag) {
+    const char* common = "Images/lobby_ui/hero/warrior_bg_common.png";
+    const char* sell = "Images/lobby_ui/hero/warrior_bg_sell.png";
     const PageCase cases[] = {
-        {5, 5, "UIParty"},        {30, 5, "UIParty"},     {6, 6, "UI_CancelHero"},
-        {33, 6, "UI_CancelHero"}, {7, 7, "UIUpgrade"},    {31, 7, "UIUpgrade"},
-        {8, 8, "UIEvolution"},    {32, 8, "UIEvolution"}, {4, -1, "Layer"},
+        {5, 5, "UIParty", common},
+        {30, 5, "UIParty", common},
+        {6, 6, "UI_CancelHero", sell},
+        {33, 6, "UI_CancelHero", sell},
+        {7, 7, "UIUpgrade", common},
+        {31, 7, "UIUpgrade", common},
+        {8, 8, "UIEvolution", common},
+        {32, 8, "UIEvolution", common},
+        {4, -1, "Layer", "Images/lobby_ui/hero/warrior_bg_main.png"},
     };
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(hub->getCurrentPage(), 4);
@@ -67,7 +109,7 @@ TEST_F(HubKit, EachPageShowsItsScreenUnderItsTag) {
         EXPECT_STREQ(child->getTypeName(), c.type) << c.page;
         EXPECT_EQ(child->getTag(), c.tag) << c.page;
         EXPECT_EQ(hub->getCurrentPage(), c.page);
-        EXPECT_GT(child->getChildrenCount(), 0u) << c.page;  // its background and widgets
+        EXPECT_TRUE(hasBackground(child, c.background)) << c.page;
         // The same page again changes nothing.
         hub->createHeroSubContents(c.page);
         EXPECT_EQ(hub->getChildren()[0], child) << c.page;
@@ -105,6 +147,31 @@ TEST_F(HubKit, ButtonsOpenTheSubScreensWhoseCloseAndEmptyCancelReturn) {
             EXPECT_NE(pageButton(button), nullptr);
         }
     }
+}
+
+TEST_F(HubKit, ButtonTapsClickAndFreeTheirScreen) {
+    const engine::Point close(605, 762), cancel(500, 70);
+    ASSERT_NE(open(), nullptr);
+    for (int button : {30, 31, 32, 33}) {
+        for (const engine::Point& exit : {close, cancel}) {
+            int before = clicks();
+            tapButton(button);
+            ASSERT_EQ(hub->getCurrentPage(), button);
+            EXPECT_EQ(clicks(), before + 1) << button;
+            engine::Node* screen = hub->getChildren()[0];
+            before = clicks();
+            tapMenuAt(screen, engine::Point(67, 150));  // the sort cycle
+            EXPECT_EQ(clicks(), before + 1) << button;
+            // Close, or cancel with nothing chosen: the button's own tap frees its screen.
+            before = clicks();
+            tapMenuAt(screen, exit);
+            EXPECT_EQ(hub->getCurrentPage(), UI_Hero::kMainPage) << button << " at y " << exit.y;
+            EXPECT_EQ(clicks(), before + 1) << button;
+        }
+    }
+    const int before = clicks();
+    tapMenuAt(hub, close);
+    EXPECT_EQ(clicks(), before + 1);
 }
 
 TEST_F(HubKit, ASubScreenWithoutAHubHidesOnClose) {

@@ -1,5 +1,5 @@
 // The hero popup's sell path: the party refusal, the confirmation with name and price, the one-id
-// sale, the lesson steps that ignore it, and the price of one hero.
+// sale, the lesson steps that ignore it, the clicks, and the price of one hero.
 
 #include "heroes/HeroKit.h"
 #include "ui/widgets/CustomPopup.h"
@@ -29,9 +29,11 @@ protected:
 TEST_F(SellPathKit, APartyMemberIsRefused) {
     HeroPopup* p = open(101);
     ASSERT_NE(p, nullptr);
+    const int clicks = uikit::countCalls("playEffect", "sound/fx_20.ogg");
     p->clickOnSell(nullptr);
     h.frames(1);
     EXPECT_TRUE(shows("T5029"));
+    EXPECT_EQ(uikit::countCalls("playEffect", "sound/fx_20.ogg"), clicks + 1);
     EXPECT_EQ(popup(), p);
 }
 
@@ -57,19 +59,23 @@ TEST_F(SellPathKit, LessonStepsThreeAndFiveIgnoreSellAndCancel) {
         gd()->m_nTutorialStep = step;
         HeroPopup* p = open(103);
         ASSERT_NE(p, nullptr);
+        const int clicks = uikit::countCalls("playEffect", "sound/fx_20.ogg");
         p->clickOnSell(nullptr);
         p->clickCancelBtn(nullptr);
         h.frames(1);
         EXPECT_EQ(messageBox(p), nullptr) << step;
+        EXPECT_EQ(uikit::countCalls("playEffect", "sound/fx_20.ogg"), clicks) << step;
         EXPECT_EQ(popup(), p) << step;
         p->destroyHeroPopup();
         h.frames(1);
     }
     gd()->m_nTutorialStep = 0;
     HeroPopup* p = open(103);
+    const int clicks = uikit::countCalls("playEffect", "sound/fx_20.ogg");
     p->clickCancelBtn(nullptr);
     h.frames(1);
     EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(uikit::countCalls("playEffect", "sound/fx_20.ogg"), clicks + 1);
 }
 
 struct GoldCase {

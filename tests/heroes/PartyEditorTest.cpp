@@ -1,5 +1,6 @@
 // The hub's party editor: slot taps (select, swap, a swap that would empty the leader), grid taps
-// (replace with badges, a placed hero), expelling, save and cancel.
+// (replace with badges, a placed hero), the party-remove card, save with and without a leader,
+// cancel, and the badges across a sort.
 
 #include "engine/Sprite.h"
 #include "heroes/HeroKit.h"
@@ -50,7 +51,7 @@ protected:
 
 struct TapCase {
     const char* name;
-    std::vector<int> taps;  // 50..54 a slot, other values a grid hero's sequence id, 0 expel
+    std::vector<int> taps;  // 50..54 a slot, 0 the party-remove card, other values a grid hero
     std::vector<int> slots;
 };
 
@@ -66,6 +67,8 @@ TEST_F(PartyKit, TapsOnSlotsAndGrid) {
         {"GridWithoutASelection", {104}, {101, 102, 0, 0, 0}},
         {"Expel", {51, 0}, {101, 0, 0, 0, 0}},
         {"TheLeaderIsNotExpelled", {50, 0}, {101, 102, 0, 0, 0}},
+        {"RemoveCardWithoutASelection", {0}, {101, 102, 0, 0, 0}},
+        {"ExpelThenRefillTheSlot", {51, 0, 52, 103}, {101, 0, 103, 0, 0}},
     };
     UIParty* s = open();
     ASSERT_NE(s, nullptr);
@@ -76,13 +79,16 @@ TEST_F(PartyKit, TapsOnSlotsAndGrid) {
             if (tap >= UIParty::kLeaderTag && tap < UIParty::kLeaderTag + 5)
                 s->clickHeroCard(s->getSlotCard(tap - UIParty::kLeaderTag));
             else if (tap == 0)
-                s->expelSelected();
+                s->clickPartyInventory(s->getRemoveCard());
             else
                 s->clickPartyInventory(card(tap));
         }
         EXPECT_EQ(slots(s), c.slots) << c.name;
         if (std::string(c.name) == "ReplaceFromTheGrid") {
             EXPECT_TRUE(badge(103)) << c.name;
+            EXPECT_FALSE(badge(102)) << c.name;
+        }
+        if (std::string(c.name) == "Expel") {
             EXPECT_FALSE(badge(102)) << c.name;
         }
     }
@@ -96,6 +102,41 @@ TEST_F(PartyKit, SaveSendsTheSlotsWithZeroForEmpty) {
     s->clickPartyMemberSave(nullptr);
     ASSERT_TRUE(replyOf("partyplace"));
     EXPECT_TRUE(bodyHas(lastBody("partyplace"), partyBody(101, 102, 0, 104, 0))) << lastBody("partyplace");
+}
+
+TEST_F(PartyKit, ATapOnTheRemoveCardExpelsTheSelectedMember) {
+    UIParty* s = open();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->getRemoveCard(), nullptr);
+    EXPECT_EQ(s->getRemoveCard()->getCharacterInfo(), nullptr);  // an empty card
+    h.tapNode(s->getSlotCard(1));
+    EXPECT_EQ(s->getSelected(), UIParty::kLeaderTag + 1);
+    h.tapNode(s->getRemoveCard());
+    EXPECT_EQ(slots(s), (std::vector<int>{101, 0, 0, 0, 0}));
+    EXPECT_EQ(s->getSelected(), UIParty::kNoSlot);
+}
+
+class NoLeaderKit : public PartyKit {
+protected:
+    void heroSetUp() override { setHeroes({{101, kKnight}, {102, kMage}, {103, kArcher}}, {0, 102}); }
+};
+
+TEST_F(NoLeaderKit, SaveWithoutALeaderResetsAndSendsNothing) {
+    UIParty* s = open();
+    ASSERT_NE(s, nullptr);
+    s->clickHeroCard(s->getSlotCard(2));
+    s->clickPartyInventory(card(103));
+    ASSERT_EQ(slots(s), (std::vector<int>{0, 102, 103, 0, 0}));
+    s->clickPartyMemberSave(nullptr);
+    EXPECT_EQ(slots(s), (std::vector<int>{0, 102, 0, 0, 0}));
+    EXPECT_FALSE(badge(103));
+    // A save with a leader goes out: the only "partyplace" the server sees.
+    s->clickHeroCard(s->getSlotCard(0));
+    s->clickPartyInventory(card(101));
+    s->clickPartyMemberSave(nullptr);
+    ASSERT_TRUE(replyOf("partyplace"));
+    EXPECT_EQ(server.count("partyplace"), 1u);
+    EXPECT_TRUE(bodyHas(lastBody("partyplace"), partyBody(101, 102, 0, 0, 0))) << lastBody("partyplace");
 }
 
 TEST_F(PartyKit, CancelResetsChangesThenReturnsToTheHub) {
@@ -120,6 +161,13 @@ TEST_F(PartyKit, SortCycleWrapsAndReloadsTheGrid) {
         EXPECT_EQ(gd()->m_nHeroSortType, step % 5);
         ASSERT_NE(card(105), nullptr);
     }
+    // The rebuilt grid badges the edited slots, not the saved party.
+    s->clickHeroCard(s->getSlotCard(1));
+    s->clickPartyInventory(card(103));
+    s->clickSortMenuBtn(nullptr);
+    EXPECT_TRUE(badge(103));
+    EXPECT_FALSE(badge(102));
+    EXPECT_TRUE(badge(101));
 }
 
 }  // namespace
