@@ -2,11 +2,13 @@
 // Small screen helpers the hero screens share: the lobby lookup, refusal popups, skill slots, the
 // tutorial finger and one-shot sheet effects.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+class BlockLayer;
 class LobbyLayer;
 class SpriteHeroCard;
 struct TB_SKILL;
@@ -14,6 +16,8 @@ struct TB_CREATURE;
 namespace engine {
 class Menu;
 class MenuItem;
+class MenuItemSprite;
+class MenuItemToggle;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -22,9 +26,14 @@ namespace heroui {
 
 // The running scene's lobby (tag 10002), or null.
 LobbyLayer* runningLobby();
+// Switches the running lobby to `tab` from a handler of `screen`, which the switch removes: the
+// screen stays alive until the end of the frame.
+void switchTab(engine::Node* screen, int tab);
 // The skill's row (null for id 0 or no row) and its checked icon path (empty when unsafe).
 const TB_SKILL* skillRow(int skill);
 const TB_CREATURE* creatureRow(int tableId);
+// A creature's sub-title and name: the localised ones when there are, else the row's own.
+void creatureNames(const TB_CREATURE* row, std::string& subTitle, std::string& name);
 std::string skillIconPath(const TB_SKILL* row);
 // The localised name and description of a skill, or the row's own.
 std::string skillName(int skill, const TB_SKILL* row);
@@ -72,5 +81,36 @@ void choiceMarkOf(int seq, bool on);
 void dropGridWithin(engine::Node* screen);
 // The item tag of a menu handler's sender, or `fallback`.
 int senderTag(engine::Ref* sender, int fallback);
+
+// The soul-stone kind (1 blue, 2 red, 3 yellow, 4 green) of a creature class; 0 for a class
+// without one.
+int soulStoneKind(int creatureClass);
+
+// ---- Sort controls of the enchant and selection-sell screens ----
+
+// A one-item menu at `at` on `on` showing the picture of sort type `type` (through GetPath) in both
+// states; returns the item (null when the picture is missing).
+engine::MenuItemSprite* sortButton(engine::Node* on, const engine::Point& at, int type, engine::Ref* target,
+                                   engine::SEL_MenuHandler selector);
+// Gives the sort button the picture of `type` in both states.
+void showSortImage(engine::MenuItemSprite* item, int type);
+// The ascend / descend toggle at `at` (pictures through GetPath when `localised`).
+engine::MenuItemToggle* directionToggle(engine::Node* on, const engine::Point& at, bool localised,
+                                        engine::Ref* target, engine::SEL_MenuHandler selector);
+// The sort picker: a dimming layer added to `screen` (z 100) holding "warrior_pop02.png" at the
+// layer's origin and the five sort pictures, item tag = sort type, each calling `pick`.
+BlockLayer* sortPicker(engine::Node* screen, engine::Ref* target, engine::SEL_MenuHandler pick);
+
+// ---- Waiting for a reply by its own tag ----
+
+enum class ReplyState { kPending, kOk, kFailed };
+// The serial of the last request of `tag` (call right after sending it).
+uint64_t sentSerial(const char* tag);
+// The request `serial` of `tag`: pending, answered with return code 1, or failed (refused,
+// dropped, unreadable, or replaced by a later request of the tag).
+ReplyState replyState(const char* tag, uint64_t serial);
+// For a request whose code-1 reply asks for the hero-inventory refresh: ok once that refresh has
+// been answered with code 1 as well; failed as soon as either fails.
+ReplyState refreshedState(const char* tag, uint64_t serial);
 
 }  // namespace heroui
