@@ -129,6 +129,22 @@ Node* skillSlot(int skill, const Point& maskAt, Ref* target, SEL_MenuHandler sel
     return frame;
 }
 
+Sprite* lockedSlotImage(const char* icon) {
+    const std::string folder = "Images/lobby_ui/common/infopopup/";
+    Sprite* s = Sprite::create(folder + "item_slot01_02.png");
+    if (!s) return nullptr;
+    const Size size = s->getContentSize();
+    if (Sprite* bg = Sprite::create(folder + "item_slot01_bg_02.png")) {
+        bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(bg, -1);
+    }
+    if (Sprite* ic = Sprite::create(Common::GetPath(folder + icon))) {
+        ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(ic, 1);
+    }
+    return s;
+}
+
 Sprite* finger(float scale) {
     Sprite* f = Sprite::create("Images/finger_click.png");
     if (!f) return nullptr;

@@ -48,6 +48,9 @@ void confirmation(engine::Node* parent, const std::string& text, engine::Ref* ta
 // for a skill without row. Null when the frame picture is missing.
 engine::Node* skillSlot(int skill, const engine::Point& maskAt, engine::Ref* target,
                         engine::SEL_MenuHandler selector);
+// The locked third equipment slot: "item_slot01_02.png" with its back picture and `icon` (a name
+// in the info-popup folder, through GetPath) centred on it. Null when the frame is missing.
+engine::Sprite* lockedSlotImage(const char* icon);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.
