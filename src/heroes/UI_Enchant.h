@@ -38,7 +38,7 @@ public:
     static constexpr int kPanelTag = 1;
     static constexpr int kFingerTag = 100004;
     static constexpr int kGuideLabelTag = 100003;
-    static constexpr int kGuideTag = 100005;
+    static constexpr int kGuideTag = 100006;  // apart from the lobby's own lesson text (100005)
     static constexpr int kMaxGrade = 10;
     static constexpr float kEffectTime = 3.8f;
 
