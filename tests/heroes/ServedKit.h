@@ -45,7 +45,8 @@ protected:
     void serveJson(const std::string& tag, const std::string& json) { serve(tag, Reply::json(json)); }
     // "inventoryupdate" answers with the game state's inventory as it is now, each hero passed
     // through `change` (which may drop it by returning false).
-    void serveInventory(const std::function<bool(ServedHero&)>& change = nullptr) {
+    void serveInventory(const std::function<bool(ServedHero&)>& change = nullptr,
+                        const std::vector<ServedHero>& added = {}) {
         std::string list;
         GameDataMgr* data = gd();
         for (int i = 0; i < data->getCreatureDataInventorySize(); ++i) {
@@ -55,6 +56,7 @@ protected:
             if (change && !change(s)) continue;
             list += (list.empty() ? "" : ",") + heroJson(s);
         }
+        for (const ServedHero& s : added) list += (list.empty() ? "" : ",") + heroJson(s);
         serveJson("inventoryupdate", R"({"returncode":1,"inventorydata":[)" + list + "]}");
     }
 
