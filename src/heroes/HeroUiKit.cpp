@@ -11,6 +11,7 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -143,6 +144,34 @@ Sprite* lockedSlotImage(const char* icon) {
         s->addChild(ic, 1);
     }
     return s;
+}
+
+Menu* tutorialGuide(Node* parent, float x, int text, int tag, int labelTag, Ref* target,
+                    SEL_MenuHandler selector) {
+    Sprite* normal = parent ? Sprite::create("Images/tutorial_guide.png") : nullptr;
+    if (!normal) return nullptr;
+    MenuItemSprite* item =
+        MenuItemSprite::create(normal, Sprite::create("Images/tutorial_guide.png"), target, selector);
+    const Size s = item->getContentSize();
+    LabelTTF* label = LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 30, s,
+                                       kTextAlignmentCenter, kVerticalTextAlignmentCenter);
+    label->setColor(Color3B(47, 14, 0));
+    label->setPosition(Point(s.width / 2.f, 106));
+    item->addChild(label, 3, labelTag);
+    if (Sprite* touch = Sprite::create("Images/tutorial_touch.png")) {
+        touch->setAnchorPoint(Point(1, 0));
+        touch->setPosition(Point(s.width - 20.f, 10));
+        if (Animation* a = CommonUI::animatebyplist("Images/fx/tutorial_touch/tutorial_touch.plist",
+                                                    "tutorial_touch", 3)) {
+            a->setDelayPerUnit(0.3f);
+            touch->runAction(RepeatForever::create(Animate::create(a)));
+        }
+        item->addChild(touch, 4);
+    }
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(Point(x, parent->getPosition().y));
+    parent->addChild(menu, 100, tag);
+    return menu;
 }
 
 Sprite* finger(float scale) {

@@ -51,6 +51,11 @@ engine::Node* skillSlot(int skill, const engine::Point& maskAt, engine::Ref* tar
 // The locked third equipment slot: "item_slot01_02.png" with its back picture and `icon` (a name
 // in the info-popup folder, through GetPath) centred on it. Null when the frame is missing.
 engine::Sprite* lockedSlotImage(const char* icon);
+// A lesson's guide: a one-item menu of "tutorial_guide.png" (calling `selector` on `target`) with
+// `text` in a label tagged `labelTag` and the looping touch mark, at `x` and `parent`'s own height,
+// added to `parent` at z 100 with `tag`. Null without a parent or picture.
+engine::Menu* tutorialGuide(engine::Node* parent, float x, int text, int tag, int labelTag,
+                            engine::Ref* target, engine::SEL_MenuHandler selector);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.

@@ -121,6 +121,7 @@ UI_Enchant* UI_Enchant::create(int base, int mode) {
 }
 
 UI_Enchant::~UI_Enchant() {
+    removeTutorialGuide();
     heroui::dropGridWithin(this);
     removeAllChildrenWithCleanup(true);
 }
@@ -303,18 +304,19 @@ void UI_Enchant::clickInventory(Ref* sender) {
     if (Sprite* mark =
             Sprite::create(Common::GetPath("Images/lobby_ui/common/herocard/scard_icon_choice.png")))
         card->addExternalImage(mark);
+    refreshLabels();
+}
+
+void UI_Enchant::refreshLabels() {
     switch (m_nMode) {
         case eENCHANT_TYPE_STRENGTHEN:
-            setStringStrengthen();
-            break;
+            return setStringStrengthen();
         case eENCHANT_TYPE_COMPOSE:
-            setStringCompose();
-            break;
+            return setStringCompose();
         case eENCHANT_TYPE_SPECIAL:
-            setStringSpecialStrengthen();
-            break;
+            return setStringSpecialStrengthen();
         default:
-            break;
+            return;
     }
 }
 
@@ -518,61 +520,53 @@ void UI_Enchant::clickBtnStrengthenOnPopup(Ref*) {
                                   Common::GetStr(5214), "", this);
         return;
     }
-    sendStrengthen();
+    sendRequest();
 }
 
 void UI_Enchant::waring_HighCostCard(Ref*) {
-    if (!m_bWaiting && m_pPopupLayer) sendStrengthen();
-}
-
-void UI_Enchant::sendStrengthen() {
-    if (m_pPopupCancel) m_pPopupCancel->setEnabled(false);
-    m_bWaiting = true;
-    if (const stInvenCharacterInfo* base = heroOf(m_nBaseSeq)) {
-        m_nOldATT = base->getBasicATT();
-        m_nOldDEF = base->getBasicDEF();
-        m_nOldHP = base->getBasicHP();
-    }
-    HttpMgr* http = HttpMgr::getInstance();
-    http->AdbrixRetention("EnchantHero");
-    http->CSEnchant(m_nBaseSeq, m_nMaterialSeq);
-    startWaiting("enchant");
-    m_nMaterialSeq = 0;
-    setStringStrengthen();
-    m_nChosenSeq = 0;
+    if (!m_bWaiting && m_pPopupLayer) sendRequest();
 }
 
 void UI_Enchant::clickBtnComposeOnPopup(Ref*) {
-    if (m_bWaiting) return;
-    if (m_pPopupOk) m_pPopupOk->setEnabled(false);
-    if (m_pPopupCancel) m_pPopupCancel->setEnabled(false);
-    HttpMgr* http = HttpMgr::getInstance();
-    http->AdbrixRetention("UpgradeHero");
-    m_bWaiting = true;
-    // The server takes the balance as the client reports it; it must check it against its own.
-    http->CSGrowthSpecial(m_nBaseSeq, m_nMaterialSeq, GameDataMgr::getInstance()->m_nGem);
-    startWaiting("growthspecial");
-    m_nMaterialSeq = 0;
-    setStringCompose();
-    m_nChosenSeq = 0;
+    if (!m_bWaiting) sendRequest();
 }
 
 void UI_Enchant::clickBtnSpecialStrengthenOnPopup(Ref*) {
-    if (m_bWaiting) return;
+    if (!m_bWaiting) sendRequest();
+}
+
+void UI_Enchant::sendRequest() {
     if (m_pPopupOk) m_pPopupOk->setEnabled(false);
     if (m_pPopupCancel) m_pPopupCancel->setEnabled(false);
     m_bWaiting = true;
-    if (const stInvenCharacterInfo* base = heroOf(m_nBaseSeq)) {
+    const stInvenCharacterInfo* base = heroOf(m_nBaseSeq);
+    if (base && m_nMode != eENCHANT_TYPE_COMPOSE) {
         m_nOldATT = base->getBasicATT();
         m_nOldDEF = base->getBasicDEF();
         m_nOldHP = base->getBasicHP();
     }
     HttpMgr* http = HttpMgr::getInstance();
-    http->AdbrixRetention("EvolutionHero");
-    http->CSSpecialEnchant(m_nBaseSeq, m_nMaterialSeq);
-    startWaiting("specialenchant");
+    const char* tag = "specialenchant";
+    switch (m_nMode) {
+        case eENCHANT_TYPE_STRENGTHEN:
+            http->AdbrixRetention("EnchantHero");
+            http->CSEnchant(m_nBaseSeq, m_nMaterialSeq);
+            tag = "enchant";
+            break;
+        case eENCHANT_TYPE_COMPOSE:
+            http->AdbrixRetention("UpgradeHero");
+            // The server takes the balance as the client reports it; it must check it against its own.
+            http->CSGrowthSpecial(m_nBaseSeq, m_nMaterialSeq, GameDataMgr::getInstance()->m_nGem);
+            tag = "growthspecial";
+            break;
+        default:
+            http->AdbrixRetention("EvolutionHero");
+            http->CSSpecialEnchant(m_nBaseSeq, m_nMaterialSeq);
+            break;
+    }
+    startWaiting(tag);
     m_nMaterialSeq = 0;
-    setStringSpecialStrengthen();
+    refreshLabels();
     m_nChosenSeq = 0;
 }
 

@@ -21,6 +21,7 @@ struct stInvenCharacterInfo;
 namespace engine {
 class LabelAtlas;
 class LabelTTF;
+class Menu;
 class MenuItem;
 class MenuItemSprite;
 class MenuItemToggle;
@@ -143,10 +144,15 @@ private:
     void newPopupLayer();
     // The mode's confirmation in the popup layer.
     void buildConfirmation(stInvenCharacterInfo* base, stInvenCharacterInfo* material);
-    void sendStrengthen();
+    // The send of every mode: both popup buttons off, the base's stats kept for the result (not in
+    // compose), the analytics event, the request, and the material cleared.
+    void sendRequest();
+    // The mode's refresher.
+    void refreshLabels();
     void startWaiting(const char* tag);
-    // The guide of the lesson on the lobby's content layer.
+    // The guide of the lesson on the lobby's content layer, and its removal.
     void showTutorialGuide();
+    void removeTutorialGuide();
     void addStatRow(engine::Node* panel, int row, int oldValue, int newValue) const;
     engine::Sprite* newResultPopup(int titleText);
 
@@ -178,6 +184,7 @@ private:
     uint64_t m_nWaitSerial = 0;
     engine::Sprite* m_pPanel = nullptr;
     int m_nTutorialPage = 0;
+    engine::Menu* m_pGuide = nullptr;  // retained while shown
     int m_nOldATT = 0;
     int m_nOldDEF = 0;
     int m_nOldHP = 0;

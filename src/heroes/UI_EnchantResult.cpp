@@ -336,30 +336,23 @@ void UI_Enchant::showTutorialGuide() {
     addTutorialFinger(false, 0, 0);
     Node* parent = getParent();
     if (!parent || parent->getChildByTag(kGuideTag)) return;
-    Sprite* normal = Sprite::create("Images/tutorial_guide.png");
-    if (!normal) return;
-    MenuItemSprite* item = MenuItemSprite::create(normal, Sprite::create("Images/tutorial_guide.png"), this,
-                                                  menu_selector(UI_Enchant::callbackClickTutorialText));
     m_nTutorialPage = 0;
-    const Size s = item->getContentSize();
-    LabelTTF* text = LabelTTF::create(Common::GetStr(5251), Common::GetStr(1000), 30, s, kTextAlignmentCenter,
-                                      kVerticalTextAlignmentCenter);
-    text->setColor(Color3B(47, 14, 0));
-    text->setPosition(Point(s.width / 2.f, 106));
-    item->addChild(text, 3, kGuideLabelTag);
-    if (Sprite* touch = Sprite::create("Images/tutorial_touch.png")) {
-        touch->setAnchorPoint(Point(1, 0));
-        touch->setPosition(Point(s.width - 20.f, 10));
-        if (Animation* a = CommonUI::animatebyplist("Images/fx/tutorial_touch/tutorial_touch.plist",
-                                                    "tutorial_touch", 3)) {
-            a->setDelayPerUnit(0.3f);
-            touch->runAction(RepeatForever::create(Animate::create(a)));
-        }
-        item->addChild(touch, 4);
+    m_pGuide =
+        heroui::tutorialGuide(parent, Director::getInstance()->getWinSize().width / 2.f, 5251, kGuideTag,
+                              kGuideLabelTag, this, menu_selector(UI_Enchant::callbackClickTutorialText));
+    // Held: the lobby's tab switch may take it off the parent before this screen leaves.
+    if (m_pGuide) m_pGuide->retain();
+}
+
+void UI_Enchant::removeTutorialGuide() {
+    if (!m_pGuide) return;
+    if (m_pGuide->getParent()) {
+        m_pGuide->retain();
+        m_pGuide->autorelease();  // its item may be running the tap that removes it
+        m_pGuide->removeFromParentAndCleanup(true);
     }
-    Menu* guide = Menu::createWithItem(item);
-    guide->setPosition(Point(Director::getInstance()->getWinSize().width / 2.f, parent->getPosition().y));
-    parent->addChild(guide, 100, kGuideTag);
+    m_pGuide->release();
+    m_pGuide = nullptr;
 }
 
 void UI_Enchant::callbackClickTutorialText(Ref* sender) {
@@ -374,12 +367,7 @@ void UI_Enchant::callbackClickTutorialText(Ref* sender) {
         return;
     }
     if (m_nTutorialPage != 4) return;
-    if (Node* parent = getParent())
-        if (Node* guide = parent->getChildByTag(kGuideTag)) {
-            guide->retain();
-            guide->autorelease();
-            guide->removeFromParentAndCleanup(true);
-        }
+    removeTutorialGuide();
     GameDataMgr::getInstance()->m_nTutorialStep = 6;
     if (lobby) lobby->addEnchantTutorialFinger(false, 0, 0);
     UserDefault::getInstance()->setBoolForKey("tutorial_creature_strengthen", true);

@@ -60,15 +60,6 @@ protected:
         auto all = h.byType("UI_Enchant");
         return all.empty() ? nullptr : dynamic_cast<UI_Enchant*>(all.front());
     }
-    static SpriteHeroCard* card(int seq) {
-        return InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq);
-    }
-    static std::set<int> gridHeroes() {
-        std::set<int> seqs;
-        for (SpriteHeroCard* c : InventoryMgr::getInstance()->getCards())
-            if (const stInvenCharacterInfo* hero = c->getCharacterInfo()) seqs.insert(hero->nSequenceID);
-        return seqs;
-    }
     static stInvenCharacterInfo* hero(int seq) { return gd()->getCreatureDataInventorybySequenceID(seq); }
     static void press(UI_Enchant* s) {
         switch (s->getMode()) {
@@ -89,10 +80,6 @@ protected:
             default:
                 return s->clickBtnSpecialStrengthenOnPopup(s->getPopupOkItem());
         }
-    }
-    // The message box on `on` (null when none).
-    static CustomPopup* messageBox(engine::Node* on) {
-        return on ? dynamic_cast<CustomPopup*>(on->getChildByTag(CustomPopup::kTag)) : nullptr;
     }
     // Steps until the screen has handled its reply (the effect starts on that frame).
     bool replyHandled(UI_Enchant* s) {

@@ -34,9 +34,6 @@ protected:
         auto all = h.byType("UI_SelectionSell");
         return all.empty() ? nullptr : dynamic_cast<UI_SelectionSell*>(all.front());
     }
-    static SpriteHeroCard* card(int seq) {
-        return InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq);
-    }
     void tick(int seq) {
         SpriteHeroCard* c = card(seq);
         ASSERT_NE(c, nullptr) << seq;
@@ -45,9 +42,6 @@ protected:
     }
     static int ticked() { return gd()->getToggleInvenCreatureSize(); }
     static std::string total(UI_SelectionSell* s) { return s->getTotalLabel()->getString(); }
-    static CustomPopup* messageBox(engine::Node* on) {
-        return on ? dynamic_cast<CustomPopup*>(on->getChildByTag(CustomPopup::kTag)) : nullptr;
-    }
 };
 
 TEST_F(SellKit, ThePriceOfATickAndItsUntick) {

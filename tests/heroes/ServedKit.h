@@ -6,10 +6,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "heroes/HeroKit.h"
+#include "ui/widgets/CustomPopup.h"
+#include "ui/widgets/SpriteHeroCard.h"
 
 namespace herokit {
 
@@ -58,6 +61,21 @@ protected:
         }
         for (const ServedHero& s : added) list += (list.empty() ? "" : ",") + heroJson(s);
         serveJson("inventoryupdate", R"({"returncode":1,"inventorydata":[)" + list + "]}");
+    }
+
+    // The grid card of a hero, and the heroes the grid shows.
+    static SpriteHeroCard* card(int seq) {
+        return InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq);
+    }
+    static std::set<int> gridHeroes() {
+        std::set<int> seqs;
+        for (SpriteHeroCard* c : InventoryMgr::getInstance()->getCards())
+            if (const stInvenCharacterInfo* hero = c->getCharacterInfo()) seqs.insert(hero->nSequenceID);
+        return seqs;
+    }
+    // The message box on `on` (null when none).
+    static CustomPopup* messageBox(engine::Node* on) {
+        return on ? dynamic_cast<CustomPopup*>(on->getChildByTag(CustomPopup::kTag)) : nullptr;
     }
 
 private:

@@ -42,9 +42,6 @@ protected:
         auto all = h.byType("UISoulEvolution");
         return all.empty() ? nullptr : dynamic_cast<UISoulEvolution*>(all.front());
     }
-    static CustomPopup* messageBox(engine::Node* on) {
-        return on ? dynamic_cast<CustomPopup*>(on->getChildByTag(CustomPopup::kTag)) : nullptr;
-    }
     bool showsPicture(const char* path) const {
         for (engine::Node* n : h.byType("Sprite")) {
             auto* s = dynamic_cast<engine::Sprite*>(n);

@@ -44,18 +44,6 @@ protected:
         auto all = h.byType("UI_UnlockSlot");
         return all.empty() ? nullptr : dynamic_cast<UI_UnlockSlot*>(all.front());
     }
-    static SpriteHeroCard* card(int seq) {
-        return InventoryMgr::getInstance()->getSpriteHeroCardWithSequenceID(seq);
-    }
-    static std::set<int> gridHeroes() {
-        std::set<int> seqs;
-        for (SpriteHeroCard* c : InventoryMgr::getInstance()->getCards())
-            if (const stInvenCharacterInfo* hero = c->getCharacterInfo()) seqs.insert(hero->nSequenceID);
-        return seqs;
-    }
-    static CustomPopup* messageBox(engine::Node* on) {
-        return on ? dynamic_cast<CustomPopup*>(on->getChildByTag(CustomPopup::kTag)) : nullptr;
-    }
     // OK, then the confirmation's OK.
     void unlock(UI_UnlockSlot* s) {
         s->clickBtnUnLock(nullptr);
