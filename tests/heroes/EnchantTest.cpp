@@ -238,7 +238,8 @@ TEST_F(EnchantSend, EachModeSendsItsRequestAndEvent) {
         s->clickInventory(card(c.material));
         press(s);
         ASSERT_NE(s->getPopupOkItem(), nullptr);
-        confirm(s);
+        h.tapNode(s->getPopupOkItem());  // the confirmation takes touches over its dimming layer
+        h.frames(1);
         EXPECT_TRUE(s->isWaiting());
         EXPECT_EQ(s->getMaterialSequence(), 0);
         EXPECT_EQ(s->getChosenCard(), nullptr);
