@@ -371,7 +371,8 @@ struct TB_ITEMENCHANTGOLD {
     int nBonus[10];
 };
 
-// "tb_enchant.tbl", key: material grade (not kept). File columns alternate a, b.
+// "tb_enchant.tbl", key: the base hero's grade (not kept); index g - 1 holds the values for a material
+// of grade g. File columns alternate a, b.
 struct TB_ENCHANT {
     int nRateA[10];  // columns 1, 3, ... 19
     int nRateB[10];  // columns 2, 4, ... 20

@@ -370,28 +370,7 @@ void HeroPopup::initEvolutionGauge(MenuItem* evolution) {
         {3, "evol_gauge_y.png", "evol_icon_y.png"},
         {4, "evol_gauge_g.png", "evol_icon_g.png"},
     };
-    int family = -1;
-    switch (row->nClass) {
-        case 1:
-        case 2:
-            family = 0;
-            break;
-        case 3:
-        case 4:
-        case 5:
-            family = 1;
-            break;
-        case 7:
-        case 8:
-            family = 2;
-            break;
-        case 9:
-        case 10:
-            family = 3;
-            break;
-        default:
-            break;
-    }
+    const int family = heroui::soulStoneKind(row->nClass) - 1;
     if (family >= 0) {
         const Stone& stone = kStones[family];
         const int need = evo->nSoulStone[family];
@@ -428,13 +407,7 @@ void HeroPopup::initName() {
     const TB_CREATURE* row = hero ? heroui::creatureRow(hero->nTableID) : nullptr;
     if (!row) return;
     std::string first, second;
-    if (const TB_CREATURE_TEXT* t = Common::CreatureText(row->nID)) {
-        first.assign(t->szSubTitle, strnlen(t->szSubTitle, sizeof(t->szSubTitle)));
-        second.assign(t->szName, strnlen(t->szName, sizeof(t->szName)));
-    } else {
-        first.assign(row->szSubTitle, strnlen(row->szSubTitle, sizeof(row->szSubTitle)));
-        second.assign(row->szName, strnlen(row->szName, sizeof(row->szName)));
-    }
+    heroui::creatureNames(row, first, second);
     const Size bg = m_pBackground->getContentSize();
     LabelTTF* name = label(first + " " + second, 38, bg, kTextAlignmentCenter, Color3B(126, 63, 13));
     name->setPosition(Point(bg.width / 2.f, bg.height - 60.f));
@@ -585,22 +558,8 @@ void HeroPopup::initEquip() {
             m_pBackground->addChild(picture, 1);
         }
         if (!item && i == 2 && slot.nTableID == -1) {
-            auto lockImage = [&](const char* icon) -> Sprite* {
-                Sprite* s = Sprite::create(info("item_slot01_02.png"));
-                if (!s) return nullptr;
-                const Size size = s->getContentSize();
-                if (Sprite* bg = Sprite::create(info("item_slot01_bg_02.png"))) {
-                    bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
-                    s->addChild(bg, -1);
-                }
-                if (Sprite* ic = Sprite::create(Common::GetPath(info(icon)))) {
-                    ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
-                    s->addChild(ic, 1);
-                }
-                return s;
-            };
-            Sprite* normal = lockImage("item_slot01_icon06.png");
-            Sprite* pressed = lockImage("item_slot01_icon06_02.png");
+            Sprite* normal = heroui::lockedSlotImage("item_slot01_icon06.png");
+            Sprite* pressed = heroui::lockedSlotImage("item_slot01_icon06_02.png");
             if (normal) {
                 MenuItemSprite* lock = MenuItemSprite::create(normal, pressed, this,
                                                               menu_selector(HeroPopup::clickOnEquipLockSlot));

@@ -11,12 +11,16 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "heroes/HeroSortImages.h"
 #include "heroes/InventoryMgr.h"
 #include "heroes/UI_Hero.h"
 #include "lobby/LobbyLayer.h"
+#include "net/HttpMgr.h"
+#include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
@@ -38,12 +42,33 @@ LobbyLayer* runningLobby() {
     return scene ? dynamic_cast<LobbyLayer*>(scene->getChildByTag(LobbyLayer::kTag)) : nullptr;
 }
 
+void switchTab(Node* screen, int tab) {
+    if (screen) {
+        screen->retain();
+        screen->autorelease();
+    }
+    if (LobbyLayer* lobby = runningLobby()) lobby->changeContentLayerWithMenuIndex(tab, -1);
+}
+
 const TB_SKILL* skillRow(int skill) {
     return skill != 0 ? findInIntMap(TableMgr::getInstance()->m_mapSkill, skill) : nullptr;
 }
 
 const TB_CREATURE* creatureRow(int tableId) {
     return findInIntMap(TableMgr::getInstance()->m_mapCreature, tableId);
+}
+
+void creatureNames(const TB_CREATURE* row, std::string& subTitle, std::string& name) {
+    subTitle.clear();
+    name.clear();
+    if (!row) return;
+    if (const TB_CREATURE_TEXT* t = Common::CreatureText(row->nID)) {
+        subTitle = fieldText(t->szSubTitle);
+        name = fieldText(t->szName);
+    } else {
+        subTitle = fieldText(row->szSubTitle);
+        name = fieldText(row->szName);
+    }
 }
 
 std::string skillIconPath(const TB_SKILL* row) {
@@ -103,6 +128,50 @@ Node* skillSlot(int skill, const Point& maskAt, Ref* target, SEL_MenuHandler sel
         clip->addChild(icon);
     }
     return frame;
+}
+
+Sprite* lockedSlotImage(const char* icon) {
+    const std::string folder = "Images/lobby_ui/common/infopopup/";
+    Sprite* s = Sprite::create(folder + "item_slot01_02.png");
+    if (!s) return nullptr;
+    const Size size = s->getContentSize();
+    if (Sprite* bg = Sprite::create(folder + "item_slot01_bg_02.png")) {
+        bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(bg, -1);
+    }
+    if (Sprite* ic = Sprite::create(Common::GetPath(folder + icon))) {
+        ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(ic, 1);
+    }
+    return s;
+}
+
+Menu* tutorialGuide(Node* parent, float x, int text, int tag, int labelTag, Ref* target,
+                    SEL_MenuHandler selector) {
+    Sprite* normal = parent ? Sprite::create("Images/tutorial_guide.png") : nullptr;
+    if (!normal) return nullptr;
+    MenuItemSprite* item =
+        MenuItemSprite::create(normal, Sprite::create("Images/tutorial_guide.png"), target, selector);
+    const Size s = item->getContentSize();
+    LabelTTF* label = LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 30, s,
+                                       kTextAlignmentCenter, kVerticalTextAlignmentCenter);
+    label->setColor(Color3B(47, 14, 0));
+    label->setPosition(Point(s.width / 2.f, 106));
+    item->addChild(label, 3, labelTag);
+    if (Sprite* touch = Sprite::create("Images/tutorial_touch.png")) {
+        touch->setAnchorPoint(Point(1, 0));
+        touch->setPosition(Point(s.width - 20.f, 10));
+        if (Animation* a = CommonUI::animatebyplist("Images/fx/tutorial_touch/tutorial_touch.plist",
+                                                    "tutorial_touch", 3)) {
+            a->setDelayPerUnit(0.3f);
+            touch->runAction(RepeatForever::create(Animate::create(a)));
+        }
+        item->addChild(touch, 4);
+    }
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(Point(x, parent->getPosition().y));
+    parent->addChild(menu, 100, tag);
+    return menu;
 }
 
 Sprite* finger(float scale) {
@@ -217,6 +286,114 @@ void dropGridWithin(Node* screen) {
 int senderTag(Ref* sender, int fallback) {
     auto* node = dynamic_cast<Node*>(sender);
     return node ? node->getTag() : fallback;
+}
+
+int soulStoneKind(int creatureClass) {
+    switch (creatureClass) {
+        case 1:
+        case 2:
+            return 1;
+        case 3:
+        case 4:
+        case 5:
+            return 2;
+        case 7:
+        case 8:
+            return 3;
+        case 9:
+        case 10:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// ---- Sort controls ----
+
+namespace {
+Sprite* sortPicture(int type) {
+    if (type < 0 || type > 4) return nullptr;
+    return Sprite::create(Common::GetPath(szSortBtnImgPath[type]));
+}
+}  // namespace
+
+MenuItemSprite* sortButton(Node* on, const Point& at, int type, Ref* target, SEL_MenuHandler selector) {
+    Sprite* normal = sortPicture(type);
+    if (!on || !normal) return nullptr;
+    MenuItemSprite* item = MenuItemSprite::create(normal, sortPicture(type), target, selector);
+    item->setAnchorPoint(Point(0, 0));
+    item->setPosition(Point(0, 0));
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(at);
+    on->addChild(menu, 3);
+    return item;
+}
+
+void showSortImage(MenuItemSprite* item, int type) {
+    Sprite* normal = sortPicture(type);
+    if (!item || !normal) return;
+    item->setNormalImage(normal);
+    item->setSelectedImage(sortPicture(type));
+}
+
+MenuItemToggle* directionToggle(Node* on, const Point& at, bool localised, Ref* target,
+                                SEL_MenuHandler selector) {
+    if (!on) return nullptr;
+    const std::string up = "Images/lobby_ui/hero/select_sell/warrior_btn_ascend_01.png";
+    const std::string down = "Images/lobby_ui/hero/select_sell/warrior_btn_descend_01.png";
+    MenuItemImage* ascend =
+        MenuItemImage::create(localised ? Common::GetPath(up) : up, localised ? Common::GetPath(up) : up);
+    MenuItemImage* descend = MenuItemImage::create(localised ? Common::GetPath(down) : down,
+                                                   localised ? Common::GetPath(down) : down);
+    if (!ascend || !descend) return nullptr;
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(target, selector, ascend, descend);
+    toggle->setAnchorPoint(Point(0, 0));
+    toggle->setPosition(Point(0, 0));
+    Menu* menu = Menu::createWithItem(toggle);
+    menu->setPosition(at);
+    on->addChild(menu, 3);
+    return toggle;
+}
+
+BlockLayer* sortPicker(Node* screen, Ref* target, SEL_MenuHandler pick) {
+    BlockLayer* layer = screen ? BlockLayer::create() : nullptr;
+    if (!layer) return nullptr;
+    screen->addChild(layer, 100);
+    Sprite* panel = Sprite::create("Images/lobby_ui/hero/warrior_pop02.png");
+    if (!panel) return layer;
+    layer->addChild(panel);
+    const Size s = panel->getContentSize();
+    for (int i = 0; i < 5; ++i) {
+        Sprite* normal = sortPicture(i);
+        if (!normal) continue;
+        MenuItemSprite* item = MenuItemSprite::create(normal, sortPicture(i), target, pick);
+        item->setTag(i);
+        Menu* menu = Menu::createWithItem(item);
+        menu->setPosition(Point(s.width / 2.f, s.height / 2.f + 120.f - 60.f * static_cast<float>(i)));
+        panel->addChild(menu);
+    }
+    return layer;
+}
+
+// ---- Waiting for a reply ----
+
+uint64_t sentSerial(const char* tag) { return HttpMgr::getInstance()->getTagReply(tag).serial; }
+
+ReplyState replyState(const char* tag, uint64_t serial) {
+    const HttpMgr::TagReply r = HttpMgr::getInstance()->getTagReply(tag);
+    if (r.serial != serial) return ReplyState::kFailed;
+    if (r.pending) return ReplyState::kPending;
+    const bool ok = r.arrived && r.readable && r.hasReturnCode && r.returnCode == 1;
+    return ok ? ReplyState::kOk : ReplyState::kFailed;
+}
+
+ReplyState refreshedState(const char* tag, uint64_t serial) {
+    const ReplyState own = replyState(tag, serial);
+    if (own != ReplyState::kOk) return own;
+    // The refresh the reply asked for was posted after the request itself.
+    const uint64_t refresh = sentSerial("inventoryupdate");
+    if (refresh <= serial) return ReplyState::kFailed;
+    return replyState("inventoryupdate", refresh);
 }
 
 }  // namespace heroui

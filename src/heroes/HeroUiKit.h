@@ -2,11 +2,13 @@
 // Small screen helpers the hero screens share: the lobby lookup, refusal popups, skill slots, the
 // tutorial finger and one-shot sheet effects.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+class BlockLayer;
 class LobbyLayer;
 class SpriteHeroCard;
 struct TB_SKILL;
@@ -14,6 +16,8 @@ struct TB_CREATURE;
 namespace engine {
 class Menu;
 class MenuItem;
+class MenuItemSprite;
+class MenuItemToggle;
 class Node;
 class Sprite;
 }  // namespace engine
@@ -22,9 +26,14 @@ namespace heroui {
 
 // The running scene's lobby (tag 10002), or null.
 LobbyLayer* runningLobby();
+// Switches the running lobby to `tab` from a handler of `screen`, which the switch removes: the
+// screen stays alive until the end of the frame.
+void switchTab(engine::Node* screen, int tab);
 // The skill's row (null for id 0 or no row) and its checked icon path (empty when unsafe).
 const TB_SKILL* skillRow(int skill);
 const TB_CREATURE* creatureRow(int tableId);
+// A creature's sub-title and name: the localised ones when there are, else the row's own.
+void creatureNames(const TB_CREATURE* row, std::string& subTitle, std::string& name);
 std::string skillIconPath(const TB_SKILL* row);
 // The localised name and description of a skill, or the row's own.
 std::string skillName(int skill, const TB_SKILL* row);
@@ -39,6 +48,14 @@ void confirmation(engine::Node* parent, const std::string& text, engine::Ref* ta
 // for a skill without row. Null when the frame picture is missing.
 engine::Node* skillSlot(int skill, const engine::Point& maskAt, engine::Ref* target,
                         engine::SEL_MenuHandler selector);
+// The locked third equipment slot: "item_slot01_02.png" with its back picture and `icon` (a name
+// in the info-popup folder, through GetPath) centred on it. Null when the frame is missing.
+engine::Sprite* lockedSlotImage(const char* icon);
+// A lesson's guide: a one-item menu of "tutorial_guide.png" (calling `selector` on `target`) with
+// `text` in a label tagged `labelTag` and the looping touch mark, at `x` and `parent`'s own height,
+// added to `parent` at z 100 with `tag`. Null without a parent or picture.
+engine::Menu* tutorialGuide(engine::Node* parent, float x, int text, int tag, int labelTag,
+                            engine::Ref* target, engine::SEL_MenuHandler selector);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.
@@ -72,5 +89,36 @@ void choiceMarkOf(int seq, bool on);
 void dropGridWithin(engine::Node* screen);
 // The item tag of a menu handler's sender, or `fallback`.
 int senderTag(engine::Ref* sender, int fallback);
+
+// The soul-stone kind (1 blue, 2 red, 3 yellow, 4 green) of a creature class; 0 for a class
+// without one.
+int soulStoneKind(int creatureClass);
+
+// ---- Sort controls of the enchant and selection-sell screens ----
+
+// A one-item menu at `at` on `on` showing the picture of sort type `type` (through GetPath) in both
+// states; returns the item (null when the picture is missing).
+engine::MenuItemSprite* sortButton(engine::Node* on, const engine::Point& at, int type, engine::Ref* target,
+                                   engine::SEL_MenuHandler selector);
+// Gives the sort button the picture of `type` in both states.
+void showSortImage(engine::MenuItemSprite* item, int type);
+// The ascend / descend toggle at `at` (pictures through GetPath when `localised`).
+engine::MenuItemToggle* directionToggle(engine::Node* on, const engine::Point& at, bool localised,
+                                        engine::Ref* target, engine::SEL_MenuHandler selector);
+// The sort picker: a dimming layer added to `screen` (z 100) holding "warrior_pop02.png" at the
+// layer's origin and the five sort pictures, item tag = sort type, each calling `pick`.
+BlockLayer* sortPicker(engine::Node* screen, engine::Ref* target, engine::SEL_MenuHandler pick);
+
+// ---- Waiting for a reply by its own tag ----
+
+enum class ReplyState { kPending, kOk, kFailed };
+// The serial of the last request of `tag` (call right after sending it).
+uint64_t sentSerial(const char* tag);
+// The request `serial` of `tag`: pending, answered with return code 1, or failed (refused,
+// dropped, unreadable, or replaced by a later request of the tag).
+ReplyState replyState(const char* tag, uint64_t serial);
+// For a request whose code-1 reply asks for the hero-inventory refresh: ok once that refresh has
+// been answered with code 1 as well; failed as soon as either fails.
+ReplyState refreshedState(const char* tag, uint64_t serial);
 
 }  // namespace heroui

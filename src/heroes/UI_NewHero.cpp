@@ -453,30 +453,10 @@ void UI_NewHero::showTutorialText(int text) {
     removeTutorialText();
     Node* parent = getParent();
     if (!parent) return;
-    Sprite* normal = Sprite::create("Images/tutorial_guide.png");
-    if (!normal) return;
-    MenuItemSprite* item = MenuItemSprite::create(normal, Sprite::create("Images/tutorial_guide.png"), this,
-                                                  menu_selector(UI_NewHero::callbackTutorialText));
-    const Size s = item->getContentSize();
-    LabelTTF* l = LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 30, s, kTextAlignmentCenter,
-                                   kVerticalTextAlignmentCenter);
-    l->setColor(Color3B(47, 14, 0));
-    l->setPosition(Point(s.width / 2.f, 106));
-    item->addChild(l, 3, kTutorialLabelTag);
-    if (Sprite* touch = Sprite::create("Images/tutorial_touch.png")) {
-        touch->setAnchorPoint(Point(1, 0));
-        touch->setPosition(Point(s.width - 20.f, 10));
-        if (Animation* a = CommonUI::animatebyplist("Images/fx/tutorial_touch/tutorial_touch.plist",
-                                                    "tutorial_touch", 3)) {
-            a->setDelayPerUnit(0.3f);
-            touch->runAction(RepeatForever::create(Animate::create(a)));
-        }
-        item->addChild(touch, 4);
-    }
-    Menu* menu = Menu::createWithItem(item);
-    const Size visible = Director::getInstance()->getVisibleSize();
-    menu->setPosition(Point(visible.width / 2.f, parent->getPosition().y));
-    parent->addChild(menu, 100, kTutorialTextTag);
+    Menu* menu = heroui::tutorialGuide(parent, Director::getInstance()->getVisibleSize().width / 2.f, text,
+                                       kTutorialTextTag, kTutorialLabelTag, this,
+                                       menu_selector(UI_NewHero::callbackTutorialText));
+    if (!menu) return;
     // Held: the lobby's tab switch may take it off the parent before this screen leaves.
     menu->retain();
     m_pTutorialText = menu;

@@ -44,6 +44,10 @@ const Pattern kPatterns[] = {
     {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
     {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
     {"Images/fx/ui_fx/summonhero_%s.plist", {}, {"gold", "silver", "cardglow"}, "frames"},
+    // The enchant result's stat marks and the sort direction of the growth screens, by language.
+    {"Images/lobby_ui/enchant/grow_%s.png", {}, {"atk", "def", "hp", "atk_jp", "def_jp", "hp_jp"}},
+    {"Images/lobby_ui/hero/select_sell/warrior_btn_%s_01.png", {}, {"ascend", "descend"}},
+    {"Images/lobby_ui/hero/select_sell/warrior_btn_%s_01_jp.png", {}, {"ascend", "descend"}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {
