@@ -585,22 +585,8 @@ void HeroPopup::initEquip() {
             m_pBackground->addChild(picture, 1);
         }
         if (!item && i == 2 && slot.nTableID == -1) {
-            auto lockImage = [&](const char* icon) -> Sprite* {
-                Sprite* s = Sprite::create(info("item_slot01_02.png"));
-                if (!s) return nullptr;
-                const Size size = s->getContentSize();
-                if (Sprite* bg = Sprite::create(info("item_slot01_bg_02.png"))) {
-                    bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
-                    s->addChild(bg, -1);
-                }
-                if (Sprite* ic = Sprite::create(Common::GetPath(info(icon)))) {
-                    ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
-                    s->addChild(ic, 1);
-                }
-                return s;
-            };
-            Sprite* normal = lockImage("item_slot01_icon06.png");
-            Sprite* pressed = lockImage("item_slot01_icon06_02.png");
+            Sprite* normal = heroui::lockedSlotImage("item_slot01_icon06.png");
+            Sprite* pressed = heroui::lockedSlotImage("item_slot01_icon06_02.png");
             if (normal) {
                 MenuItemSprite* lock = MenuItemSprite::create(normal, pressed, this,
                                                               menu_selector(HeroPopup::clickOnEquipLockSlot));

@@ -11,6 +11,7 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -103,6 +104,45 @@ Node* skillSlot(int skill, const Point& maskAt, Ref* target, SEL_MenuHandler sel
         clip->addChild(icon);
     }
     return frame;
+}
+
+Sprite* lockedSlotImage(const char* icon) {
+    Sprite* s = Sprite::create("Images/lobby_ui/common/infopopup/item_slot01_02.png");
+    if (!s) return nullptr;
+    const Size size = s->getContentSize();
+    if (Sprite* bg = Sprite::create("Images/lobby_ui/common/infopopup/item_slot01_bg_02.png")) {
+        bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(bg, -1);
+    }
+    if (Sprite* ic = Sprite::create(Common::GetPath(std::string("Images/lobby_ui/common/infopopup/") + icon))) {
+        ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
+        s->addChild(ic, 1);
+    }
+    return s;
+}
+
+bool fillSkillExplain(Node* panel, int skill) {
+    const TB_SKILL* row = skillRow(skill);
+    if (!panel || !row) return false;
+    constexpr int kIconTag = 10001, kNameTag = 10002, kDescTag = 10003;
+    for (int tag : {kIconTag, kNameTag, kDescTag}) panel->removeChildByTag(tag, true);
+    panel->setVisible(true);
+    const std::string path = skillIconPath(row);
+    if (Sprite* icon = path.empty() ? nullptr : Sprite::create(path)) {
+        icon->setPosition(Point(55, 145));
+        panel->addChild(icon, 3, kIconTag);
+    }
+    auto text = [&](const std::string& t, const Size& box, const Point& anchor, const Point& at, int tag) {
+        LabelTTF* l = LabelTTF::create(t, Common::GetStr(1000), 28, box, kTextAlignmentLeft,
+                                       kVerticalTextAlignmentTop);
+        if (!l) return;
+        l->setAnchorPoint(anchor);
+        l->setPosition(at);
+        panel->addChild(l, 3, tag);
+    };
+    text(skillName(skill, row), Size(480, 38), Point(0, 0), Point(85, 125), kNameTag);
+    text(skillDesc(skill, row), Size(480, 115), Point(0, 1), Point(45, 105), kDescTag);
+    return true;
 }
 
 Sprite* finger(float scale) {

@@ -39,6 +39,13 @@ void confirmation(engine::Node* parent, const std::string& text, engine::Ref* ta
 // for a skill without row. Null when the frame picture is missing.
 engine::Node* skillSlot(int skill, const engine::Point& maskAt, engine::Ref* target,
                         engine::SEL_MenuHandler selector);
+// The locked third equipment slot: "item_slot01_02.png" over its back picture with the lock `icon`
+// (a name in the info-popup folder, through Common::GetPath) in the middle; null without the frame.
+engine::Sprite* lockedSlotImage(const char* icon);
+// Fills a skill explanation panel: the children tagged 10001..10003 go, the panel shows, the icon
+// at (55, 145), the name at (85, 125) and the description at (45, 105). False (the panel left as it
+// is) for a skill without row.
+bool fillSkillExplain(engine::Node* panel, int skill);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.
