@@ -145,8 +145,8 @@ Sprite* confirmPopup(Node* panel, const char* background, int title, int message
     // The block goes in first so the popup's own buttons, registered after it, take touches first.
     if (BlockLayer* block = BlockLayer::create()) popup->addChild(block, -1);
     const Size size = popup->getContentSize();
-    if (LabelTTF* head =
-            CommonUI::makeLabel(Common::GetStr(title), 40.f, Size(480.f, 50.f), kTextAlignmentCenter, Color3B::WHITE)) {
+    if (LabelTTF* head = CommonUI::makeLabel(Common::GetStr(title), 40.f, Size(480.f, 50.f),
+                                             kTextAlignmentCenter, Color3B::WHITE)) {
         CommonUI::addStroke(head, 3.f, Color3B::BLACK);
         head->setPosition(Point(size.width / 2.f, size.height - 50.f));
         popup->addChild(head, 2);
@@ -157,10 +157,10 @@ Sprite* confirmPopup(Node* panel, const char* background, int title, int message
     }
     const char* normal = "Images/lobby_ui/enchant/btn_ok_01.png";
     const char* pressed = "Images/lobby_ui/enchant/btn_ok_02.png";
-    caption(imageButton(popup, normal, pressed, Point(420.f, 60.f), Point(0.5f, 0.5f), 3, target, ok), 1, 38.f,
-            Size(200.f, 48.f));
-    caption(imageButton(popup, normal, pressed, Point(155.f, 60.f), Point(0.5f, 0.5f), 3, target, cancel), 2, 38.f,
-            Size(200.f, 48.f));
+    caption(imageButton(popup, normal, pressed, Point(420.f, 60.f), Point(0.5f, 0.5f), 3, target, ok), 1,
+            38.f, Size(200.f, 48.f));
+    caption(imageButton(popup, normal, pressed, Point(155.f, 60.f), Point(0.5f, 0.5f), 3, target, cancel), 2,
+            38.f, Size(200.f, 48.f));
     return popup;
 }
 

@@ -64,9 +64,9 @@ engine::LabelTTF* leftLabel(const std::string& text, float fontSize, const engin
                             const engine::Color3B& colour);
 
 // A one-item menu at `at` on `on`, the item anchored at `anchor`; null without the picture.
-engine::MenuItem* imageButton(engine::Node* on, const char* normal, const char* pressed, const engine::Point& at,
-                              const engine::Point& anchor, int z, engine::Ref* target,
-                              engine::SEL_MenuHandler selector);
+engine::MenuItem* imageButton(engine::Node* on, const char* normal, const char* pressed,
+                              const engine::Point& at, const engine::Point& anchor, int z,
+                              engine::Ref* target, engine::SEL_MenuHandler selector);
 // A caption in white, centred on a button.
 void caption(engine::MenuItem* item, int text, float fontSize, const engine::Size& box);
 

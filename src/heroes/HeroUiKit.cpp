@@ -114,7 +114,8 @@ Sprite* lockedSlotImage(const char* icon) {
         bg->setPosition(Point(size.width / 2.f, size.height / 2.f));
         s->addChild(bg, -1);
     }
-    if (Sprite* ic = Sprite::create(Common::GetPath(std::string("Images/lobby_ui/common/infopopup/") + icon))) {
+    if (Sprite* ic =
+            Sprite::create(Common::GetPath(std::string("Images/lobby_ui/common/infopopup/") + icon))) {
         ic->setPosition(Point(size.width / 2.f, size.height / 2.f));
         s->addChild(ic, 1);
     }
@@ -133,8 +134,8 @@ bool fillSkillExplain(Node* panel, int skill) {
         panel->addChild(icon, 3, kIconTag);
     }
     auto text = [&](const std::string& t, const Size& box, const Point& anchor, const Point& at, int tag) {
-        LabelTTF* l = LabelTTF::create(t, Common::GetStr(1000), 28, box, kTextAlignmentLeft,
-                                       kVerticalTextAlignmentTop);
+        LabelTTF* l =
+            LabelTTF::create(t, Common::GetStr(1000), 28, box, kTextAlignmentLeft, kVerticalTextAlignmentTop);
         if (!l) return;
         l->setAnchorPoint(anchor);
         l->setPosition(at);

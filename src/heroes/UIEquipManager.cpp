@@ -92,18 +92,21 @@ bool UIEquipManager::showUI(stInvenCharacterInfo* hero, int slot) {
 void UIEquipManager::initButton() {
     heroui::closeButtons(m_pPanel, this, menu_selector(UIEquipManager::clickCloseBtn));
     const Point lowerRight(1.f, 0.f);
-    m_pEnchantBtn = equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow01_01.png",
-                           "Images/lobby_ui/equip/item_btn_grow01_02.png", Point(647.f, 518.f), lowerRight, 3, this,
-                           menu_selector(UIEquipManager::clickUpgradeBtn));
+    m_pEnchantBtn =
+        equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow01_01.png",
+                              "Images/lobby_ui/equip/item_btn_grow01_02.png", Point(647.f, 518.f), lowerRight,
+                              3, this, menu_selector(UIEquipManager::clickUpgradeBtn));
     equipkit::caption(m_pEnchantBtn, 115, 25.f, Size(400.f, 35.f));
-    m_pPromoteBtn = equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow01_01.png",
-                           "Images/lobby_ui/equip/item_btn_grow01_02.png", Point(647.f, 518.f), lowerRight, 3, this,
-                           menu_selector(UIEquipManager::clickPromotionBtn));
+    m_pPromoteBtn =
+        equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow01_01.png",
+                              "Images/lobby_ui/equip/item_btn_grow01_02.png", Point(647.f, 518.f), lowerRight,
+                              3, this, menu_selector(UIEquipManager::clickPromotionBtn));
     equipkit::caption(m_pPromoteBtn, 116, 25.f, Size(400.f, 35.f));
     if (m_pPromoteBtn) m_pPromoteBtn->setVisible(false);
-    MenuItem* sell = equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/select_sell/item_btn_sale2_01.png",
-                            "Images/lobby_ui/equip/select_sell/item_btn_sale2_02.png", Point(646.f, 431.f),
-                            lowerRight, 3, this, menu_selector(UIEquipManager::clickSelectSell));
+    MenuItem* sell =
+        equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/select_sell/item_btn_sale2_01.png",
+                              "Images/lobby_ui/equip/select_sell/item_btn_sale2_02.png", Point(646.f, 431.f),
+                              lowerRight, 3, this, menu_selector(UIEquipManager::clickSelectSell));
     equipkit::caption(sell, 129, 25.f, Size(400.f, 35.f));
 }
 
@@ -111,8 +114,8 @@ void UIEquipManager::initName() {
     const stInvenCharacterInfo* hero = getHero();
     const TB_CREATURE* row = hero ? heroui::creatureRow(hero->nTableID) : nullptr;
     if (row)
-        if (LabelTTF* name = equipkit::leftLabel(CommonUI::creatureName(row), 48.f, Size(520.f, 58.f),
-                                                 Color3B::WHITE)) {
+        if (LabelTTF* name =
+                equipkit::leftLabel(CommonUI::creatureName(row), 48.f, Size(520.f, 58.f), Color3B::WHITE)) {
             name->setPosition(Point(90.f, 770.f));
             m_pPanel->addChild(name, 2);
         }
@@ -126,7 +129,8 @@ void UIEquipManager::initName() {
 void UIEquipManager::initherocard() {
     stInvenCharacterInfo* hero = getHero();
     if (!hero || !heroui::creatureRow(hero->nTableID)) return;
-    if (SpriteBigHeroCard* card = SpriteBigHeroCard::createHerocard(hero, eBIGHEROCARD_TYPE_ANIMATION, false)) {
+    if (SpriteBigHeroCard* card =
+            SpriteBigHeroCard::createHerocard(hero, eBIGHEROCARD_TYPE_ANIMATION, false)) {
         card->setAnchorPoint(Point(0.f, 0.5f));
         card->setPosition(Point(50.f, 438.f));
         card->setScale(0.85f);
@@ -152,8 +156,8 @@ void UIEquipManager::buildSlot(int index) {
         Sprite* normal = heroui::lockedSlotImage("item_slot01_icon06.png");
         Sprite* pressed = heroui::lockedSlotImage("item_slot01_icon06_02.png");
         if (!normal) return;
-        MenuItemSprite* lock =
-            MenuItemSprite::create(normal, pressed, this, menu_selector(UIEquipManager::clickOnEquipLockSlot));
+        MenuItemSprite* lock = MenuItemSprite::create(normal, pressed, this,
+                                                      menu_selector(UIEquipManager::clickOnEquipLockSlot));
         lock->setAnchorPoint(Point(0.f, 0.f));
         lock->setPosition(Point(257.f, 534.f));
         Menu* menu = Menu::createWithItem(lock);
@@ -164,14 +168,16 @@ void UIEquipManager::buildSlot(int index) {
     const std::string frame = info("item_slot01.png");
     const std::string back = info("item_slot01_bg.png");
     const TB_EQUIP* row = equipkit::equipRow(worn.nTableID);
-    Sprite* picture = row ? CommonUI::getItemImage(row, worn.nEnchant, frame.c_str(), back.c_str())
-                          : CommonUI::getItemNoneImage(frame.c_str(), back.c_str(), info(kSlotIcons[index]).c_str());
+    Sprite* picture =
+        row ? CommonUI::getItemImage(row, worn.nEnchant, frame.c_str(), back.c_str())
+            : CommonUI::getItemNoneImage(frame.c_str(), back.c_str(), info(kSlotIcons[index]).c_str());
     if (!picture) return;
     picture->setAnchorPoint(Point(0.f, 0.f));
     picture->setPosition(slotAt(index));
     holder->addChild(picture, 1, 1);
-    if (MenuItem* tap = equipkit::imageButton(holder, info("item_slot01_alpha.png").c_str(), info("item_slot01_alpha.png").c_str(),
-                               slotAt(index), Point(0.f, 0.f), 2, this, menu_selector(UIEquipManager::clickEquipSlot))) {
+    if (MenuItem* tap = equipkit::imageButton(
+            holder, info("item_slot01_alpha.png").c_str(), info("item_slot01_alpha.png").c_str(),
+            slotAt(index), Point(0.f, 0.f), 2, this, menu_selector(UIEquipManager::clickEquipSlot))) {
         tap->setTag(index + 1);
         tap->getParent()->setTag(2);
     }
@@ -226,8 +232,8 @@ void UIEquipManager::showSlotDetail(int slot) {
             detail->addChild(one);
         }
         const equipkit::ItemStat stat = equipkit::statOf(row);
-        if (Node* s = equipkit::statNode(stat, Common::getItemAbility(row->nID, worn->nEnchant, stat.part), 32.f,
-                                         1.2f, Color3B::WHITE)) {
+        if (Node* s = equipkit::statNode(stat, Common::getItemAbility(row->nID, worn->nEnchant, stat.part),
+                                         32.f, 1.2f, Color3B::WHITE)) {
             s->setPosition(Point(20.f, 60.f));
             detail->addChild(s);
         }
@@ -289,19 +295,20 @@ Node* UIEquipManager::createEquipTableViewImage(stInvenItemInfo* item, int index
     slot->setAnchorPoint(Point(0.f, 0.f));
     layer->addChild(slot);
     const Point centre(0.5f, 0.5f);
-    if (MenuItem* equip = equipkit::imageButton(slot, "Images/lobby_ui/equip/item_btn_take_01.png",
-                                 "Images/lobby_ui/equip/item_btn_take_02.png", Point(510.f, 60.f), centre, 3, this,
-                                 menu_selector(UIEquipManager::clickWearingEquip))) {
+    if (MenuItem* equip = equipkit::imageButton(
+            slot, "Images/lobby_ui/equip/item_btn_take_01.png", "Images/lobby_ui/equip/item_btn_take_02.png",
+            Point(510.f, 60.f), centre, 3, this, menu_selector(UIEquipManager::clickWearingEquip))) {
         equip->setUserData(seqData(item->nSequenceID));
         equip->setTag(index);
     }
-    MenuItem* second = item->nEnchant > 4
-                           ? equipkit::imageButton(slot, "Images/lobby_ui/equip/item_btn_upgrade02_01.png",
-                                    "Images/lobby_ui/equip/item_btn_upgrade02_02.png", Point(580.f, 60.f), centre, 3,
-                                    this, menu_selector(UIEquipManager::clickPromotionBtn_slot))
-                           : equipkit::imageButton(slot, "Images/lobby_ui/equip/item_btn_grow02_01.png",
-                                    "Images/lobby_ui/equip/item_btn_grow02_02.png", Point(580.f, 60.f), centre, 3,
-                                    this, menu_selector(UIEquipManager::clickUpgradeEquip));
+    MenuItem* second =
+        item->nEnchant > 4
+            ? equipkit::imageButton(slot, "Images/lobby_ui/equip/item_btn_upgrade02_01.png",
+                                    "Images/lobby_ui/equip/item_btn_upgrade02_02.png", Point(580.f, 60.f),
+                                    centre, 3, this, menu_selector(UIEquipManager::clickPromotionBtn_slot))
+            : equipkit::imageButton(slot, "Images/lobby_ui/equip/item_btn_grow02_01.png",
+                                    "Images/lobby_ui/equip/item_btn_grow02_02.png", Point(580.f, 60.f),
+                                    centre, 3, this, menu_selector(UIEquipManager::clickUpgradeEquip));
     if (second) second->setUserData(seqData(item->nSequenceID));
     const bool isNew = GameDataMgr::getInstance()->check_NewItemInventory(item->nSequenceID) != 0;
     equipkit::addItemDetails(slot, *item, row, isNew);
@@ -328,7 +335,9 @@ TableViewCell* UIEquipManager::tableCellAtIndex(TableView* table, unsigned idx) 
     return CommonUI::cellWithRow(table, row);
 }
 
-unsigned UIEquipManager::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_vecRows.size()); }
+unsigned UIEquipManager::numberOfCellsInTableView(TableView*) {
+    return static_cast<unsigned>(m_vecRows.size());
+}
 
 // ---- Equipping ----
 
@@ -352,7 +361,8 @@ void UIEquipManager::clickWearingEquip(Ref* sender) {
 
     removeConfirm();
     Sprite* popup = equipkit::confirmPopup(
-        m_pPanel, wornRow ? "Images/lobby_ui/equip/item_popup_bg01.png" : "Images/lobby_ui/equip/item_popup_bg02.png",
+        m_pPanel,
+        wornRow ? "Images/lobby_ui/equip/item_popup_bg01.png" : "Images/lobby_ui/equip/item_popup_bg02.png",
         121, wornRow ? 122 : 127, this, menu_selector(UIEquipManager::clickEquipOk),
         menu_selector(UIEquipManager::clickEquipCancel));
     if (!popup) return;
@@ -383,7 +393,8 @@ void UIEquipManager::clickEquipCancel(Ref*) { removeConfirm(); }
 void UIEquipManager::clickEquipOk(Ref*) {
     removeConfirm();
     const stInvenCharacterInfo* hero = getHero();
-    const stInvenItemInfo* item = GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nChosenItemSeq);
+    const stInvenItemInfo* item =
+        GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nChosenItemSeq);
     if (!hero || !item || m_nPendingSlot < 1 || m_nPendingSlot > 3) return;
     const stEquipSlotInfo& worn = hero->equip.slot[m_nPendingSlot - 1];
     const TB_EQUIP* wornRow = equipkit::equipRow(worn.nTableID);
@@ -396,8 +407,8 @@ void UIEquipManager::clickEquipOk(Ref*) {
 }
 
 void UIEquipManager::createWaringWearingEquip(const stInvenItemInfo*, const TB_EQUIP* worn, int wornEnchant) {
-    Sprite* popup = equipkit::confirmPopup(m_pPanel, "Images/lobby_ui/equip/item_popup_bg01.png", 121, 123, this,
-                                           menu_selector(UIEquipManager::clickWaringEquipOk),
+    Sprite* popup = equipkit::confirmPopup(m_pPanel, "Images/lobby_ui/equip/item_popup_bg01.png", 121, 123,
+                                           this, menu_selector(UIEquipManager::clickWaringEquipOk),
                                            menu_selector(UIEquipManager::clickEquipCancel));
     if (!popup) return;
     if (Sprite* icon = CommonUI::getItemImage(worn, wornEnchant, "Images/lobby_ui/equip/item_slot05.png",
@@ -414,7 +425,8 @@ void UIEquipManager::clickWaringEquipOk(Ref*) {
 
 void UIEquipManager::sendEquip() {
     const stInvenCharacterInfo* hero = getHero();
-    const stInvenItemInfo* item = GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nChosenItemSeq);
+    const stInvenItemInfo* item =
+        GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nChosenItemSeq);
     if (!hero || !item || m_equipWait.isActive()) return;
     HttpMgr* http = HttpMgr::getInstance();
     http->AdbrixRetention("EquipItem");

@@ -118,7 +118,7 @@ private:
     int m_nHeroSeq = 0;
     engine::Sprite* m_pPanel = nullptr;
     engine::Node* m_pCountLabel = nullptr;
-    int m_nSelectedSlot = 0;  // 1..3, 0 while none
+    int m_nSelectedSlot = 0;   // 1..3, 0 while none
     int m_nChosenItemSeq = 0;  // the item of the equip confirmation
     int m_nPendingSlot = 0;    // the slot of the equip request, 0 while none
     engine::MenuItem* m_pEnchantBtn = nullptr;

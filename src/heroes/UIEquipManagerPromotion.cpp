@@ -35,11 +35,11 @@ constexpr int kPromotionZ = 10;
 constexpr float kPromotionEffectSeconds = 1.5f;
 
 MenuItem* okButton(int text, Ref* target, SEL_MenuHandler selector) {
-    MenuItemImage* item =
-        MenuItemImage::create("Images/popup/button_ok_001.png", "Images/popup/button_ok_001.png", target, selector);
+    MenuItemImage* item = MenuItemImage::create("Images/popup/button_ok_001.png",
+                                                "Images/popup/button_ok_001.png", target, selector);
     if (!item) return nullptr;
-    if (LabelTTF* l =
-            CommonUI::makeLabel(Common::GetStr(text), 38.f, Size(200.f, 48.f), kTextAlignmentCenter, Color3B::WHITE)) {
+    if (LabelTTF* l = CommonUI::makeLabel(Common::GetStr(text), 38.f, Size(200.f, 48.f), kTextAlignmentCenter,
+                                          Color3B::WHITE)) {
         const Size s = item->getContentSize();
         l->setPosition(Point(s.width / 2.f, s.height / 2.f + 5.f));
         item->addChild(l, 5);
@@ -211,7 +211,8 @@ void UIEquipManager::show_PromotionEffect() {
     fx->setPosition(Point(panel.width / 2.f, panel.height / 2.f + 130.f));
     fx->setScale(0.4f);
     m_pPromotionLayer->addChild(fx, 5);
-    if (Animation* a = CommonUI::animatebyplist("Images/fx/ui_fx/nurture_basecardfusion.plist", "basecardfusion_", 24)) {
+    if (Animation* a =
+            CommonUI::animatebyplist("Images/fx/ui_fx/nurture_basecardfusion.plist", "basecardfusion_", 24)) {
         a->setDelayPerUnit(0.0825f);
         fx->runAction(Sequence::create(DelayTime::create(0.3f), Animate::create(a)));
     }
@@ -252,7 +253,8 @@ void UIEquipManager::finishPromotionEffect() {
     card->setScale(2.f);
     card->setPosition(centre);
     layer->addChild(card, 4);
-    if (Animation* a = CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_cardglow.plist", "cardglow_", 16)) {
+    if (Animation* a =
+            CommonUI::animatebyplist("Images/fx/ui_fx/summonhero_cardglow.plist", "cardglow_", 16)) {
         a->setDelayPerUnit(0.0825f);
         Sprite* glow = Sprite::create();
         glow->setPosition(centre);

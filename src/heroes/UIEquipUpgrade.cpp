@@ -36,7 +36,9 @@ constexpr float kBaseEffectFrame = 0.0825f;
 constexpr int kBaseEffectFrames = 32;
 
 void* seqData(int seq) { return reinterpret_cast<void*>(static_cast<intptr_t>(seq)); }
-int seqOf(const Node* node) { return node ? static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())) : 0; }
+int seqOf(const Node* node) {
+    return node ? static_cast<int>(reinterpret_cast<intptr_t>(node->getUserData())) : 0;
+}
 
 LabelTTF* rowLabel(const std::string& text, float size, Node* on, const Point& at) {
     LabelTTF* l = equipkit::leftLabel(text, size, Size(300.f, size + 10.f), Color3B::WHITE);
@@ -84,7 +86,8 @@ stInvenCharacterInfo* UIEquipUpgrade::getHero() const {
 void UIEquipUpgrade::getMyEquipTypeInfo(int* tableId, int* level, int* exp) const {
     *tableId = *level = *exp = 0;
     if (m_nMode == 1) {
-        if (const stInvenItemInfo* item = GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nBaseSeq)) {
+        if (const stInvenItemInfo* item =
+                GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(m_nBaseSeq)) {
             *tableId = item->nTableID;
             *level = item->nEnchant;
             *exp = item->nEnchantExp;
@@ -114,8 +117,8 @@ bool UIEquipUpgrade::build(int mode) {
     getMyEquipTypeInfo(&id, &level, &exp);
     if (!equipkit::equipRow(id)) return false;
     const Size size = m_pPanel->getContentSize();
-    if (LabelTTF* heading = CommonUI::makeLabel(Common::GetStr(115), 50.f, Size(400.f, 80.f), kTextAlignmentCenter,
-                                                kTitleColour)) {
+    if (LabelTTF* heading = CommonUI::makeLabel(Common::GetStr(115), 50.f, Size(400.f, 80.f),
+                                                kTextAlignmentCenter, kTitleColour)) {
         heading->setPosition(Point(size.width / 2.f, size.height - 56.f));
         m_pPanel->addChild(heading);
     }
@@ -132,9 +135,10 @@ bool UIEquipUpgrade::build(int mode) {
 
 void UIEquipUpgrade::initButton() {
     heroui::closeButtons(m_pPanel, this, menu_selector(UIEquipUpgrade::clickCloseBtn));
-    MenuItem* enchant = equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow03_01.png",
-                                              "Images/lobby_ui/equip/item_btn_grow03_02.png", Point(600.f, 16.f),
-                                              Point(1.f, 0.f), 3, this, menu_selector(UIEquipUpgrade::clickUpgradeBtn));
+    MenuItem* enchant =
+        equipkit::imageButton(m_pPanel, "Images/lobby_ui/equip/item_btn_grow03_01.png",
+                              "Images/lobby_ui/equip/item_btn_grow03_02.png", Point(600.f, 16.f),
+                              Point(1.f, 0.f), 3, this, menu_selector(UIEquipUpgrade::clickUpgradeBtn));
     equipkit::caption(enchant, 117, 35.f, Size(400.f, 45.f));
 }
 
@@ -163,7 +167,8 @@ void UIEquipUpgrade::refreshBase() {
     }
     const std::string name = equipkit::shownName(equipkit::itemTexts(row).name, level);
     if (!m_pBaseName) {
-        m_pBaseName = CommonUI::makeLabel(name, 30.f, Size(300.f, 40.f), kTextAlignmentCenter, Color3B::WHITE);
+        m_pBaseName =
+            CommonUI::makeLabel(name, 30.f, Size(300.f, 40.f), kTextAlignmentCenter, Color3B::WHITE);
         if (m_pBaseName) {
             m_pBaseName->setAnchorPoint(Point(0.5f, 0.f));
             m_pBaseName->setPosition(Point(161.f, 570.f));
@@ -183,8 +188,8 @@ void UIEquipUpgrade::refreshBase() {
 }
 
 void UIEquipUpgrade::createMaterialSlot() {
-    if (LabelTTF* label =
-            CommonUI::makeLabel(Common::GetStr(134), 25.f, Size(300.f, 35.f), kTextAlignmentCenter, Color3B::WHITE)) {
+    if (LabelTTF* label = CommonUI::makeLabel(Common::GetStr(134), 25.f, Size(300.f, 35.f),
+                                              kTextAlignmentCenter, Color3B::WHITE)) {
         label->setPosition(Point(512.f, 720.f));
         m_pPanel->addChild(label, 2);
     }
@@ -294,10 +299,10 @@ void UIEquipUpgrade::setMaterialItemInfo(stInvenItemInfo* material) {
     }
     const int now = Common::getItemAbility(id, level, eEQUIPTYPE_PART_NONE);
     if (m_pStatLabel)
-        m_pStatLabel->setString(preview == level
-                                    ? formatText("(%d)", now)
-                                    : formatText("(%d->%d)", now,
-                                                 Common::getItemAbility(id, preview, eEQUIPTYPE_PART_NONE)));
+        m_pStatLabel->setString(
+            preview == level
+                ? formatText("(%d)", now)
+                : formatText("(%d->%d)", now, Common::getItemAbility(id, preview, eEQUIPTYPE_PART_NONE)));
     if (m_pPanel) {
         Sprite* slot = materialRow ? CommonUI::getItemImage(materialRow, material->nEnchant,
                                                             "Images/lobby_ui/equip/item_slot04.png",
@@ -315,7 +320,8 @@ void UIEquipUpgrade::setMaterialItemInfo(stInvenItemInfo* material) {
     }
     if (m_pMaterialName)
         m_pMaterialName->setString(
-            materialRow ? equipkit::shownName(equipkit::itemTexts(materialRow).name, material->nEnchant) : "");
+            materialRow ? equipkit::shownName(equipkit::itemTexts(materialRow).name, material->nEnchant)
+                        : "");
     int price = 0;
     if (m_pGoldLabel && equipkit::enchantGold(level + 1, row->nGrade, &price))
         m_pGoldLabel->setString(std::to_string(price));
@@ -342,7 +348,8 @@ void UIEquipUpgrade::contentsActive() {
     }
     if (auto* table = dynamic_cast<TableView*>(m_pListLayer->getChildByTag(kTableTag))) table->reloadData();
     if (m_pCountLabel)
-        m_pCountLabel->setString(formatText("(%d/%d)", gd->getItemUpgradeInvenSize(), gd->getMaxItemInvenSize()));
+        m_pCountLabel->setString(
+            formatText("(%d/%d)", gd->getItemUpgradeInvenSize(), gd->getMaxItemInvenSize()));
     m_pChosenToggle = nullptr;
 }
 
@@ -378,10 +385,10 @@ Node* UIEquipUpgrade::createEquipTableViewImage(const TB_EQUIP* row, stInvenItem
     slot->setAnchorPoint(Point(0.f, 0.f));
     layer->addChild(slot);
     equipkit::addItemDetails(slot, *item, row, false);
-    MenuItemImage* off =
-        MenuItemImage::create("Images/lobby_ui/equip/item_btn_select_01.png", "Images/lobby_ui/equip/item_btn_select_01.png");
-    MenuItemImage* on =
-        MenuItemImage::create("Images/lobby_ui/equip/item_btn_select_02.png", "Images/lobby_ui/equip/item_btn_select_02.png");
+    MenuItemImage* off = MenuItemImage::create("Images/lobby_ui/equip/item_btn_select_01.png",
+                                               "Images/lobby_ui/equip/item_btn_select_01.png");
+    MenuItemImage* on = MenuItemImage::create("Images/lobby_ui/equip/item_btn_select_02.png",
+                                              "Images/lobby_ui/equip/item_btn_select_02.png");
     if (!off || !on) return layer;
     equipkit::caption(off, 180, 25.f, Size(200.f, 35.f));
     equipkit::caption(on, 181, 25.f, Size(200.f, 35.f));
@@ -417,7 +424,9 @@ TableViewCell* UIEquipUpgrade::tableCellAtIndex(TableView* table, unsigned idx) 
     return CommonUI::cellWithRow(table, row);
 }
 
-unsigned UIEquipUpgrade::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_vecRows.size()); }
+unsigned UIEquipUpgrade::numberOfCellsInTableView(TableView*) {
+    return static_cast<unsigned>(m_vecRows.size());
+}
 
 void UIEquipUpgrade::removeHighlight() {
     if (m_pChoice) m_pChoice->removeFromParentAndCleanup(true);
@@ -582,7 +591,8 @@ void UIEquipUpgrade::changeSubItemEffect() {
         fx->runAction(Sequence::create(DelayTime::create(0.1f), Animate::create(a),
                                        CallFuncN::create([](Node* n) { CommonUI::removeNode(n); })));
     }
-    fx->runAction(Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0.3f, 1.8f), DelayTime::create(0.1f),
+    fx->runAction(Sequence::create(DelayTime::create(0.1f), ScaleTo::create(0.3f, 1.8f),
+                                   DelayTime::create(0.1f),
                                    CallFunc::create([this] { CallbackStrengthenFxSound(); }),
                                    EaseOut::create(MoveTo::create(0.3f, kBaseAt), 1.5f)));
 }
