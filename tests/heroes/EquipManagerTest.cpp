@@ -232,8 +232,6 @@ TEST_F(EquipScreen, FiftyItemsListFiftyRows) {
     EXPECT_TRUE(has(s, "(55/50)"));
     items.resize(50);
     setItems(items);
-    lobby()->changeContentLayerWithMenuIndex(1, -1);
-    h.frames(2);
     s = open();
     EXPECT_EQ(s->getRowCount(), 50u);
     EXPECT_TRUE(has(s, "(50/50)"));

@@ -182,6 +182,11 @@ protected:
     // The screen of type T in the lobby's content, after switching to `tab`.
     template <class T>
     T* openTab(int tab, const char* type) {
+        // The main tab between two visits: a switch to the tab already shown changes nothing.
+        if (lobby()->getCurrTab() == tab) {
+            lobby()->changeContentLayerWithMenuIndex(1, -1);
+            h.frames(2);
+        }
         lobby()->changeContentLayerWithMenuIndex(tab, -1);
         h.frames(2);
         return screen<T>(type);
