@@ -146,6 +146,28 @@ bool fillSkillExplain(Node* panel, int skill) {
     return true;
 }
 
+TableView* addListTable(Node* layer, TableViewDataSource* source, TableViewDelegate* delegate,
+                        const Size& size, int tag) {
+    if (!layer) return nullptr;
+    TableView* table = TableView::create(source, size);
+    if (!table) return nullptr;
+    table->setDirection(kScrollViewDirectionVertical);
+    table->setVerticalFillOrder(kTableViewFillTopDown);
+    table->setPosition(Point(0, 0));
+    table->setDelegate(delegate);
+    layer->addChild(table, 1, tag);
+    return table;
+}
+
+void dropList(Node*& layer, Vector<Node*>& rows, int tableTag) {
+    if (!layer) return;
+    if (Node* table = layer->getChildByTag(tableTag)) table->removeFromParentAndCleanup(true);
+    for (size_t i = 0; i < rows.size(); ++i) rows.at(i)->removeFromParentAndCleanup(false);
+    rows.clear();
+    layer->removeFromParentAndCleanup(true);
+    layer = nullptr;
+}
+
 Sprite* finger(float scale) {
     Sprite* f = Sprite::create("Images/finger_click.png");
     if (!f) return nullptr;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/TableView.h"
 #include "engine/Types.h"
+#include "engine/Vector.h"
 
 class LobbyLayer;
 class SpriteHeroCard;
@@ -46,6 +48,13 @@ engine::Sprite* lockedSlotImage(const char* icon);
 // at (55, 145), the name at (85, 125) and the description at (45, 105). False (the panel left as it
 // is) for a skill without row.
 bool fillSkillExplain(engine::Node* panel, int skill);
+// A vertical list filled top-down at (0, 0) on `layer` (z 1, `tag`), asking `screen` for its cells and
+// telling it of scrolls; null when it cannot be made.
+engine::TableView* addListTable(engine::Node* layer, engine::TableViewDataSource* source,
+                                engine::TableViewDelegate* delegate, const engine::Size& size, int tag);
+// Tears a screen's list down: the table (tag `tableTag`) goes, the prepared rows are detached
+// (they may be in cells) and released, and the list layer leaves its parent; `layer` becomes null.
+void dropList(engine::Node*& layer, engine::Vector<engine::Node*>& rows, int tableTag);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.

@@ -170,13 +170,7 @@ void UICollection::active_TableView() {
 }
 
 void UICollection::createTableView() {
-    TableView* table = TableView::create(this, Size(640.f, 610.f));
-    if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    m_pListLayer->addChild(table, 1, kTableTag);
+    heroui::addListTable(m_pListLayer, this, this, Size(640.f, 610.f), kTableTag);
 }
 
 int UICollection::lastGroup() const {

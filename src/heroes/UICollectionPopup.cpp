@@ -45,20 +45,16 @@ const char* const UICollectionPopup::strCol_AttackSPD[5] = {
     HeroPopup::strAttackSPD[3], HeroPopup::strAttackSPD[4],
 };
 const char* const UICollectionPopup::strCol_ImgLClassIcon[11] = {
-    "",
-    "Images/lobby_ui/common/cardicon/scard_icon_1.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_8.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_2.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_4.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_5.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_6.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_3.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_9.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_10.png",
-    "Images/lobby_ui/common/cardicon/scard_icon_7.png",
+    HeroPopup::strImgLClassIcon[0], HeroPopup::strImgLClassIcon[1],  HeroPopup::strImgLClassIcon[2],
+    HeroPopup::strImgLClassIcon[3], HeroPopup::strImgLClassIcon[4],  HeroPopup::strImgLClassIcon[5],
+    HeroPopup::strImgLClassIcon[6], HeroPopup::strImgLClassIcon[7],  HeroPopup::strImgLClassIcon[8],
+    HeroPopup::strImgLClassIcon[9], HeroPopup::strImgLClassIcon[10],
 };
-const int UICollectionPopup::nCol_TxtLClass[11] = {0,    5000, 5001, 5002, 5003, 5004,
-                                                   5005, 5006, 5007, 5008, 5009};
+const int UICollectionPopup::nCol_TxtLClass[11] = {
+    HeroPopup::nTxtLClass[0], HeroPopup::nTxtLClass[1], HeroPopup::nTxtLClass[2],  HeroPopup::nTxtLClass[3],
+    HeroPopup::nTxtLClass[4], HeroPopup::nTxtLClass[5], HeroPopup::nTxtLClass[6],  HeroPopup::nTxtLClass[7],
+    HeroPopup::nTxtLClass[8], HeroPopup::nTxtLClass[9], HeroPopup::nTxtLClass[10],
+};
 
 UICollectionPopup* UICollectionPopup::create_Popup(Node* parent, stInvenCharacterInfo* info) {
     if (!parent || !info || !heroui::creatureRow(info->nTableID)) return nullptr;

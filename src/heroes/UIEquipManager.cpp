@@ -264,13 +264,7 @@ void UIEquipManager::contentsActive() {
 }
 
 void UIEquipManager::createTableView() {
-    TableView* table = TableView::create(this, Size(635.f, 375.f));
-    if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    m_pListLayer->addChild(table, 1, kTableTag);
+    heroui::addListTable(m_pListLayer, this, this, Size(635.f, 375.f), kTableTag);
 }
 
 bool UIEquipManager::addDataList(int index) {
@@ -315,14 +309,7 @@ Node* UIEquipManager::createEquipTableViewImage(stInvenItemInfo* item, int index
     return layer;
 }
 
-void UIEquipManager::initTableView() {
-    if (!m_pListLayer) return;
-    if (Node* table = m_pListLayer->getChildByTag(kTableTag)) table->removeFromParentAndCleanup(true);
-    for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(false);
-    m_vecRows.clear();
-    m_pListLayer->removeFromParentAndCleanup(true);
-    m_pListLayer = nullptr;
-}
+void UIEquipManager::initTableView() { heroui::dropList(m_pListLayer, m_vecRows, kTableTag); }
 
 void UIEquipManager::scrollViewDidScroll(ScrollView*) {}
 void UIEquipManager::scrollViewDidZoom(ScrollView*) {}

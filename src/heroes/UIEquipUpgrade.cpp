@@ -354,13 +354,7 @@ void UIEquipUpgrade::contentsActive() {
 }
 
 void UIEquipUpgrade::createTableView() {
-    TableView* table = TableView::create(this, Size(635.f, 280.f));
-    if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    m_pListLayer->addChild(table, 1, kTableTag);
+    heroui::addListTable(m_pListLayer, this, this, Size(635.f, 280.f), kTableTag);
 }
 
 bool UIEquipUpgrade::addDataList(int index) {
@@ -406,12 +400,7 @@ Node* UIEquipUpgrade::createEquipTableViewImage(const TB_EQUIP* row, stInvenItem
 void UIEquipUpgrade::initTableView() {
     removeHighlight();
     m_pChosenToggle = nullptr;
-    if (!m_pListLayer) return;
-    if (Node* table = m_pListLayer->getChildByTag(kTableTag)) table->removeFromParentAndCleanup(true);
-    for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(false);
-    m_vecRows.clear();
-    m_pListLayer->removeFromParentAndCleanup(true);
-    m_pListLayer = nullptr;
+    heroui::dropList(m_pListLayer, m_vecRows, kTableTag);
 }
 
 void UIEquipUpgrade::scrollViewDidScroll(ScrollView*) {}

@@ -135,13 +135,8 @@ void UI_ItemSell::contentActive() {
         m_pBackground->addChild(m_pListLayer, 10);
     }
     m_pListLayer->setPosition(Point(34.f, 140.f));
-    TableView* table = TableView::create(this, Size(631.f, 500.f));
+    TableView* table = heroui::addListTable(m_pListLayer, this, this, Size(631.f, 500.f), kTableTag);
     if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    m_pListLayer->addChild(table, 1, kTableTag);
     m_nPage = 0;
     m_nItemCount = GameDataMgr::getInstance()->getItemInvenSize();
     fillPage();
@@ -202,14 +197,7 @@ void UI_ItemSell::showMarked(Node* slot, bool marked) {
     if (Node* on = picture->getChildByTag(kButtonOnTag)) on->setVisible(marked);
 }
 
-void UI_ItemSell::initTableView() {
-    if (!m_pListLayer) return;
-    if (Node* table = m_pListLayer->getChildByTag(kTableTag)) table->removeFromParentAndCleanup(true);
-    for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(false);
-    m_vecRows.clear();
-    m_pListLayer->removeFromParentAndCleanup(true);
-    m_pListLayer = nullptr;
-}
+void UI_ItemSell::initTableView() { heroui::dropList(m_pListLayer, m_vecRows, kTableTag); }
 
 void UI_ItemSell::rebuildList() {
     initTableView();
