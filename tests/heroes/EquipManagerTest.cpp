@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "engine/Sprite.h"
@@ -421,12 +422,12 @@ INSTANTIATE_TEST_SUITE_P(Items, PromoteChecks, ::testing::ValuesIn(kPromoteCases
 class Promotion : public EquipScreen {
 protected:
     void itemServerSetUp() override {
-        server.on("upgradeitem", [this](const vqtest::GameServer::Request&) {
-            return Reply::json(refuse ? R"({"returncode":-2})"
-                                      : R"({"returncode":1,"item":{"tableid":2},"gold":4000})");
+        server.on("upgradeitem", [refuse = refuse](const vqtest::GameServer::Request&) {
+            return Reply::json(*refuse ? R"({"returncode":-2})"
+                                       : R"({"returncode":1,"item":{"tableid":2},"gold":4000})");
         });
     }
-    std::atomic<bool> refuse{false};
+    std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
 
 TEST_F(Promotion, ListedItemPlaysTheEffectThenShowsTheCard) {
@@ -468,7 +469,7 @@ TEST_F(Promotion, WornItemSendsTheHeroAndSlot) {
 }
 
 TEST_F(Promotion, RefusedRemovesTheLayerAndShowsNoStaleCard) {
-    refuse = true;
+    *refuse = true;
     UIEquipManager* s = open();
     ASSERT_NE(s, nullptr);
     gd()->m_nPromotedItemID = 2;  // an earlier promotion's

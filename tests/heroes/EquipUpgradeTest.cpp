@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/LabelAtlas.h"
@@ -21,9 +22,9 @@ using itemkit::Reply;
 class EnchantScreen : public itemkit::ItemKit {
 protected:
     void itemServerSetUp() override {
-        server.on("enchantitem", [this](const vqtest::GameServer::Request&) {
-            if (drop) return Reply::drop();
-            return Reply::json(refuse ? R"({"returncode":-3})" : R"({"returncode":1,"gold":4000})");
+        server.on("enchantitem", [refuse = refuse, drop = drop](const vqtest::GameServer::Request&) {
+            if (*drop) return Reply::drop();
+            return Reply::json(*refuse ? R"({"returncode":-3})" : R"({"returncode":1,"gold":4000})");
         });
     }
     void itemSetUp() override {
@@ -70,8 +71,8 @@ protected:
     static bool maxShown(UIEquipUpgrade* s) {
         return s->getGauge()->getChildByTag(UIEquipUpgrade::kMaxImageTag);
     }
-    std::atomic<bool> refuse{false};
-    std::atomic<bool> drop{false};
+    std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> drop = std::make_shared<std::atomic<bool>>(false);
 };
 
 // ---- The preview ----
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, EnchantResult, ::testing::ValuesIn(kResults),
                          });
 
 TEST_F(EnchantScreen, RefusedShows5157AndReturnsToTab26) {
-    refuse = true;
+    *refuse = true;
     UIEquipUpgrade* s = openItem(501);
     ASSERT_NE(s, nullptr);
     choose(s, 502);
@@ -270,7 +271,7 @@ TEST_F(EnchantScreen, RefusedShows5157AndReturnsToTab26) {
 }
 
 TEST_F(EnchantScreen, DroppedShows5157AndReturnsToTab26) {
-    drop = true;
+    *drop = true;
     uikit::putString(5034, "T5034");
     UIEquipUpgrade* s = openItem(501);
     ASSERT_NE(s, nullptr);

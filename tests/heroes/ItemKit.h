@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,13 +124,15 @@ inline std::string heroesJson(const std::function<void(stInvenCharacterInfo&)>& 
 class ItemKit : public herokit::HeroKit {
 protected:
     void serverSetUp() override {
-        server.on("updateitem", [this](const vqtest::GameServer::Request&) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            return Reply::json(m_itemsReply).after(m_itemsDelay);
+        // The server's threads may still answer while the fixture goes: they hold the state themselves.
+        std::shared_ptr<Served> served = m_served;
+        server.on("updateitem", [served](const vqtest::GameServer::Request&) {
+            std::lock_guard<std::mutex> lock(served->lock);
+            return Reply::json(served->items).after(served->itemsDelay);
         });
-        server.on("inventoryupdate", [this](const vqtest::GameServer::Request&) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            return Reply::json(m_heroesReply).after(m_heroesDelay);
+        server.on("inventoryupdate", [served](const vqtest::GameServer::Request&) {
+            std::lock_guard<std::mutex> lock(served->lock);
+            return Reply::json(served->heroes).after(served->heroesDelay);
         });
         itemServerSetUp();
     }
@@ -162,16 +165,16 @@ protected:
         serveItems(items);
     }
     void serveItems(const std::vector<ItemSpec>& items, std::chrono::milliseconds delay = {}) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_itemsReply = itemsJson(items);
-        m_itemsDelay = delay;
+        std::lock_guard<std::mutex> lock(m_served->lock);
+        m_served->items = itemsJson(items);
+        m_served->itemsDelay = delay;
     }
     void serveHeroes(const std::function<void(stInvenCharacterInfo&)>& edit = {},
                      std::chrono::milliseconds delay = {}) {
         const std::string reply = heroesJson(edit);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_heroesReply = reply;
-        m_heroesDelay = delay;
+        std::lock_guard<std::mutex> lock(m_served->lock);
+        m_served->heroes = reply;
+        m_served->heroesDelay = delay;
     }
     static GameDataMgr* gd_() { return GameDataMgr::getInstance(); }
     static stInvenCharacterInfo* hero(int seq) { return gd_()->getCreatureDataInventorybySequenceID(seq); }
@@ -200,11 +203,15 @@ protected:
     static bool has(engine::Node* root, const std::string& text) { return screenkit::hasText(root, text); }
     size_t countOf(const std::string& tag) const { return server.count(tag); }
 
-    std::mutex m_lock;
-    std::string m_itemsReply = itemsJson({});
-    std::string m_heroesReply = R"({"returncode":0})";
-    std::chrono::milliseconds m_itemsDelay{0};
-    std::chrono::milliseconds m_heroesDelay{0};
+    // What the server answers the resyncs with.
+    struct Served {
+        std::mutex lock;
+        std::string items = itemsJson({});
+        std::string heroes = R"({"returncode":0})";
+        std::chrono::milliseconds itemsDelay{0};
+        std::chrono::milliseconds heroesDelay{0};
+    };
+    std::shared_ptr<Served> m_served = std::make_shared<Served>();
 };
 
 }  // namespace itemkit

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/LabelAtlas.h"
@@ -32,8 +33,8 @@ std::string idsOf(const std::string& body) {
 class ItemSale : public itemkit::ItemKit {
 protected:
     void itemServerSetUp() override {
-        server.on("itemsell", [this](const vqtest::GameServer::Request&) {
-            return Reply::json(refuse ? R"({"returncode":-7})" : R"({"returncode":1,"gold":6000})");
+        server.on("itemsell", [refuse = refuse](const vqtest::GameServer::Request&) {
+            return Reply::json(*refuse ? R"({"returncode":-7})" : R"({"returncode":1,"gold":6000})");
         });
     }
     void itemSetUp() override {
@@ -61,7 +62,7 @@ protected:
             ids.push_back(s->getRow(i)->getChildren().front()->getTag());
         return ids;
     }
-    std::atomic<bool> refuse{false};
+    std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct PriceCase {
@@ -237,7 +238,7 @@ TEST_F(ItemSale, ASaleResetsOnceTheInventoryHasCome) {
 }
 
 TEST_F(ItemSale, ARefusedSaleKeepsTheMarks) {
-    refuse = true;
+    *refuse = true;
     UI_ItemSell* s = open();
     ASSERT_NE(s, nullptr);
     s->toggleMark(701);
