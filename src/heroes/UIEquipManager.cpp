@@ -259,8 +259,8 @@ void UIEquipManager::contentsActive() {
     }
     if (auto* table = dynamic_cast<TableView*>(m_pListLayer->getChildByTag(kTableTag))) table->reloadData();
     GameDataMgr* gd = GameDataMgr::getInstance();
-    if (auto* count = dynamic_cast<LabelTTF*>(m_pCountLabel))
-        count->setString(formatText("(%d/%d)", gd->getItemInvenSize(), gd->getMaxItemInvenSize()));
+    if (m_pCountLabel)
+        m_pCountLabel->setString(formatText("(%d/%d)", gd->getItemInvenSize(), gd->getMaxItemInvenSize()));
 }
 
 void UIEquipManager::createTableView() {

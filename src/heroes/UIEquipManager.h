@@ -15,6 +15,7 @@
 #include "heroes/EquipKit.h"
 
 namespace engine {
+class LabelTTF;
 class MenuItem;
 class Sprite;
 }  // namespace engine
@@ -117,7 +118,7 @@ private:
     engine::Node* m_pListLayer = nullptr;
     int m_nHeroSeq = 0;
     engine::Sprite* m_pPanel = nullptr;
-    engine::Node* m_pCountLabel = nullptr;
+    engine::LabelTTF* m_pCountLabel = nullptr;
     int m_nSelectedSlot = 0;   // 1..3, 0 while none
     int m_nChosenItemSeq = 0;  // the item of the equip confirmation
     int m_nPendingSlot = 0;    // the slot of the equip request, 0 while none
