@@ -336,11 +336,12 @@ struct TB_SOULSTAGE {
 // Economy, content and equipment tables
 // ---------------------------------------------------------------------------------------------
 
-// "tb_equip.tbl", key: item id (kept).
+// "tb_equip.tbl", key: item id (kept). Texts: column 1 the name, column 2 the picture, columns 18
+// and 19 the two description lines ("null": no line).
 struct TB_EQUIP {
     int nID;
-    char szText1[256];
-    char szText2[256];
+    char szText1[256];  // name
+    char szText2[256];  // picture
     int nUnknown3;
     int nKind;  // 1 weapon, 2 armour, 3 accessory
     int nCardBack;
@@ -356,11 +357,12 @@ struct TB_EQUIP {
     float fGuard;
     float fEvade;
     int nSkill;
-    char szText18[256];
-    char szText19[256];
+    char szText18[256];  // description line 1
+    char szText19[256];  // description line 2
 };
 
-// "tb_itemenchant.tbl", key: enchant level (not kept).
+// "tb_itemenchant.tbl", key: the base item's grade (not kept); the experience a material adds, by the
+// material's grade (column grade - 1).
 struct TB_ITEMENCHANT {
     int nValue[10];
 };
@@ -540,6 +542,7 @@ struct TB_SKILL_TEXT {
     char szAnnounce[512];
 };
 
+// The localised texts of an item: name, description line 1, line 2.
 struct TB_EQUIP_TEXT {
     char szText1[256];
     char szText2[256];

@@ -226,25 +226,7 @@ void HeroPopup::clickchangeSkill(Ref*) {
 void HeroPopup::clickSpell(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item || !m_pSkillExplain) return;
-    const int skill = item->getTag();
-    const TB_SKILL* row = heroui::skillRow(skill);
-    if (!row) return;
-    for (int tag : {kExplainIconTag, kExplainNameTag, kExplainDescTag})
-        m_pSkillExplain->removeChildByTag(tag, true);
-    m_pSkillExplain->setVisible(true);
-    const std::string path = heroui::skillIconPath(row);
-    if (Sprite* icon = path.empty() ? nullptr : Sprite::create(path)) {
-        icon->setPosition(Point(55, 145));
-        m_pSkillExplain->addChild(icon, 3, kExplainIconTag);
-    }
-    LabelTTF* name = label(heroui::skillName(skill, row), 28, Size(480, 38), kTextAlignmentLeft);
-    name->setAnchorPoint(Point(0, 0));
-    name->setPosition(Point(85, 125));
-    m_pSkillExplain->addChild(name, 3, kExplainNameTag);
-    LabelTTF* desc = label(heroui::skillDesc(skill, row), 28, Size(480, 115), kTextAlignmentLeft);
-    desc->setAnchorPoint(Point(0, 1));
-    desc->setPosition(Point(45, 105));
-    m_pSkillExplain->addChild(desc, 3, kExplainDescTag);
+    heroui::fillSkillExplain(m_pSkillExplain, item->getTag());
 }
 
 void HeroPopup::destorySkillExplain(Ref*) {

@@ -174,6 +174,52 @@ Menu* tutorialGuide(Node* parent, float x, int text, int tag, int labelTag, Ref*
     return menu;
 }
 
+bool fillSkillExplain(Node* panel, int skill) {
+    const TB_SKILL* row = skillRow(skill);
+    if (!panel || !row) return false;
+    constexpr int kIconTag = 10001, kNameTag = 10002, kDescTag = 10003;
+    for (int tag : {kIconTag, kNameTag, kDescTag}) panel->removeChildByTag(tag, true);
+    panel->setVisible(true);
+    const std::string path = skillIconPath(row);
+    if (Sprite* icon = path.empty() ? nullptr : Sprite::create(path)) {
+        icon->setPosition(Point(55, 145));
+        panel->addChild(icon, 3, kIconTag);
+    }
+    auto text = [&](const std::string& t, const Size& box, const Point& anchor, const Point& at, int tag) {
+        LabelTTF* l =
+            LabelTTF::create(t, Common::GetStr(1000), 28, box, kTextAlignmentLeft, kVerticalTextAlignmentTop);
+        if (!l) return;
+        l->setAnchorPoint(anchor);
+        l->setPosition(at);
+        panel->addChild(l, 3, tag);
+    };
+    text(skillName(skill, row), Size(480, 38), Point(0, 0), Point(85, 125), kNameTag);
+    text(skillDesc(skill, row), Size(480, 115), Point(0, 1), Point(45, 105), kDescTag);
+    return true;
+}
+
+TableView* addListTable(Node* layer, TableViewDataSource* source, TableViewDelegate* delegate,
+                        const Size& size, int tag) {
+    if (!layer) return nullptr;
+    TableView* table = TableView::create(source, size);
+    if (!table) return nullptr;
+    table->setDirection(kScrollViewDirectionVertical);
+    table->setVerticalFillOrder(kTableViewFillTopDown);
+    table->setPosition(Point(0, 0));
+    table->setDelegate(delegate);
+    layer->addChild(table, 1, tag);
+    return table;
+}
+
+void dropList(Node*& layer, Vector<Node*>& rows, int tableTag) {
+    if (!layer) return;
+    if (Node* table = layer->getChildByTag(tableTag)) table->removeFromParentAndCleanup(true);
+    for (size_t i = 0; i < rows.size(); ++i) rows.at(i)->removeFromParentAndCleanup(false);
+    rows.clear();
+    layer->removeFromParentAndCleanup(true);
+    layer = nullptr;
+}
+
 Sprite* finger(float scale) {
     Sprite* f = Sprite::create("Images/finger_click.png");
     if (!f) return nullptr;

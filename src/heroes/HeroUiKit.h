@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/Ref.h"
+#include "engine/TableView.h"
 #include "engine/Types.h"
+#include "engine/Vector.h"
 
 class BlockLayer;
 class LobbyLayer;
@@ -56,6 +58,17 @@ engine::Sprite* lockedSlotImage(const char* icon);
 // added to `parent` at z 100 with `tag`. Null without a parent or picture.
 engine::Menu* tutorialGuide(engine::Node* parent, float x, int text, int tag, int labelTag,
                             engine::Ref* target, engine::SEL_MenuHandler selector);
+// Fills a skill explanation panel: the children tagged 10001..10003 go, the panel shows, the icon
+// at (55, 145), the name at (85, 125) and the description at (45, 105). False (the panel left as it
+// is) for a skill without row.
+bool fillSkillExplain(engine::Node* panel, int skill);
+// A vertical list filled top-down at (0, 0) on `layer` (z 1, `tag`), asking `screen` for its cells and
+// telling it of scrolls; null when it cannot be made.
+engine::TableView* addListTable(engine::Node* layer, engine::TableViewDataSource* source,
+                                engine::TableViewDelegate* delegate, const engine::Size& size, int tag);
+// Tears a screen's list down: the table (tag `tableTag`) goes, the prepared rows are detached
+// (they may be in cells) and released, and the list layer leaves its parent; `layer` becomes null.
+void dropList(engine::Node*& layer, engine::Vector<engine::Node*>& rows, int tableTag);
 // The looping tutorial finger (anchor (0, 1)).
 engine::Sprite* finger(float scale);
 // A node at `at` on `parent` that plays a sheet once after `delay`, then removes itself.

@@ -43,11 +43,29 @@ void rankUp(GameDataMgr* gd) {
     gd->m_RankUp.nAfterRank = 3;
 }
 void addSlot(GameDataMgr* gd) { gd->setExt3AddSlot(2); }
+// An item row, one held item (sequence id 5) and hero 101 wearing the same kind in slot 1.
+void equipFixture(GameDataMgr* gd) {
+    TB_EQUIP* row = uikit::putRow(TableMgr::getInstance()->m_mapEquip, 1);
+    row->nID = 1;
+    row->nKind = 1;
+    row->nGrade = 2;
+    row->nATT = 30;
+    auto* item = new stInvenItemInfo();  // the inventory owns it
+    item->nSequenceID = 5;
+    item->nTableID = 1;
+    item->nKind = 1;
+    item->nGrade = 2;
+    gd->setItemInvenData(item);
+    if (stInvenCharacterInfo* hero = gd->getCreatureDataInventorybySequenceID(101))
+        hero->equip.slot[0] = {1, 2, 40};
+}
 void equipHero(GameDataMgr* gd) {
+    equipFixture(gd);
     gd->m_nArgEquipHero = 101;
     gd->m_nArgEquipSlot = 1;
 }
 void upgradeHero(GameDataMgr* gd) {
+    equipFixture(gd);
     gd->setUpgradeEquipInfo(nullptr, gd->getCreatureDataInventorybySequenceID(101), 1);
 }
 void groupDraw(GameDataMgr* gd) {
@@ -78,7 +96,7 @@ const TabRow kRows[] = {
     {"Empty", 8, -1, none, 8, true, nullptr, nullptr},
     {"Enchant", 9, -1, enchant, 9, true, "UI_Enchant", "Images/lobby_ui/enchant/grow_bg.png"},
     {"MailBox", 10, 3, none, 10, false, nullptr, nullptr},
-    {"Collection", 11, -1, none, 11, false, nullptr, nullptr},
+    {"Collection", 11, -1, none, 11, true, "UICollection", "Images/lobby_ui/collection/collac_bg.png"},
     {"Options", 12, -1, none, 12, true, "UI_Option", "Images/option/option_main_bg.png"},
     // The rank-up screen that cannot be made hands over to the entry tab at once.
     {"RankUp", 13, -1, rankUp, 1, false, nullptr, nullptr},
@@ -95,9 +113,10 @@ const TabRow kRows[] = {
     {"Quests", 24, -1, none, 24, true, "UI_Quest", "Images/lobby_ui/quest/result_bg.png"},
     {"HeroSell", 25, -1, none, 25, true, "UI_SelectionSell",
      "Images/lobby_ui/hero/select_sell/scard_bg_sale01.png"},
-    {"Equipment", 26, -1, equipHero, 26, false, nullptr, nullptr},
-    {"EquipUpgrade", 27, -1, upgradeHero, 27, false, nullptr, nullptr},
-    {"EquipSell", 28, -1, none, 28, false, nullptr, nullptr},
+    {"Equipment", 26, -1, equipHero, 26, true, "UIEquipManager", "Images/lobby_ui/equip/item_bg2.png"},
+    {"EquipUpgrade", 27, -1, upgradeHero, 27, true, "UIEquipUpgrade", "Images/lobby_ui/equip/item_bg3.png"},
+    {"EquipSell", 28, -1, equipFixture, 28, true, "UI_ItemSell",
+     "Images/lobby_ui/equip/select_sell/scard_bg_sale01.png"},
     {"GroupDraw", 29, -1, groupDraw, 29, true, "UI_GroupGotcha", "Images/play/result/resultbackimage.png"},
     {"ItemDraw", 30, -1, itemDraw, 30, true, "UIGotchaItem", "Images/lobby_ui/shop/gotchabg00.png"},
     {"UnlockSlot", 31, -1, heroArg, 31, true, "UI_UnlockSlot", "Images/lobby_ui/enchant/item_bg2.png"},
