@@ -97,6 +97,8 @@ public:
     void sendLoginPacket(const std::string& userId, const std::string& password, int version,
                          const std::vector<std::string>& friends);
     void onInitComplete();
+    // The token check's pass (nothing sends that request in the game); does nothing.
+    void SetKaKaoFriend() {}
     void callbackEndGame(engine::Ref* sender);
 
     // ---- Read by tests and the host ----
