@@ -43,7 +43,7 @@
 
 #include "core/GameEnums.h"
 #include "engine/Layer.h"
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 namespace engine {
 class HttpClient;

@@ -13,15 +13,7 @@ namespace {
 
 constexpr int kLastOwnPurchase = purchase::kLastOwnPurchase;
 
-// A UTF-8 copy of a Java text, released before the call returns.
-std::string copyOf(JNIEnv* env, jstring text) {
-    if (!env || !text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) return {};
-    std::string copy(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    return copy;
-}
+std::string copyOf(JNIEnv* env, jstring text) { return platform::javaText(env, text); }
 
 // Native calls may come from a Java thread: the game runs on the main thread only.
 void onMainThread(std::function<void()> task) {
