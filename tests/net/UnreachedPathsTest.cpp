@@ -29,12 +29,6 @@ namespace {
 
 GameDataMgr* gd() { return GameDataMgr::getInstance(); }
 
-json::Document parsed(const std::string& text) {
-    json::Document doc;
-    json::parse(doc, text);
-    return doc;
-}
-
 // A vector row: index, time, salt, payload.
 std::vector<std::string> vectorRow(const std::string& index) {
     for (const auto& row : vqtest::readVectors("purchase_payload.tsv"))
