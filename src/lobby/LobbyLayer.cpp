@@ -23,7 +23,7 @@
 #include "lobby/UI_Alarm.h"
 #include "lobby/UI_Attendance.h"
 #include "lobby/UI_QuestEffect.h"
-#include "modes/GameGraveLayer.h"
+#include "battle/scene/GameGraveLayer.h"
 #include "net/HttpMgr.h"
 #include "platform/Browser.h"
 #include "platform/JniHelper.h"

@@ -12,6 +12,8 @@ public:
 
     // Returned autoreleased; null when the panel image cannot be loaded.
     static UI_GameOption* createOption(const char* panelImage);
+    // The battles' panel: the game picture, the eight captions (texts 13 to 20) and its controls.
+    static UI_GameOption* createWithCaptions();
     ~UI_GameOption() override;
     const char* getTypeName() const override { return "UI_GameOption"; }
 
