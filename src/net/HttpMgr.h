@@ -18,7 +18,7 @@
 //   HttpMgrEquipment.cpp equipment messages
 //   HttpMgrSocial.cpp    friend, helper and rank messages
 //   HttpMgrMail.cpp      mail and quest messages
-//   HttpMgrEvent.cpp     the event modes' requests
+//   HttpMgrEvent.cpp     event-mode messages
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
@@ -210,11 +210,35 @@ public:
                     const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
 
-    // ---- Event-mode rankings (HttpMgrEvent.cpp) ----
+    // ---- Event-mode messages (HttpMgrEvent.cpp): tower Ext1, PvP Ext2, soul dungeon Ext3 ----
+    // Guarded: false, posting nothing, while one of the tag is pending. `items` holds 8 ids or more
+    // (may be null); the non-zero ones of the first eight are sent.
+    bool CSExt1GameStart(const int* items, bool zerul);
+    bool CSExt2GameStart(const int* items, bool zerul);
+    bool CSExt1Reward();
+    bool CSExt2Reward();
     void CSExt1TotalRank();
     void CSExt1FriendRank();
     void CSExt2TotalRank();
     void CSExt2FriendRank();
+    void CSExt2GameEnd(int playKey, int win, int time);
+    void CSExt3Start(int stage, bool zerul);
+    void CSExt3End(int playKey, int result);
+    // All 15 slots, zeros included; `members` may be null (15 zeros).
+    void CSSoulParty(const int* members);
+    void SCExt1GameStart(const json::Document& doc);
+    void SCExt1GameEnd(const json::Document& doc);
+    void SCExt1TotalRank(const json::Document& doc);
+    void SCExt1FriendRank(const json::Document& doc);
+    void SCExt1Reward(const json::Document& doc);
+    void SCExt2GameStart(const json::Document& doc);
+    void SCExt2GameEnd(const json::Document& doc);
+    void SCExt2TotalRank(const json::Document& doc);
+    void SCExt2FriendRank(const json::Document& doc);
+    void SCExt2Reward(const json::Document& doc);
+    void SCExt3Start(const json::Document& doc);
+    void SCExt3End(const json::Document& doc);
+    void SCSoulParty(const json::Document& doc);
 
     // ---- Battle end reports of the stage drops (HttpMgrBattle.cpp) ----
     // "gameend": the item ids, premium and drop sum are not sent; `items` may be null.
