@@ -44,6 +44,9 @@ const Pattern kPatterns[] = {
     {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
     {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
     {"Images/fx/ui_fx/summonhero_%s.plist", {}, {"gold", "silver", "cardglow"}, "frames"},
+    // The soul-dungeon roster's card animations.
+    {"Images/lobby_ui/grave/loser_icon_standby%02d.png", {{1, 4}}},
+    {"Images/lobby_ui/grave/loser_icon_battle%02d.png", {{1, 6}}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {
