@@ -298,8 +298,8 @@ void UI_GraveHero::update_SkillState() {
 
 void UI_GraveHero::settleByMp(SpriteHeroCard* card) {
     const TB_SKILL* skill = skillOf(card);
-    if (!skill) return;
-    if (mpPoint() < skill->nSoulValue)
+    // Without a skill row the card would stay in its cooldown state with no overlay at all.
+    if (!skill || mpPoint() < skill->nSoulValue)
         setState_BattlePlay(card);
     else
         setState_Skill(card);
