@@ -21,6 +21,7 @@ constexpr int kTabSelect = 21;
 constexpr int kTabAddHero = 23;
 constexpr int kSavedText = 5304;
 constexpr int kPartyFullText = 5088;
+constexpr int kRefusedCode = -34;
 
 GameDataMgr* gd() { return GameDataMgr::getInstance(); }
 
@@ -275,6 +276,10 @@ void UI_Ext3Ready::updateReceivePacket(float dt) {
     if (reply.serial == m_nSaveSerial && reply.pending) return;
     removeChildByTag(kTagBlock, true);
     unschedule(schedule_selector(UI_Ext3Ready::updateReceivePacket));
+    // A refused move: the lobby's switch to the tab it already shows builds nothing, so the cards
+    // go back to the stored party here.
+    if (reply.serial == m_nSaveSerial && reply.hasReturnCode && reply.returnCode == kRefusedCode)
+        buildCards();
 }
 
 void UI_Ext3Ready::receiveSoulMemberPacket() {
