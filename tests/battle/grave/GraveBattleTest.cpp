@@ -20,6 +20,8 @@
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
 #include "lobby/ScreenKit.h"
+#include "modes/UI_Ext3Ready.h"
+#include "modes/UI_Ext3Select.h"
 #include "platform/JniHelper.h"
 #include "support/GraveScenario.h"
 #include "ui/widgets/CustomPopup.h"
@@ -467,4 +469,65 @@ TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
         EXPECT_EQ(l->getGameState(), 3);
         EXPECT_TRUE(l->isBerserk());  // no phase row: time left 0
     }
+}
+
+TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
+    GraveScenario s;
+    s.lobby->changeContentLayerWithMenuIndex(21, -1);
+    s.h.frames(2);
+    auto* select = screenkit::firstOf<UI_Ext3Select>(s.h.runningScene());
+    ASSERT_NE(select, nullptr);
+    engine::MenuItem* first = nullptr;
+    std::vector<engine::Node*> all;
+    screenkit::collect(select, all);
+    for (engine::Node* n : all)
+        if (auto* item = dynamic_cast<engine::MenuItem*>(n);
+            item && n->getTag() == UI_Ext3Select::kTagLevelBase)
+            first = item;
+    ASSERT_NE(first, nullptr);
+    first->activate();
+    s.h.frames(2);
+    EXPECT_EQ(s.lobby->getCurrTab(), 22);
+    auto* ready = screenkit::firstOf<UI_Ext3Ready>(s.h.runningScene());
+    ASSERT_NE(ready, nullptr);
+    ready->clickGotoExt3(nullptr);  // a ticket is there: straight to the start
+    ASSERT_TRUE(s.pump([] { return HttpMgr::getInstance()->isReplyArrived("ext3start"); }));
+    const auto starts = s.server->requestsOf("ext3start");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(compact(starts[0].body).find("\"stageidx\":11"), std::string::npos);
+    EXPECT_NE(compact(starts[0].body).find("\"zerulstart\":0"), std::string::npos);
+    EXPECT_EQ(gd()->m_nGameMode, 3);
+    s.h.advance(1.f);
+    EXPECT_EQ(s.h.runningScene()->getChildByTag(EventBattleLayer::kTag), nullptr);  // still fading
+    s.h.advance(1.1f);
+    GameGraveLayer* l = GraveScenario::grave();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(s.h.runningScene()->getChildByTag(EventBattleLayer::kTag), l);
+    ASSERT_TRUE(s.runUntil([l] { return l->getGameState() == 3; }, 5.f));
+
+    l->getRoster()->clickMemberCard(l->getRoster()->getCard(0));
+    ASSERT_NE(Creature::findBySequenceID(101), nullptr);
+    s.statue(2)->getStCreature()->setCurHP(0);
+    ASSERT_TRUE(s.runUntil([l] { return l->getGameState() == 6; }, 3.f));
+    ASSERT_TRUE(s.endReplied());
+    s.h.frames(2);
+    auto* victory = GraveScenario::child<UI_GameSuccess>();
+    ASSERT_NE(victory, nullptr);
+    s.h.advance(2.1f);
+    ASSERT_TRUE(victory->isTapAllowed());
+    victory->click_BackImage();
+    s.h.step();
+    auto* result = GraveScenario::child<UI_Result>();
+    ASSERT_NE(result, nullptr);
+    result->initLeaveButtons();
+    engine::MenuItemSprite* replay = itemWithImage(result, "result_btn_replay_01.png");
+    ASSERT_NE(replay, nullptr);
+    replay->activate();
+    s.h.advance(1.2f);
+    auto* lobby = dynamic_cast<LobbyLayer*>(s.h.runningScene()->getChildByTag(LobbyLayer::kTag));
+    ASSERT_NE(lobby, nullptr);
+    s.h.frames(3);
+    EXPECT_EQ(lobby->getCurrTab(), 22);
+    EXPECT_NE(screenkit::firstOf<UI_Ext3Ready>(s.h.runningScene()), nullptr);
+    EXPECT_EQ(s.server->count("ext3end"), 1u);
 }
