@@ -67,13 +67,8 @@ bool UI_Ext3AddHero::ShowUI(bool oneSlot) {
     m_pBackground->setPosition(Point(0.f, 0.f));
     addChild(m_pBackground);
     lobbykit_ui::addPopupTitle(m_pBackground, Common::GetStr(67));
-    lobbykit_ui::addButton(m_pBackground, "Images/lobby_ui/common/common_btn_close_01.png",
-                           "Images/lobby_ui/common/common_btn_close_01.png", this,
-                           menu_selector(UI_Ext3AddHero::ClickCloseBtn), Point(610.f, 762.f),
-                           Point(0.f, 0.f));
-    lobbykit_ui::addButton(
-        m_pBackground, "Images/lobby_ui/common/closebtn.png", "Images/lobby_ui/common/closebtn.png", this,
-        menu_selector(UI_Ext3AddHero::ClickCloseBtn), Point(595.f, 752.f), Point(0.f, 0.f));
+    lobbykit_ui::addCloseButtons(m_pBackground, this, menu_selector(UI_Ext3AddHero::ClickCloseBtn),
+                                 Point(610.f, 762.f), Point(595.f, 752.f), Point(0.f, 0.f));
     setMainContents();
     sortAndReload(gd()->m_nHeroSortType);
     initExt3MemberTableID();

@@ -1,5 +1,6 @@
 #include "modes/UI_Ext3Ready.h"
 
+#include "battle/scene/GameGraveLayer.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/TextFormat.h"
@@ -38,19 +39,8 @@ int storedMembers() {
 }
 }  // namespace
 
-const char* UI_Ext3Ready::strSoulType(int soulType) {
-    static const char* const kPaths[8] = {
-        "",
-        "Images/lobby_ui/grave/loser_hp_icon_b.png",
-        "Images/lobby_ui/grave/loser_hp_icon_r.png",
-        "Images/lobby_ui/grave/loser_hp_icon_y.png",
-        "Images/lobby_ui/grave/loser_hp_icon_g.png",
-        "Images/lobby_ui/grave/loser_hp_icon_12_15.png",
-        "Images/lobby_ui/grave/loser_hp_icon_13_14.png",
-        "Images/lobby_ui/grave/loser_hp_icon_all.png",
-    };
-    return soulType >= 0 && soulType < 8 ? kPaths[soulType] : "";
-}
+// The same pictures the battle shows in its statue frame.
+const char* UI_Ext3Ready::strSoulType(int soulType) { return GameGraveLayer::strGraveType(soulType); }
 
 UI_Ext3Ready* UI_Ext3Ready::create() {
     auto* screen = new UI_Ext3Ready();

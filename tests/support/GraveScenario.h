@@ -120,9 +120,13 @@ struct GraveScenario : stagetest::StageScenario {
         GameGraveLayer* l = grave();
         return l ? Creature::findInBattle(l->getStatueID(side)) : nullptr;
     }
-    // The end request's reply handled (frames of no battle time).
+    // The end request's reply and its follow-ups handled (frames of no battle time): the scene
+    // waits for the loading overlay to go.
     bool endReplied() {
-        return pump([] { return HttpMgr::getInstance()->isReplyArrived("ext3end"); });
+        return pump([] {
+            HttpMgr* http = HttpMgr::getInstance();
+            return http->isReplyArrived("ext3end") && http->getOutstandingCount() == 0;
+        });
     }
     template <typename T>
     static T* child() {

@@ -10,7 +10,6 @@
 #include "core/GameDataMgr.h"
 #include "core/GameEnums.h"
 #include "engine/Director.h"
-#include "engine/LabelTTF.h"
 #include "engine/Transition.h"
 #include "lobby/LobbyLayer.h"
 #include "net/HttpMgr.h"
@@ -204,17 +203,7 @@ void EventBattleLayer::visibleUIPlayPopup(Ref* sender) {
 
 void EventBattleLayer::option(Ref* sender) {
     (void)sender;
-    if (!getChildByTag(kTagPausePopup)) return;
-    removeChildByTag(kTagPausePopup, true);
-    UI_GameOption* panel = UI_GameOption::createWithCaptions();
-    if (!panel) {
-        Director::getInstance()->resume();
-        return;
-    }
-    const Point o = origin();
-    const Size v = visible();
-    panel->setPosition(Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
-    addChild(panel, kOptionZ);
+    UI_GameOption::openFromPause(this);
 }
 
 void EventBattleLayer::exitGameOption() {

@@ -23,7 +23,6 @@ public:
     static constexpr int kTag = 10004;
     static constexpr int kTagPausePopup = 138;
     static constexpr int kResultZ = 200;
-    static constexpr int kOptionZ = 102;
     static constexpr float kAiTick = 0.1f;
     static constexpr float kReadyTick = 0.6f;
     static constexpr int kReadySteps = 6;

@@ -251,17 +251,7 @@ void GameMainLayer::visibleUIPlayPopup(Ref* sender) {
 
 void GameMainLayer::option(Ref* sender) {
     (void)sender;
-    if (!getChildByTag(kTagPausePopup)) return;
-    removeChildByTag(kTagPausePopup, true);
-    UI_GameOption* panel = UI_GameOption::createWithCaptions();
-    if (!panel) {
-        Director::getInstance()->resume();
-        return;
-    }
-    const Point o = origin();
-    const Size v = visible();
-    panel->setPosition(Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
-    addChild(panel, 102);
+    UI_GameOption::openFromPause(this);
 }
 
 void GameMainLayer::exitGameOption() {

@@ -51,6 +51,20 @@ UI_GameOption* UI_GameOption::createWithCaptions() {
     return panel;
 }
 
+void UI_GameOption::openFromPause(Node* layer) {
+    if (!layer || !layer->getChildByTag(UIPlayPopup::kTag)) return;
+    layer->removeChildByTag(UIPlayPopup::kTag, true);
+    UI_GameOption* panel = createWithCaptions();
+    if (!panel) {
+        Director::getInstance()->resume();
+        return;
+    }
+    const Point o = Director::getInstance()->getVisibleOrigin();
+    const Size v = Director::getInstance()->getVisibleSize();
+    panel->setPosition(Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
+    layer->addChild(panel, UIPlayPopup::kZ);
+}
+
 UI_GameOption::~UI_GameOption() = default;
 
 bool UI_GameOption::boxValue(int box) {
