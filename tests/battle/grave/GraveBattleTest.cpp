@@ -9,8 +9,10 @@
 #include <string>
 
 #include "battle/board/CustomParticle.h"
+#include "battle/hud/skillMessage.h"
 #include "battle/scene/UIPlayPopup.h"
 #include "battle/scene/UI_GameFail.h"
+#include "battle/scene/UI_GameOption.h"
 #include "battle/scene/UI_GameSuccess.h"
 #include "battle/scene/UI_Result.h"
 #include "battle/scene/ViewBattleboard.h"
@@ -530,4 +532,39 @@ TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
     EXPECT_EQ(lobby->getCurrTab(), 22);
     EXPECT_NE(screenkit::firstOf<UI_Ext3Ready>(s.h.runningScene()), nullptr);
     EXPECT_EQ(s.server->count("ext3end"), 1u);
+}
+
+TEST(GraveBattle, PauseOptionsAndCantActNotices) {
+    GraveScenario s;
+    uikit::putString(13, "Option");
+    GameGraveLayer* l = s.play();
+    ASSERT_NE(l, nullptr);
+    l->option(nullptr);  // no pause popup: nothing
+    EXPECT_EQ(GraveScenario::child<UI_GameOption>(), nullptr);
+    l->visibleUIPlayPopup(nullptr);
+    l->visibleUIPlayPopup(nullptr);  // one popup at a time
+    int popups = 0;
+    for (engine::Node* n : l->getChildren()) popups += n->getTag() == EventBattleLayer::kTagPausePopup;
+    EXPECT_EQ(popups, 1);
+    l->option(nullptr);
+    auto* panel = GraveScenario::child<UI_GameOption>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(l->getChildByTag(EventBattleLayer::kTagPausePopup), nullptr);
+    EXPECT_TRUE(s.h.showsText(panel, "Option"));
+    EXPECT_TRUE(s.h.director()->isPaused());
+    gd()->m_bGameSetup[3] = false;
+    panel->clickCloseBtn(nullptr);
+    EXPECT_FALSE(s.h.director()->isPaused());
+    auto* box = screenkit::firstOf<skillMessage>(l);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+
+    // The notice's duration is kept as the end time; a shorter one changes nothing.
+    l->getRoster()->clickMemberCard(l->getRoster()->getCard(0));
+    l->setNoSkillImage({101, 3.f, 1});
+    l->setNoSkillImage({101, 2.f, 3});
+    const stCreature* r = Creature::findBySequenceID(101)->getStCreature();
+    EXPECT_FLOAT_EQ(r->fNoSkillEndTime, 3.f);
+    EXPECT_EQ(r->nNoSkillSubState, 1);
+    l->setNoSkillImage({555, 9.f, 2});  // nobody: nothing
 }
