@@ -23,7 +23,7 @@ inline constexpr int kOwnStatue = 50;
 inline constexpr int kEnemyStatue = 51;
 inline constexpr int kStatueHp = 2000;
 inline constexpr int kWaves[2] = {401, 402};
-inline constexpr int kWaveEnemy[2] = {21, 22};
+inline constexpr int kWaveEnemy[2] = {31, 32};  // not the stage scenario's enemy row
 inline constexpr int kManaReward[2] = {40, 70};
 inline constexpr int kSkill = 601;
 inline constexpr int kSkillCost = 200;
@@ -47,17 +47,15 @@ struct GraveScenario : stagetest::StageScenario {
     }
 
     static void putGraveTables() {
-        auto* soul = new TB_SOULSTAGE{};
+        TB_SOULSTAGE* soul = uikit::putRow(tables()->m_mapSoulStage, kSoulStage);
         soul->nBossPhase = kPhase;
         soul->nWaveInterval = 10;
         soul->nOwnStatue = kOwnStatue;
         soul->nEnemyStatue = kEnemyStatue;
         soul->nWave[0] = kWaves[0];
         soul->nWave[1] = kWaves[1];
-        tables()->m_mapSoulStage[kSoulStage] = soul;
-        auto* phase = new TB_PHASE{};
+        TB_PHASE* phase = uikit::putRow(tables()->m_mapPhase, kPhase);
         phase->fEnrageTime = kTimeLimit;
-        tables()->m_mapPhase[kPhase] = phase;
         for (int id : {kOwnStatue, kEnemyStatue}) {
             TB_CREATURE* statue = battletest::addCreatureRow(id);
             statue->nBaseHP = kStatueHp;
@@ -72,9 +70,8 @@ struct GraveScenario : stagetest::StageScenario {
             enemy->nManaReward = kManaReward[w];
             enemy->fBattleScaleX = enemy->fBattleScaleY = 1.f;
             putUnitAnimation(enemy);
-            auto* step = new TB_STAGESTEP{};
+            TB_STAGESTEP* step = uikit::putRow(tables()->m_mapStageStep, kWaves[w]);
             step->nEnemy[0] = kWaveEnemy[w];
-            tables()->m_mapStageStep[kWaves[w]] = step;
         }
         TB_SKILL* skill = battletest::addSkill(kSkill, eSKILL_TYPE_HEAL);
         skill->nSoulValue = kSkillCost;

@@ -460,6 +460,7 @@ TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
     }
     {
         GraveScenario s;
+        delete s.tables()->m_mapSoulStage[gravetest::kSoulStage];
         s.tables()->m_mapSoulStage.erase(gravetest::kSoulStage);
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
