@@ -230,19 +230,20 @@ TEST_F(Ext3Screens, EntryChecksInOrder) {
     struct Case {
         const char* name;
         int entries;
-        bool heroesFull, emptyParty;
+        bool heroesFull, itemsFull, emptyParty;
         int tickets;
         const char* question;  // the popup asked first (its OK accepted), or null
         const char* refusal;   // a popup that ends it, or null
         int premium;           // "zerulstart" sent; -1: nothing sent
     };
     const Case cases[] = {
-        {"27 entries go straight on", 27, false, false, 2, nullptr, nullptr, 0},
-        {"28 entries ask", 28, false, false, 2, "T5186", nullptr, 0},
-        {"full heroes and 29 ask only that", 29, true, false, 2, "T5184", nullptr, 0},
-        {"30 entries end it", 30, true, false, 2, nullptr, "T5183", -1},
-        {"no ticket asks for premium", 0, false, false, 0, "T5187", nullptr, 1},
-        {"no member", 0, false, true, 2, nullptr, "T5188", -1},
+        {"27 entries go straight on", 27, false, false, false, 2, nullptr, nullptr, 0},
+        {"28 entries ask", 28, false, false, false, 2, "T5186", nullptr, 0},
+        {"full heroes and 29 ask only that", 29, true, false, false, 2, "T5184", nullptr, 0},
+        {"full items ask before the entries", 29, false, true, false, 2, "T5185", nullptr, 0},
+        {"30 entries end it", 30, true, false, false, 2, nullptr, "T5183", -1},
+        {"no ticket asks for premium", 0, false, false, false, 0, "T5187", nullptr, 1},
+        {"no member", 0, false, false, true, 2, nullptr, "T5188", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +252,16 @@ TEST_F(Ext3Screens, EntryChecksInOrder) {
         gd()->setDailySoul(c.entries);
         gd()->m_nHeroInvenMax = c.heroesFull ? gd()->getCreatureDataInventorySize() : 50;
         gd()->m_nExt3Ticket = c.tickets;
+        gd()->initItemInvenData();
+        if (c.itemsFull) {
+            uikit::putRow(TableMgr::getInstance()->m_mapEquip, 1)->nID = 1;
+            for (int i = 0; i < gd()->getMaxItemInvenSize(); ++i) {
+                auto* item = new stInvenItemInfo();  // the inventory owns it
+                item->nSequenceID = 500 + i;
+                item->nTableID = 1;
+                gd()->setItemInvenData(item);
+            }
+        }
         server.on("ext3start",
                   [](const vqtest::GameServer::Request&) { return Reply::json(R"({"returncode":-1})"); });
         const size_t before = server.count("ext3start");
