@@ -301,6 +301,8 @@ TableView* UI_Friend::getTableView() const {
 void UI_Friend::contentActive() {
     if (!m_pBackground) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
+    // A list built again (a platform answer, the merge) replaces the one shown, never adds to it.
+    initTableView();
     if (!m_pContentLayer) {
         m_pContentLayer = Layer::create();
         if (!m_pContentLayer) return;
