@@ -6,6 +6,7 @@
 #include "engine/EditBox.h"
 #include "social/FriendKit.h"
 #include "social/UI_VisitFriend.h"
+#include "support/MessengerBridge.h"
 #include "ui/widgets/LoadingMgr.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(FriendActions, VisitStoresTheGameStatesCopyAndOpensThePopupFromItsReply) 
     ASSERT_TRUE(idle());
     ASSERT_EQ(friends()->getRowCount(), 1u);
     friends()->clickVisitWithKakaoFriend(rowButton(0));
-    EXPECT_NE(lastBody("friendvisit").find("\"friendid\": \"u5\""), std::string::npos);
+    EXPECT_NE(lastBody("friendvisit").find("\"friendid\": \"5\""), std::string::npos);
     // The ranking is replaced before the reply: the visit keeps its own copy.
     gd()->initFriendRank();
     ASSERT_TRUE(settle());
@@ -224,7 +225,12 @@ TEST_F(FriendActions, VisitStoresTheGameStatesCopyAndOpensThePopupFromItsReply) 
     EXPECT_EQ(popup->getFriend()->hero[0].nEnchant, 3u);
 }
 
-TEST_F(FriendActions, StarPresentLinkWaitsForACodeOneReplyAndSkipsBlockedFriends) {
+TEST_F(FriendActions, StarPresentLinkWaitsForACodeOneReplyAndGoesOnlyToAListedPlayer) {
+    vqtest::MessengerBridge bridge;
+    bridge.answer(vqtest::MessengerBridge::kDone,
+                  R"({"action":"LocalUser","result":{"user_id":77,"nickname":"Mi\"ka"}})");
+    bridge.answer(vqtest::MessengerBridge::kDone,
+                  R"({"action":"Friends","result":{"app_friends_info":[{"user_id":5,"nickname":"K5"}]}})");
     openFriends();
     ASSERT_TRUE(idle());
     auto rankEntry = [&](unsigned account, bool blocked) {
@@ -239,19 +245,19 @@ TEST_F(FriendActions, StarPresentLinkWaitsForACodeOneReplyAndSkipsBlockedFriends
     gd()->initFriendRank();
     rankEntry(5, false);
     rankEntry(6, true);
-    friends()->contentActive();
-    ASSERT_EQ(friends()->getRowCount(), 2u);
+    rankEntry(8, false);  // not among the platform's players
 
     struct Case {
         size_t row;
         const char* reply;
         const char* text;
-        bool waits;
+        bool link;
     } cases[] = {{1, R"({"returncode":1})", "T5333 K6", false},
-                 {0, R"({"returncode":-22})", "T5334 K5", true},
+                 {0, R"({"returncode":-22})", "T5334 K5", false},
+                 {2, R"({"returncode":1})", "T5334 K8", false},
                  {0, R"({"returncode":1})", "T5334 K5", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
+        SCOPED_TRACE(c.text);
         // The star buttons are hidden; their action is reached directly.
         friends()->contentActive();
         engine::MenuItem* star = nullptr;
@@ -261,16 +267,30 @@ TEST_F(FriendActions, StarPresentLinkWaitsForACodeOneReplyAndSkipsBlockedFriends
         ASSERT_NE(star, nullptr);
         gd()->initCheckSendPresent();
         setReply("mailsendka", c.reply);
+        platform::JniHelper::getInstance()->clearCalls();
         friends()->clickSendPresentWithKakao(star);
         EXPECT_TRUE(boxSays(friends(), c.text));
         press(friends());
         EXPECT_FALSE(star->isEnabled());
-        EXPECT_EQ(friends()->isWaiting(), c.waits);
         const std::string body = lastBody("mailsendka");
         EXPECT_NE(body.find("\"type\": 5"), std::string::npos);
         EXPECT_NE(body.find("\"count\": 1"), std::string::npos);
         ASSERT_TRUE(idle());
+        const auto sent = vqtest::MessengerBridge::sent();
+        if (!c.link) {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+            while (!boxes(lobby()).empty()) press(lobby());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], R"({"action":"SendLinkMessage", "templateId":"2284", "receiverId":"5", )"
+                           R"("imageURL":"", "executeUrl":"", "metaInfo":{"sender_name":"Mi\"ka"}})");
+        EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 1);
+        bridge.answer(vqtest::MessengerBridge::kFailed,
+                      R"({"action":"SendLinkMessage","error":{"status":-16,"message":"limit"}})");
+        h.frames(1);
+        EXPECT_TRUE(boxSays(friends(), "T5341"));
         EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
-        while (!boxes(lobby()).empty()) press(lobby());
     }
 }

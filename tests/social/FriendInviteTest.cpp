@@ -10,6 +10,7 @@
 #include "engine/UserDefault.h"
 #include "platform/JniHelper.h"
 #include "social/FriendKit.h"
+#include "support/MessengerBridge.h"
 #include "ui/widgets/LoadingMgr.h"
 
 namespace {
@@ -51,6 +52,22 @@ protected:
         return item && screenkit::spriteOf(item, "friend_btn_letter_01.png") != nullptr;
     }
     static int stored(const char* id) { return engine::UserDefault::getInstance()->getIntegerForKey(id, 0); }
+    // The platform's answers: the local user and its friends without the game (user ids 1001, 1002).
+    void scriptPlatform() {
+        bridge.answer(vqtest::MessengerBridge::kDone,
+                      R"({"action":"LocalUser","result":{"user_id":77,"nickname":"Me \"Q\""}})");
+        bridge.answer(vqtest::MessengerBridge::kDone,
+                      R"({"action":"Friends","result":{"app_friends_info":[],"friends_info":[)"
+                      R"({"user_id":1001,"nickname":"Mina","supported_device":true},)"
+                      R"({"user_id":1002,"nickname":"Jun","supported_device":true}]}})");
+        h.frames(2);
+    }
+    // Invites row `row` through its confirmation.
+    void invite(size_t row) {
+        friends()->clickSendGameInvite(rowButton(row));
+        press(friends());
+    }
+    vqtest::MessengerBridge bridge;
 };
 
 }  // namespace
@@ -116,18 +133,30 @@ TEST_F(FriendInvite, ADeviceWithoutLinkMessagesGetsText5336AndAGreyedButton) {
     EXPECT_FALSE(boxSays(friends(), "T5337 Old phone"));
 }
 
-TEST_F(FriendInvite, SuccessBlocksThirtyDaysCountsAndSaysSo) {
+TEST_F(FriendInvite, TheFriendsAnswerFillsTheListAndAnInvitationSendsItsLinkMessage) {
     openInvite();
-    addFriend("1001", "Mina");
-    friends()->contentActive();
+    scriptPlatform();
+    friends()->onFriendsComplete();
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(friends()->getRowCount(), 2u);
+    EXPECT_TRUE(screenkit::hasText(friends()->getRow(1), "Jun"));
+    EXPECT_EQ(gd()->getNoAppFriendKakao(1)->nIndex, 1);
+    EXPECT_FALSE(gd()->getNoAppFriendKakao(1)->bAppUser);
+
     setReply("invitecount", R"({"returncode":1,"invitecnt":20})");
-    friends()->clickSendGameInvite(rowButton(0));
-    EXPECT_TRUE(boxSays(friends(), "T5337 Mina"));
-    press(friends());
-    while (!boxes(friends()).empty()) press(friends());
+    engine::MenuItem* button = rowButton(1);
+    invite(1);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 1);
+    const auto sent = vqtest::MessengerBridge::sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), R"({"action":"SendLinkMessage", "templateId":"1442", "receiverId":"1002", )"
+                           R"("imageURL":"", "executeUrl":"", "metaInfo":{"sender_nick":"Me \"Q\""}})");
     platform::JniHelper::getInstance()->clearCalls();
-    friends()->onSendInviteImageMessageComplete();
-    EXPECT_EQ(stored("1001"), Common::calcDate(gd()->m_nToday, 30));
+    bridge.answer(vqtest::MessengerBridge::kDone, R"({"action":"SendLinkMessage","result":{}})");
+    h.frames(1);
+    EXPECT_EQ(stored("1002"), Common::calcDate(gd()->m_nToday, 30));
+    EXPECT_EQ(stored("1001"), 0);
     EXPECT_TRUE(boxSays(friends(), "T5338"));
     const auto analytics = platform::JniHelper::getInstance()->callsOf("adbrixretention");
     ASSERT_EQ(analytics.size(), 1u);
@@ -138,12 +167,16 @@ TEST_F(FriendInvite, SuccessBlocksThirtyDaysCountsAndSaysSo) {
     auto* count =
         dynamic_cast<engine::LabelTTF*>(friends()->getTabLayer()->getChildByTag(UI_Friend::kInviteCountTag));
     EXPECT_EQ(count->getString(), "20");
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
     // Blocked on the 29th day after, free again on the 30th.
     friends()->contentActive();
-    EXPECT_FALSE(active(0));
-    gd()->m_nToday = Common::calcDate(gd()->m_nToday, 30);
+    EXPECT_FALSE(active(1));
+    gd()->m_nToday = Common::calcDate(gd()->m_nToday, 29);
     friends()->contentActive();
-    EXPECT_TRUE(active(0));
+    EXPECT_FALSE(active(1));
+    gd()->m_nToday = Common::calcDate(gd()->m_nToday, 1);
+    friends()->contentActive();
+    EXPECT_TRUE(active(1));
 }
 
 TEST_F(FriendInvite, RefusalsShowTheirTextsAndOnlyMinus31Blocks) {
@@ -153,21 +186,34 @@ TEST_F(FriendInvite, RefusalsShowTheirTextsAndOnlyMinus31Blocks) {
         int days;  // block stored (-1: none)
     } cases[] = {{"-31", "T5429", 7}, {"-17", "T5335", -1}, {"-32", "T5339", -1}, {"-5", "T5340", -1}};
     openInvite();
-    addFriend("1001", "Mina");
+    scriptPlatform();
+    friends()->onFriendsComplete();
+    ASSERT_TRUE(idle());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         engine::UserDefault::getInstance()->setIntegerForKey("1001", 0);
         friends()->contentActive();
-        friends()->clickSendGameInvite(rowButton(0));
-        press(friends());
-        while (!boxes(friends()).empty()) press(friends());
-        LoadingMgr::getInstance()->ShowLoading(0.f, nullptr);
-        friends()->onSendInviteImageMessageErrorComplete(c.code, "refused");
+        invite(0);
+        bridge.answer(vqtest::MessengerBridge::kFailed,
+                      std::string(R"({"action":"SendLinkMessage","error":{"status":)") + c.code +
+                          R"(,"message":"refused"}})");
+        h.frames(1);
         EXPECT_TRUE(boxSays(friends(), c.text));
         EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
         EXPECT_EQ(stored("1001"), c.days < 0 ? 0 : Common::calcDate(gd()->m_nToday, c.days));
         while (!boxes(friends()).empty()) press(friends());
     }
+}
+
+TEST_F(FriendInvite, AFriendThePlatformDoesNotListGetsNoMessage) {
+    openInvite();
+    addFriend("1009", "Gone");
+    friends()->contentActive();
+    invite(0);
+    EXPECT_TRUE(vqtest::MessengerBridge::sent().empty());
+    EXPECT_TRUE(boxSays(friends(), "T5340"));
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+    EXPECT_EQ(stored("1009"), 0);
 }
 
 TEST_F(FriendInvite, CompletionsAfterTheTabWasLeftGoToTheLobby) {

@@ -23,7 +23,8 @@ namespace friendkit {
 using lobbykit::GameServer;
 using lobbykit::Reply;
 
-// A friend record of a reply: user id "u<account>", leader creature `leader` at level 4.
+// A friend record of a reply: user id "u<account>", leader creature `leader` at level 4. Ranking
+// records carry the account as user id, as messenger players do.
 inline std::string friendJson(int account, const std::string& name, int accept, int lastTime = 90,
                               int heart = 0, int leader = 10) {
     return R"({"id":"u)" + std::to_string(account) + R"(","accountid":)" + std::to_string(account) +
@@ -33,7 +34,7 @@ inline std::string friendJson(int account, const std::string& name, int accept, 
            R"(,"level":4}]})";
 }
 inline std::string rankJson(int account, const std::string& name, int rank, int score, int lastTime = 90) {
-    return R"({"id":"u)" + std::to_string(account) + R"(","accountid":)" + std::to_string(account) +
+    return R"({"id":")" + std::to_string(account) + R"(","accountid":)" + std::to_string(account) +
            R"(,"friendname":")" + name + R"(","lasttime":)" + std::to_string(lastTime) + R"(,"rank":)" +
            std::to_string(rank) + R"(,"score":)" + std::to_string(score) +
            R"(,"inven":[{"id":1,"tableid":10,"level":4}]})";

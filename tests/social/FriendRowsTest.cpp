@@ -9,6 +9,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "social/FriendKit.h"
+#include "support/MessengerBridge.h"
 
 namespace {
 
@@ -289,4 +290,29 @@ TEST_F(FriendMerge, MessengerDataGoesOnlyIntoTheFirstPlayersCountOfEntries) {
     EXPECT_EQ(gd()->getFriendRank(1)->nKakaoIndex, 0);
     EXPECT_STREQ(gd()->getFriendRank(2)->szKakaoNickName, "");
     EXPECT_EQ(friends()->getRowCount(), 3u);
+}
+
+TEST_F(FriendMerge, TheAppFriendsAnswerListsThePlayersAndMergesAfterItsRanking) {
+    vqtest::MessengerBridge bridge;
+    bridge.answer(
+        vqtest::MessengerBridge::kDone,
+        R"({"action":"LocalUser","result":{"user_id":77,"nickname":"Me","profile_image_url":"p77"}})");
+    bridge.answer(vqtest::MessengerBridge::kDone,
+                  R"({"action":"Friends","result":{"app_friends_info":[)"
+                  R"({"user_id":5,"nickname":"Five","profile_image_url":"p5","message_blocked":true}]}})");
+    setReply("totalrank", friendkit::listReply("rankdata", {friendkit::rankJson(5, "Rival", 1, 90)}));
+    openFriends();
+    ASSERT_TRUE(idle());
+    EXPECT_STREQ(gd()->getFriendRank(0)->szKakaoNickName, "");
+    const size_t ranks = server.count("totalrank");
+    friends()->onAppFriendsComplete();
+    ASSERT_EQ(gd()->getFriendKakaoSize(), 2);
+    EXPECT_STREQ(gd()->getFriendKakao(1)->szUserID, "77");
+    EXPECT_EQ(gd()->getFriendKakao(1)->nIndex, 1);
+    EXPECT_TRUE(gd()->getFriendKakao(1)->bSupportedDevice);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(server.count("totalrank"), ranks + 1);
+    EXPECT_STREQ(gd()->getFriendRank(0)->szKakaoNickName, "Five");
+    EXPECT_TRUE(gd()->getFriendRank(0)->bKakaoMessageBlocked);
+    EXPECT_EQ(friends()->getRowCount(), 1u);
 }

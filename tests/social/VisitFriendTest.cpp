@@ -10,6 +10,7 @@
 #include "heroes/HeroPopup.h"
 #include "social/FriendKit.h"
 #include "social/UI_VisitFriend.h"
+#include "support/MessengerBridge.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     UI_VisitFriend* visit(unsigned account, const std::string& heroes) {
         stFriendBasicInfo rec;
         rec.nAccountID = account;
-        std::snprintf(rec.szUserID, sizeof rec.szUserID, "u%u", account);
+        std::snprintf(rec.szUserID, sizeof rec.szUserID, "%u", account);
         std::snprintf(rec.szName, sizeof rec.szName, "Visited%u", account);
         gd()->setvisitFriendData(&rec);
         setReply("friendvisit", R"({"returncode":1,"party":{"readerid":1},"inven":)" + heroes + "}");
@@ -117,7 +118,7 @@ TEST_F(VisitFriend, TheFightButtonNeedsAnotherPlayerWithAMessengerRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
         gd()->initFriendKakao();
-        if (c.messenger) addMessenger(("u" + std::to_string(c.account)).c_str());
+        if (c.messenger) addMessenger(std::to_string(c.account).c_str());
         UI_VisitFriend* p = visit(c.account, kParty);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(screenkit::spriteOf(p, "main_btn_friend_01_jp.png") != nullptr, c.button);
@@ -125,12 +126,19 @@ TEST_F(VisitFriend, TheFightButtonNeedsAnotherPlayerWithAMessengerRecord) {
 }
 
 TEST_F(VisitFriend, AFriendlyFightWithoutItsScenesSendsNothingAndLeavesTheLobby) {
-    // The messenger record comes from a Friends answer, as the platform's friend list fills it.
-    addMessenger("u5");
+    // The messenger record comes from a Friends answer, through the popup's handler of it.
+    vqtest::MessengerBridge bridge;
+    bridge.answer(vqtest::MessengerBridge::kDone,
+                  R"({"action":"Friends","result":{"app_friends_info":[{"user_id":5,"nickname":"Five"}]}})");
+    h.frames(1);
+    UI_Friend::getInstance()->onAppFriendsComplete();
+    ASSERT_TRUE(settle());
+    ASSERT_NE(gd()->getFriendKakaoWithUserID("5"), nullptr);
     UI_VisitFriend* p = visit(5, kParty);
     ASSERT_NE(p, nullptr);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const size_t sent = server.total();
+    ASSERT_NE(screenkit::spriteOf(p, "main_btn_friend_01_jp.png"), nullptr);
     p->callbackBtnFriendFight(nullptr);
     h.frames(3);
     EXPECT_EQ(server.total(), sent);
