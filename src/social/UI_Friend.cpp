@@ -401,7 +401,9 @@ Size UI_Friend::cellSizeForTable(TableView*) { return Size(591, 134); }
 
 TableViewCell* UI_Friend::tableCellAtIndex(TableView* table, unsigned idx) {
     if (idx >= m_vecRows.size()) return CommonUI::cellWithRow(table, nullptr);
-    return CommonUI::cellWithRow(table, m_vecRows.at(idx));
+    Node* row = m_vecRows.at(idx);
+    row->setTag(kCellRowTag);
+    return CommonUI::cellWithRow(table, row);
 }
 
 unsigned UI_Friend::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_vecRows.size()); }
