@@ -774,6 +774,8 @@ public:
     // The entry of `accountId` in `list`, looked up afresh (a reply may have replaced the list);
     // the friend list also holds the player's own total-rank record. Null when it is not there.
     stFriendRank* getRankByAccountID(eRankList list, unsigned accountId) const;
+    // The same for the PvP overall (`friends` false) or friend ranking.
+    stExt2Rank* getExt2RankByAccountID(bool friends, unsigned accountId) const;
     void initPVPEnemyTeamInfo();
 
     // ---- Id lists (shop events: -1 outside) ----

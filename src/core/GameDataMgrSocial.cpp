@@ -124,6 +124,12 @@ stFriendRank* GameDataMgr::getRankByAccountID(eRankList list, unsigned accountId
     return nullptr;
 }
 
+stExt2Rank* GameDataMgr::getExt2RankByAccountID(bool friends, unsigned accountId) const {
+    for (stExt2Rank* entry : friends ? m_vecExt2FriendRank : m_vecExt2Rank)
+        if (entry && entry->nAccountID == accountId) return entry;
+    return nullptr;
+}
+
 void GameDataMgr::setvisitFriendData(const stFriendBasicInfo* friendInfo) {
     m_bVisitFriend = friendInfo != nullptr;
     m_VisitFriend = friendInfo ? *friendInfo : stFriendBasicInfo();

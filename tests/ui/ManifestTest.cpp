@@ -44,6 +44,9 @@ const Pattern kPatterns[] = {
     {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
     {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
     {"Images/fx/ui_fx/summonhero_%s.plist", {}, {"gold", "silver", "cardglow"}, "frames"},
+    // The tower ready screen's grade badges, by language.
+    {"Images/lobby_ui/battle/ready/eternal_ready_level0%d.png", {{1, 9}}},
+    {"Images/lobby_ui/battle/ready/eternal_ready_level0%d_jp.png", {{1, 9}}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {
