@@ -84,7 +84,7 @@ const TabRow kRows[] = {
     {"RankUp", 13, -1, rankUp, 1, false, nullptr, nullptr},
     {"EventMenu", 14, -1, none, 14, true, "UIBattleLobby", "Images/lobby_ui/battle/eternal_lobby_bg.png"},
     {"Ext1Rank", 15, -1, none, 15, true, "UIExt1Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
-    {"Ext1Ready", 16, -1, none, 16, false, nullptr, nullptr},
+    {"Ext1Ready", 16, -1, none, 16, true, "UIExt1Ready", "Images/lobby_ui/battle/ready/eternal_ready_bg.png"},
     {"Ext1Shop", 17, -1, none, 17, false, nullptr, nullptr},
     {"Ext2Rank", 18, -1, none, 18, true, "UIExt2Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
     {"Ext2Ready", 19, -1, none, 19, false, nullptr, nullptr},
