@@ -100,6 +100,12 @@ void LobbyLayer::changeContentLayerWithMenuIndex(int tab, int sub) {
     if (tab < 1 || tab > 33) return;
 
     const int leaving = m_nCurrTab;
+    // Leaving the stage road any way but its own buttons forward gives the held item prices back
+    // (entering the shop gives back and holds again itself). The start just sent keeps its hold
+    // until its reply.
+    const bool onRoad = leaving == 6 || leaving == 7;
+    if (onRoad && tab != 6 && tab != 7 && !m_bRoadStarted) GameDataMgr::getInstance()->giveBackUseStageItem();
+    m_bRoadStarted = false;
     m_nPrevTab = m_nCurrTab;
     m_nCurrTab = tab;
     m_nSubIndex = sub;
