@@ -829,6 +829,11 @@ public:
     void giveBackUseStageItem();
     // The start was accepted: the prices are the server's now.
     void spendUseStageItem() { m_bUseStageItemHeld = false; }
+    // Replaces the list by `ids` with nothing held (a standing hold must be given back first).
+    void storeUseStageItem(const std::vector<int>& ids) {
+        m_vecUseStageItem = ids;
+        m_bUseStageItemHeld = false;
+    }
     void pushInfStageItem(int id);
     void getInfStageItem(int* out) const;  // up to 10 ids
     void initInfStageItem() { m_vecInfStageItem.clear(); }

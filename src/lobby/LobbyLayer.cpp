@@ -457,11 +457,8 @@ void LobbyLayer::gameStartResponse(int mode) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (mode == 0) {
         // The battle uses exactly what the accepted request carried; the server has their prices.
-        if (m_nStartSerial != 0 &&
-            HttpMgr::getInstance()->getTagReply("gamestart").serial == m_nStartSerial) {
-            gd->initUseStageItem();
-            for (int id : m_vecStartItems) gd->pushUseStageItem(id);
-        }
+        if (m_nStartSerial != 0 && HttpMgr::getInstance()->getTagReply("gamestart").serial == m_nStartSerial)
+            gd->storeUseStageItem(m_vecStartItems);
         gd->spendUseStageItem();
     }
     if (gd->m_nTutorialStep == 1) gd->m_nTutorialStep = 7;

@@ -307,12 +307,19 @@ bool UI_StageShop::refuseOverStartLimit(Node* screen, int chosen) {
     return true;
 }
 
-void UI_StageShop::cancelSelectItem() { GameDataMgr::getInstance()->giveBackUseStageItem(); }
+void UI_StageShop::cancelSelectItem() {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    gd->giveBackUseStageItem();
+    gd->storeUseStageItem(m_vecStoredItems);
+}
 
 void UI_StageShop::initSelectItem() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     int stored[10] = {};
     gd->getUseStageItem(stored);
+    m_vecStoredItems.clear();
+    for (int id : stored)
+        if (id != 0) m_vecStoredItems.push_back(id);
     // A hold left standing by an earlier visit goes back before the list is held anew.
     gd->giveBackUseStageItem();
     gd->initUseStageItem();

@@ -74,7 +74,8 @@ public:
     // A one-button popup of `text` on the lobby (or on `screen` without one).
     static void popupOn(engine::Node* screen, const std::string& text);
 
-    // Gives back every held price (through the game state's list) and keeps the tiles as they are.
+    // Gives back every held price (through the game state's list) and keeps the tiles as they are;
+    // the list goes back to the ids it held when the screen was built, nothing held.
     void cancelSelectItem();
     // Gives a standing hold back and chooses the stored list's items again.
     void initSelectItem();
@@ -103,4 +104,5 @@ private:
     engine::Sprite* m_pInfoIcon = nullptr;
     int m_nShownStoreID = 0;
     std::vector<engine::Node*> m_vecRewardPages;  // children of the background
+    std::vector<int> m_vecStoredItems;            // the chosen list as the visit found it
 };
