@@ -87,7 +87,7 @@ const TabRow kRows[] = {
     {"EventMenu", 14, -1, none, 14, true, "UIBattleLobby", "Images/lobby_ui/battle/eternal_lobby_bg.png"},
     {"Ext1Rank", 15, -1, none, 15, true, "UIExt1Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
     {"Ext1Ready", 16, -1, none, 16, true, "UIExt1Ready", "Images/lobby_ui/battle/ready/eternal_ready_bg.png"},
-    {"Ext1Shop", 17, -1, none, 17, false, nullptr, nullptr},
+    {"Ext1Shop", 17, -1, none, 17, true, "UI_InfStageShop", "Images/lobby_ui/battle/shop/infshop_bg.png"},
     {"Ext2Rank", 18, -1, none, 18, true, "UIExt2Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
     {"Ext2Ready", 19, -1, none, 19, false, nullptr, nullptr},
     {"Ext2Load", 20, -1, none, 20, false, nullptr, nullptr},

@@ -10,6 +10,7 @@
 #include "modes/UIExt1Rank.h"
 #include "modes/UIExt1Ready.h"
 #include "modes/UIExt2Rank.h"
+#include "modes/UI_InfStageShop.h"
 
 namespace {
 
@@ -109,6 +110,9 @@ protected:
             case 16:
                 if (auto* s = first<UIExt1Ready>(h, "UIExt1Ready")) return &s->getKeyDisplay();
                 break;
+            case 17:
+                if (auto* s = first<UI_InfStageShop>(h, "UI_InfStageShop")) return &s->getKeyDisplay();
+                break;
             case 18:
                 if (auto* s = first<UIExt2Rank>(h, "UIExt2Rank")) return &s->getKeyDisplay();
                 break;
@@ -126,7 +130,7 @@ TEST_F(EventKeyScreens, TheLobbyTimerCountsEachScreensKeysDown) {
         int tab;
         bool ext1;
     };
-    for (const Case& c : {Case{15, true}, Case{16, true}, Case{18, false}}) {
+    for (const Case& c : {Case{15, true}, Case{16, true}, Case{17, true}, Case{18, false}}) {
         SCOPED_TRACE(c.tab);
         const EventKeyDisplay* keys = openKeys(c.tab);
         ASSERT_NE(keys, nullptr);
@@ -142,8 +146,8 @@ TEST_F(EventKeyScreens, TheLobbyTimerCountsEachScreensKeysDown) {
     }
 }
 
-TEST_F(EventKeyScreens, AStaminaReplyOfFiveKeysShowsMaxAtOnceOnTheTowerScreens) {
-    for (int tab : {15, 16}) {
+TEST_F(EventKeyScreens, AStaminaReplyOfFiveKeysShowsMaxAtOnceOnTheTowerScreensButTheShop) {
+    for (int tab : {15, 16, 17}) {
         SCOPED_TRACE(tab);
         gd()->m_nExt1Key = 3;
         gd()->m_nExt1RefillTime = 200;
@@ -153,8 +157,10 @@ TEST_F(EventKeyScreens, AStaminaReplyOfFiveKeysShowsMaxAtOnceOnTheTowerScreens) 
         HttpMgr::getInstance()->CSStaminaRequest();
         ASSERT_TRUE(replyOf("staminarequest"));
         EXPECT_EQ(gd()->m_nExt1Key, 5);
-        EXPECT_EQ(countdown(*keys), "MAX");
-        EXPECT_EQ(fullShown(*keys), 5);
+        // The reply redraws tabs 15 and 16; the shop keeps its drawing until it is built again.
+        const bool redrawn = tab != 17;
+        EXPECT_EQ(countdown(*keys) == "MAX", redrawn);
+        EXPECT_EQ(fullShown(*keys), redrawn ? 5 : 3);
         openTab(1);
     }
 }

@@ -4,6 +4,7 @@
 // driver that finds the road's screens on a running lobby and taps through them.
 //
 //   putStoreRows({{1, 300}, {3, 5}})  store ids 101, 102, ... with (price kind, price)
+//   putInfStoreRows(...)              the same in the tower's infinity store
 //   helperList(n)                     n helpers, accounts 9001.., first hero of table id 10
 //   stageRank(myRank)                 the player's own stage rank and three entries above it
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -71,11 +73,13 @@ inline void putRoadTexts() {
     uikit::putString(5406, "Win in %s");
 }
 
-// Store rows 101.. with (price kind, price), named "Item <id>" (the fixtures start with no store row).
-inline void putStoreRows(const std::vector<std::pair<int, int>>& prices) {
+// Store rows 101.. with (price kind, price), named "Item <id>" (the fixtures start with no store row),
+// in the stage store or (the tower's item shop) the infinity store.
+template <class Row>
+void putPricedRows(std::map<int, Row*>& rows, const std::vector<std::pair<int, int>>& prices) {
     int id = UI_StageShop::kFirstStoreId;
     for (const auto& [kind, price] : prices) {
-        TB_STORE* row = uikit::putRow(TableMgr::getInstance()->m_mapStore, id);
+        Row* row = uikit::putRow(rows, id);
         row->nID = id;
         uikit::setText(row->szName, ("Item " + std::to_string(id)).c_str());
         uikit::setText(row->szImage, kItemIcon);
@@ -85,6 +89,12 @@ inline void putStoreRows(const std::vector<std::pair<int, int>>& prices) {
         row->nPrice = price;
         ++id;
     }
+}
+inline void putStoreRows(const std::vector<std::pair<int, int>>& prices) {
+    putPricedRows(TableMgr::getInstance()->m_mapStore, prices);
+}
+inline void putInfStoreRows(const std::vector<std::pair<int, int>>& prices) {
+    putPricedRows(TableMgr::getInstance()->m_mapInfiniteStore, prices);
 }
 
 inline std::string profileJson(int account, const std::string& name, int tableId, int level) {
