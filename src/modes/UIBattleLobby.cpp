@@ -5,13 +5,13 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/Progressbar.h"
-#include "core/SndMgr.h"
 #include "engine/LabelTTF.h"
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
+#include "modes/EventScreenKit.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SingleTouchMenu.h"
@@ -21,7 +21,6 @@ using lobbykit_ui::TextStyle;
 
 namespace {
 
-constexpr int kTapEffect = 20;
 constexpr int kMainTab = 1;
 constexpr int kExt1RankTab = 15;
 constexpr int kExt2RankTab = 18;
@@ -50,10 +49,6 @@ const RowLook kRowLooks[UIBattleLobby::kRows] = {
 constexpr int kSoulRow = 2;
 constexpr int kComingSoonRow = 3;
 
-void switchTab(int tab) {
-    if (LobbyLayer* lobby = lobbykit_ui::runningLobby()) lobby->changeContentLayerWithMenuIndex(tab, -1);
-}
-
 }  // namespace
 
 UIBattleLobby* UIBattleLobby::create() {
@@ -68,17 +63,7 @@ UIBattleLobby* UIBattleLobby::create() {
 
 UIBattleLobby::~UIBattleLobby() { tearDownTable(); }
 
-void UIBattleLobby::tearDownTable() {
-    if (!m_pHolder) return;
-    if (Node* table = m_pHolder->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (Node* row : m_arrRows)
-            if (row->getParent()) row->removeFromParentAndCleanup(true);
-        m_arrRows.clear();
-    }
-    CommonUI::removeNode(m_pHolder);
-    m_pHolder = nullptr;
-}
+void UIBattleLobby::tearDownTable() { eventkit::tearDownList(m_pHolder, m_arrRows); }
 
 void UIBattleLobby::ShowUI() {
     tearDownTable();
@@ -102,14 +87,7 @@ void UIBattleLobby::contentsActive() {
         m_pBackground->addChild(m_pHolder, 10, kHolderTag);
     }
     m_pHolder->setPosition(Point(37, 25));
-    TableView* table = TableView::create(this, Size(623, 710));
-    if (table) {
-        table->setDirection(kScrollViewDirectionVertical);
-        table->setVerticalFillOrder(kTableViewFillTopDown);
-        table->setPosition(Point(0, 0));
-        table->setDelegate(this);
-        m_pHolder->addChild(table, 1, kTableTag);
-    }
+    TableView* table = eventkit::addTable(m_pHolder, this, this, Size(623, 710));
     for (int row = static_cast<int>(m_arrRows.size()); row < kRows; ++row) {
         Node* layer = createCellBattleMenu(row);
         if (!layer) layer = Layer::create();  // a row without its slot still holds its place
@@ -201,10 +179,7 @@ void UIBattleLobby::addDailySoulGauge(Node* slot) {
                          Point(b.width / 2, b.height / 2));
 }
 
-void UIBattleLobby::ClickCloseBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    switchTab(kMainTab);
-}
+void UIBattleLobby::ClickCloseBtn(Ref*) { eventkit::switchTab(kMainTab); }
 
 void UIBattleLobby::clickBattleContent(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
@@ -212,29 +187,24 @@ void UIBattleLobby::clickBattleContent(Ref* sender) {
     if (!item || !lobby) return;
     switch (item->getTag()) {
         case 0:
-            SndMgr::getInstance()->PlayEffect(kTapEffect);
-            lobby->changeContentLayerWithMenuIndex(kExt1RankTab, -1);
+            eventkit::switchTab(kExt1RankTab);
             break;
         case 1:
-            SndMgr::getInstance()->PlayEffect(kTapEffect);
-            lobby->changeContentLayerWithMenuIndex(kExt2RankTab, -1);
+            eventkit::switchTab(kExt2RankTab);
             break;
         case kSoulRow:
-            SndMgr::getInstance()->PlayEffect(kTapEffect);
             // The limit itself is the ready screen's; this only warns.
             if (GameDataMgr::getInstance()->getDailySoul() > kDailySoulLimit - 1)
                 CustomPopup::Create_Popup(lobby, nullptr, nullptr, nullptr, 1, "",
                                           Common::GetStr(kSoulLimitText), "", lobby);
-            lobby->changeContentLayerWithMenuIndex(kExt3SelectTab, -1);
+            eventkit::switchTab(kExt3SelectTab);
             break;
         default:
             break;  // coming soon
     }
 }
 
-TableView* UIBattleLobby::getTableView() const {
-    return m_pHolder ? dynamic_cast<TableView*>(m_pHolder->getChildByTag(kTableTag)) : nullptr;
-}
+TableView* UIBattleLobby::getTableView() const { return eventkit::tableOf(m_pHolder); }
 
 void UIBattleLobby::update(float dt) { Layer::update(dt); }
 bool UIBattleLobby::ccTouchBegan(Touch*, Event*) { return true; }

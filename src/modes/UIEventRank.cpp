@@ -14,6 +14,7 @@
 #include "engine/TextureCache.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
+#include "modes/EventScreenKit.h"
 #include "modes/UIExt1Rank.h"
 #include "modes/UIExt2Rank.h"
 #include "net/HttpMgr.h"
@@ -26,7 +27,6 @@ using lobbykit_ui::TextStyle;
 
 namespace {
 
-constexpr int kTapEffect = 20;
 constexpr const char* kOwnFrame = "Images/lobby_ui/friend/friend_me_frame.png";
 constexpr const char* kOtherFrame = "Images/lobby_ui/friend/friend_list.png";
 constexpr const char* kOwnPicture = "Images/lobby_ui/friend/friend_me_photo.png";
@@ -89,38 +89,17 @@ void UIEventRank<Traits>::ShowUI() {
     removeAllChildrenWithCleanup(true);
     m_pTotalTab = m_pFriendTab = nullptr;
     m_keys = EventKeyDisplay();
-    m_pBackground = Sprite::create("Images/lobby_ui/battle/rank/eternal_rank_bg.png");
+    m_pBackground =
+        eventkit::addBackground(this, "Images/lobby_ui/battle/rank/eternal_rank_bg.png", Traits::kTitleText);
     if (!m_pBackground) return;
-    m_pBackground->setAnchorPoint(Point(0.5f, 0.5f));
-    m_pBackground->setPosition(Point(0, 0));
-    addChild(m_pBackground);
     const Size bg = m_pBackground->getContentSize();
-
-    TextStyle small;
-    small.fontSize = 18;
-    small.box = Size(400, 28);
-    small.colour = Color3B(250, 240, 173);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(kSmallTitleText), small, Point(0.5f, 0.5f),
-                         Point(74, 815), 5);
-    TextStyle title;
-    title.fontSize = 50;
-    title.box = Size(400, 80);
-    title.colour = Color3B(84, 25, 3);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(Traits::kTitleText), title, Point(0.5f, 0.5f),
-                         Point(70 + bg.width / 2, bg.height - 56));
     lobbykit_ui::addCloseButtons(m_pBackground, this, menu_selector(UIEventRank::ClickCloseBtn),
                                  Point(610, 762), Point(595, 752));
 
-    if (MenuItemImage* ready =
-            lobbykit_ui::addButton(m_pBackground, Traits::kReadyNormal, Traits::kReadySelected, this,
-                                   menu_selector(UIEventRank::ClickNextBtn), Point(bg.width / 2, 70))) {
-        TextStyle caption;
-        caption.fontSize = Traits::kReadyCaptionSize;
-        caption.box = Size(Traits::kReadyCaptionWidth, Traits::kReadyCaptionHeight);
-        const Size b = ready->getContentSize();
-        lobbykit_ui::addText(ready, Common::GetStr(Traits::kReadyCaptionText), caption, Point(0.5f, 0.5f),
-                             Point(b.width / 2, b.height / 2 + 8), 5);
-    }
+    eventkit::addCaptionedButton(m_pBackground, Traits::kReadyNormal, Traits::kReadySelected, this,
+                                 menu_selector(UIEventRank::ClickNextBtn), Point(bg.width / 2, 70),
+                                 Traits::kReadyCaptionText, Traits::kReadyCaptionSize,
+                                 Size(Traits::kReadyCaptionWidth, Traits::kReadyCaptionHeight), Point(0, 8));
 
     m_pTotalTab = tabToggle(this, menu_selector(UIEventRank::ClickTotalRank),
                             "Images/lobby_ui/battle/rank/eternal_rank_tab01_02.png",
@@ -155,16 +134,12 @@ void UIEventRank<Traits>::showStaminaKeyUI(int keys, int refillSeconds) {
 
 template <class Traits>
 void UIEventRank<Traits>::ClickCloseBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    if (LobbyLayer* lobby = lobbykit_ui::runningLobby())
-        lobby->changeContentLayerWithMenuIndex(kEventMenuTab, -1);
+    eventkit::switchTab(kEventMenuTab);
 }
 
 template <class Traits>
 void UIEventRank<Traits>::ClickNextBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    if (LobbyLayer* lobby = lobbykit_ui::runningLobby())
-        lobby->changeContentLayerWithMenuIndex(Traits::kReadyTab, -1);
+    eventkit::switchTab(Traits::kReadyTab);
 }
 
 template <class Traits>
@@ -177,13 +152,13 @@ void UIEventRank<Traits>::selectTab(int tab) {
 
 template <class Traits>
 void UIEventRank<Traits>::ClickTotalRank(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     selectTab(0);
 }
 
 template <class Traits>
 void UIEventRank<Traits>::ClickFriendRank(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     selectTab(1);
 }
 
@@ -195,7 +170,7 @@ void UIEventRank<Traits>::clickVisitWithKakaoFriend(Ref* sender) {
     if (accountId == 0) return;
     const Record* entry = Traits::byAccount(m_nTab == 1, accountId);
     if (!entry) return;  // the list was replaced without this player
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     GameDataMgr::getInstance()->setvisitFriendData(entry);
     HttpMgr::getInstance()->CSFriendVisit(textOf(entry->szUserID, sizeof entry->szUserID));
 }
@@ -216,18 +191,12 @@ void UIEventRank<Traits>::refreshRank() {
 
 template <class Traits>
 TableView* UIEventRank<Traits>::getTableView() const {
-    return m_pHolder ? dynamic_cast<TableView*>(m_pHolder->getChildByTag(kTableTag)) : nullptr;
+    return eventkit::tableOf(m_pHolder);
 }
 
 template <class Traits>
 void UIEventRank<Traits>::createTableView(Layer* holder, const Size& size) {
-    TableView* table = TableView::create(this, size);
-    if (!table || !holder) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0, 0));
-    table->setDelegate(this);
-    holder->addChild(table, 1, kTableTag);
+    eventkit::addTable(holder, this, this, size);
 }
 
 template <class Traits>
@@ -268,15 +237,7 @@ void UIEventRank<Traits>::contentsActive() {
 
 template <class Traits>
 void UIEventRank<Traits>::initTableView() {
-    if (!m_pHolder) return;
-    if (Node* table = m_pHolder->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (Node* row : m_arrRows)
-            if (row->getParent()) row->removeFromParentAndCleanup(true);
-        m_arrRows.clear();
-    }
-    CommonUI::removeNode(m_pHolder);
-    m_pHolder = nullptr;
+    eventkit::tearDownList(m_pHolder, m_arrRows);
 }
 
 template <class Traits>

@@ -12,6 +12,7 @@
 #include "heroes/HeroPopup.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
+#include "modes/EventScreenKit.h"
 #include "net/HttpMgr.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
@@ -22,7 +23,6 @@ using lobbykit_ui::TextStyle;
 
 namespace {
 
-constexpr int kTapEffect = 20;
 constexpr int kHeroTab = 3;
 constexpr int kRankTab = 15;
 constexpr int kShopTab = 17;
@@ -30,10 +30,6 @@ constexpr int kHeroPopupInfo = 1;
 constexpr const char* kFolder = "Images/lobby_ui/battle/ready/";
 
 std::string readyImage(const char* name) { return std::string(kFolder) + name; }
-
-void switchTab(int tab) {
-    if (LobbyLayer* lobby = lobbykit_ui::runningLobby()) lobby->changeContentLayerWithMenuIndex(tab, -1);
-}
 
 // A white caption with a black outline, anchored at `anchor`, on `parent`.
 void addOutlined(Node* parent, int text, float size, const Size& box, TextAlignment align,
@@ -44,20 +40,6 @@ void addOutlined(Node* parent, int text, float size, const Size& box, TextAlignm
     label->setAnchorPoint(anchor);
     label->setPosition(at);
     parent->addChild(label);
-}
-
-// A button in its own menu at `at` (item anchored at its centre) with a white caption.
-void addCaptioned(Node* parent, const std::string& normal, const std::string& selected, Ref* target,
-                  SEL_MenuHandler selector, const Point& at, int text, float size, const Size& box,
-                  float raise) {
-    MenuItemImage* item = lobbykit_ui::addButton(parent, normal, selected, target, selector, at);
-    if (!item) return;
-    TextStyle caption;
-    caption.fontSize = size;
-    caption.box = box;
-    const Size b = item->getContentSize();
-    lobbykit_ui::addText(item, Common::GetStr(text), caption, Point(0.5f, 0.5f),
-                         Point(b.width / 2, b.height / 2 + raise), 5);
 }
 
 }  // namespace
@@ -75,18 +57,11 @@ UIExt1Ready* UIExt1Ready::create() {
 void UIExt1Ready::ShowUI() {
     removeAllChildrenWithCleanup(true);
     m_keys = EventKeyDisplay();
-    m_pBackground = Sprite::create(readyImage("eternal_ready_bg.png"));
+    m_pBackground = eventkit::addBackground(this, "Images/lobby_ui/battle/ready/eternal_ready_bg.png", 91);
     if (!m_pBackground) return;
-    m_pBackground->setAnchorPoint(Point(0.5f, 0.5f));
-    m_pBackground->setPosition(Point(0, 0));
-    addChild(m_pBackground);
     const Size bg = m_pBackground->getContentSize();
 
     TextStyle style;
-    style.fontSize = 18;
-    style.box = Size(400, 28);
-    style.colour = Color3B(250, 240, 173);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(72), style, Point(0.5f, 0.5f), Point(74, 815), 5);
     style.fontSize = 23;
     style.box = Size(400, 33);
     style.hAlign = kTextAlignmentRight;
@@ -98,27 +73,25 @@ void UIExt1Ready::ShowUI() {
                     Point(479, 345.f - 50.f * static_cast<float>(k)));
     addOutlined(m_pBackground, 87, 20, Size(400, 30), kTextAlignmentCenter, Point(0.5f, 0.5f),
                 Point(153, 234));
-    style.fontSize = 50;
-    style.box = Size(400, 80);
-    style.hAlign = kTextAlignmentCenter;
-    style.colour = Color3B(84, 25, 3);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(91), style, Point(0.5f, 0.5f),
-                         Point(70 + bg.width / 2, bg.height - 56));
 
     lobbykit_ui::addCloseButtons(m_pBackground, this, menu_selector(UIExt1Ready::ClickCloseBtn),
                                  Point(610, 762), Point(595, 752));
-    addCaptioned(m_pBackground, "Images/lobby_ui/battle/rank/eternal_rank_btn_ready_01.png",
-                 "Images/lobby_ui/battle/rank/eternal_rank_btn_ready_02.png", this,
-                 menu_selector(UIExt1Ready::ClickNextBtn), Point(bg.width / 2, 70), 82, 38, Size(400, 48), 8);
-    addCaptioned(m_pBackground, readyImage("eternal_ready_btn_team_01.png"),
-                 readyImage("eternal_ready_btn_team_02.png"), this, menu_selector(UIExt1Ready::ClickTeamBtn),
-                 Point(110, 695), 33, 25, Size(400, 35), 2);
-    addCaptioned(m_pBackground, readyImage("eternal_ready_btn_reward01_01.png"),
-                 readyImage("eternal_ready_btn_reward01_02.png"), this,
-                 menu_selector(UIExt1Ready::ClickShowRewardBtn), Point(375, 185), 89, 20, Size(400, 35), 3);
-    addCaptioned(m_pBackground, readyImage("eternal_ready_btn_reward02_01.png"),
-                 readyImage("eternal_ready_btn_reward02_02.png"), this,
-                 menu_selector(UIExt1Ready::ClickGetRewardBtn), Point(560, 185), 88, 20, Size(400, 35), 2);
+    eventkit::addCaptionedButton(m_pBackground, "Images/lobby_ui/battle/rank/eternal_rank_btn_ready_01.png",
+                                 "Images/lobby_ui/battle/rank/eternal_rank_btn_ready_02.png", this,
+                                 menu_selector(UIExt1Ready::ClickNextBtn), Point(bg.width / 2, 70), 82, 38,
+                                 Size(400, 48), Point(0, 8));
+    eventkit::addCaptionedButton(m_pBackground, readyImage("eternal_ready_btn_team_01.png"),
+                                 readyImage("eternal_ready_btn_team_02.png"), this,
+                                 menu_selector(UIExt1Ready::ClickTeamBtn), Point(110, 695), 33, 25,
+                                 Size(400, 35), Point(0, 2));
+    eventkit::addCaptionedButton(m_pBackground, readyImage("eternal_ready_btn_reward01_01.png"),
+                                 readyImage("eternal_ready_btn_reward01_02.png"), this,
+                                 menu_selector(UIExt1Ready::ClickShowRewardBtn), Point(375, 185), 89, 20,
+                                 Size(400, 35), Point(0, 3));
+    eventkit::addCaptionedButton(m_pBackground, readyImage("eternal_ready_btn_reward02_01.png"),
+                                 readyImage("eternal_ready_btn_reward02_02.png"), this,
+                                 menu_selector(UIExt1Ready::ClickGetRewardBtn), Point(560, 185), 88, 20,
+                                 Size(400, 35), Point(0, 2));
 
     if (Node* party = CommonUI::setMyPartyCardImage(0, this, menu_selector(UIExt1Ready::callbackHeroCard))) {
         party->setPosition(Point(-2, 310));
@@ -205,23 +178,14 @@ void UIExt1Ready::ShowGradeSprite(int grade) {
     }
 }
 
-void UIExt1Ready::ClickCloseBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    switchTab(kRankTab);
-}
+void UIExt1Ready::ClickCloseBtn(Ref*) { eventkit::switchTab(kRankTab); }
 
-void UIExt1Ready::ClickNextBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    switchTab(kShopTab);
-}
+void UIExt1Ready::ClickNextBtn(Ref*) { eventkit::switchTab(kShopTab); }
 
-void UIExt1Ready::ClickTeamBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    switchTab(kHeroTab);
-}
+void UIExt1Ready::ClickTeamBtn(Ref*) { eventkit::switchTab(kHeroTab); }
 
 void UIExt1Ready::ClickShowRewardBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     if (!m_pBackground || m_pBackground->getChildByTag(kRewardTableTag)) return;
     const std::string table = Common::GetPath("Images/lobby_ui/battle/reward/eternal_reward_bg.png");
     MenuItemImage* picture =
@@ -244,7 +208,7 @@ void UIExt1Ready::ClickHideRewardBtn(Ref*) {
 }
 
 void UIExt1Ready::ClickGetRewardBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->m_bExt1Reward) {
         if (LobbyLayer* lobby = lobbykit_ui::runningLobby())

@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
+#include "modes/EventScreenKit.h"
 #include "modes/Infiteminfo_StageShop.h"
 #include "net/HttpMgr.h"
 #include "shop/UI_StageShop.h"
@@ -23,7 +24,6 @@ using lobbykit_ui::TextStyle;
 
 namespace {
 
-constexpr int kTapEffect = 20;
 constexpr const char* kStartTag = "ext1gamestart";
 constexpr const char* kNoItemIcon = "Images/lobby_ui/adv/shop/wmap_info_1.png";
 const Color3B kBrown(126, 63, 13);
@@ -60,12 +60,6 @@ void UI_InfStageShop::initUI() {
     m_pBackground = Sprite::create("Images/lobby_ui/battle/shop/infshop_bg.png");
     if (!m_pBackground) return;
     addChild(m_pBackground);
-    const Size bg = m_pBackground->getContentSize();
-    TextStyle small;
-    small.fontSize = 18;
-    small.box = Size(400, 28);
-    small.colour = Color3B(250, 240, 173);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(72), small, Point(0.5f, 0.5f), Point(74, 815), 5);
 
     const int rows =
         static_cast<int>(std::min<size_t>(TableMgr::getInstance()->m_mapInfiniteStore.size(), kSlots));
@@ -82,12 +76,7 @@ void UI_InfStageShop::initUI() {
     addRankRow();
     addButtons();
 
-    TextStyle title;
-    title.fontSize = 50;
-    title.box = Size(400, 80);
-    title.colour = Color3B(84, 25, 3);
-    lobbykit_ui::addText(m_pBackground, Common::GetStr(91), title, Point(0.5f, 0.5f),
-                         Point(70 + bg.width / 2, bg.height - 56));
+    eventkit::addTitles(m_pBackground, 91);
     GameDataMgr* gd = GameDataMgr::getInstance();
     m_keys.build(m_pBackground, Point(22, 752), kExt1KeyStyle, gd->m_nExt1Key, gd->m_nExt1RefillTime);
     reloadUI();
@@ -131,17 +120,10 @@ void UI_InfStageShop::addRankRow() {
 
 void UI_InfStageShop::addButtons() {
     const Size bg = m_pBackground->getContentSize();
-    if (MenuItemImage* start = lobbykit_ui::addButton(
-            m_pBackground, "Images/lobby_ui/battle/ready/eternal_ready_btn_enter_01.png",
-            "Images/lobby_ui/battle/ready/eternal_ready_btn_enter_02.png", this,
-            menu_selector(UI_InfStageShop::ClickNextBtn), Point(bg.width / 2, 58))) {
-        TextStyle caption;
-        caption.fontSize = 35;
-        caption.box = Size(400, 45);
-        const Size b = start->getContentSize();
-        lobbykit_ui::addText(start, Common::GetStr(90), caption, Point(0.5f, 0.5f),
-                             Point(b.width / 2 - 50, b.height / 2 + 8), 5);
-    }
+    eventkit::addCaptionedButton(m_pBackground, "Images/lobby_ui/battle/ready/eternal_ready_btn_enter_01.png",
+                                 "Images/lobby_ui/battle/ready/eternal_ready_btn_enter_02.png", this,
+                                 menu_selector(UI_InfStageShop::ClickNextBtn), Point(bg.width / 2, 58), 90,
+                                 35, Size(400, 45), Point(-50, 8));
     const std::string close = "Images/lobby_ui/common/common_btn_close_01.png";
     lobbykit_ui::addButton(m_pBackground, close, close, this, menu_selector(UI_InfStageShop::CallbackCancel),
                            Point(610, 762), Point(0, 0));
@@ -267,7 +249,7 @@ bool UI_InfStageShop::sendStart(bool premium) {
 }
 
 void UI_InfStageShop::ClickNextBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->m_nGold < 0) {
         UI_StageShop::popupOn(this, Common::GetStr(UI_StageShop::kNoGoldText));
@@ -301,10 +283,7 @@ void UI_InfStageShop::ClickZorelNextBtn(Ref*) {
     sendStart(true);
 }
 
-void UI_InfStageShop::CallbackCancel(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kTapEffect);
-    if (LobbyLayer* lobby = lobbykit_ui::runningLobby()) lobby->changeContentLayerWithMenuIndex(kRankTab, -1);
-}
+void UI_InfStageShop::CallbackCancel(Ref*) { eventkit::switchTab(kReadyTab); }
 
 void UI_InfStageShop::callbackBuyItem(Ref* sender) {
     if (m_nShownStoreID == 0) {

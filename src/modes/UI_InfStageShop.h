@@ -32,7 +32,7 @@ public:
     static constexpr int kPayToStartText = 5169;
     static constexpr int kTooPoorToStartText = 5170;
     static constexpr int kTitleText = 5342;
-    static constexpr int kRankTab = 16;
+    static constexpr int kReadyTab = 16;
 
     // Builds the whole screen; returned autoreleased, null on failure.
     static UI_InfStageShop* create();

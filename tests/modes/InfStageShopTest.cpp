@@ -136,7 +136,9 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
             t.startCode = code;
             t.startDelayMs = delayMs;
             t.shop()->ClickNextBtn(nullptr);
-            if (delayMs == 0) ASSERT_TRUE(t.replyOf("ext1gamestart"));
+            if (delayMs == 0) {
+                ASSERT_TRUE(t.replyOf("ext1gamestart"));
+            }
             EXPECT_TRUE(t.shop()->isStartSent());
         };
     };
