@@ -78,7 +78,7 @@ const HttpMgr::TagInfo kTags[] = {
     {"rebirth", "rebirth", &HttpMgr::SCRebirth, false, false},                       // SCRebirth
     {"itembuy", "itembuy", &HttpMgr::SCItemBuy2, false, false},                      // SCItemBuy2
     {"redoaccount", "redoaccount", &HttpMgr::SCRedoAccount, false, false},           // SCRedoAccount
-    {"tokenchk", "tokenchk", nullptr, false, false},                                 // SCTokenCheck
+    {"tokenchk", "tokenchk", &HttpMgr::SCTokenCheck, false, false},                  // SCTokenCheck
     {"starreward", "starreward", &HttpMgr::SCStarReward, false, false},              // SCStarReward
     {"gettime", "gettime", &HttpMgr::SCGetTime, false, false},                       // SCGetTime
     {"reviewreward", "reviewreward", &HttpMgr::SCReviewRewaed, false, false},        // SCReviewRewaed

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 class HttpMgr;
 class LobbyLayer;
