@@ -218,8 +218,7 @@ TEST(MainRoad, AStartTheGuardRefusesLeavesTheBalancesAndTheStaminaAsTheyWere) {
     ASSERT_TRUE(s.chooseItemToHelper());
     s.road.tapHelperRow(0);
     s.road.tapStart();
-    ASSERT_EQ(s.server->count("gamestart") > 0 || HttpMgr::getInstance()->getTagReply("gamestart").pending,
-              true);
+    ASSERT_TRUE(HttpMgr::getInstance()->getTagReply("gamestart").pending);
     ASSERT_EQ(s.lobby->getCurrTab(), 2);
     EXPECT_EQ(s.gd()->m_nGold, 500 - kItemPrice);  // held until the start's outcome
 
