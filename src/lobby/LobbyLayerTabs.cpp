@@ -53,8 +53,10 @@ constexpr int kGroupDrawItems = 7;
 constexpr int kOverLobbyZ = 10;
 constexpr int kVersusZ = 9;
 
-// Tabs reached only through another screen: the back key does not return to them.
-bool isPassThroughTab(int tab) { return tab == 9 || tab == 13 || (tab >= 25 && tab <= 32); }
+// Tabs reached only through another screen: the back key does not return to them. The helper
+// choice opens only from the stage item shop's OK; returning to it from the shop would make the
+// back key go round between the two.
+bool isPassThroughTab(int tab) { return tab == 7 || tab == 9 || tab == 13 || (tab >= 25 && tab <= 32); }
 
 bool hidesDim(int tab) {
     switch (tab) {
