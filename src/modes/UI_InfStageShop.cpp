@@ -267,10 +267,10 @@ void UI_InfStageShop::ClickNextBtn(Ref*) {
         sendStart(false);
         return;
     }
-    LobbyLayer* lobby = lobbykit_ui::runningLobby();
-    Node* parent = lobby ? static_cast<Node*>(lobby) : this;
+    // The question calls back into this screen: it lives on the screen and goes with it (the back
+    // key can switch tabs while it is open).
     if (gd->m_nGem >= kPremiumStartPrice)
-        CustomPopup::Create_Popup(parent, menu_selector(UI_InfStageShop::ClickZorelNextBtn), nullptr, nullptr,
+        CustomPopup::Create_Popup(this, menu_selector(UI_InfStageShop::ClickZorelNextBtn), nullptr, nullptr,
                                   2, "", Common::GetStr(kPayToStartText), "", this);
     else
         UI_StageShop::popupOn(this, Common::GetStr(kTooPoorToStartText));

@@ -308,3 +308,19 @@ TEST_F(InfShop, BothStartsSendTheChosenItemsAndReportTheirEvents) {
         road.closePopups();
     }
 }
+
+TEST_F(InfShop, ThePayQuestionGoesWithTheShopWhenTheBackKeyLeaves) {
+    roadkit::putInfStoreRows({{1, 100}});
+    openTab(16);
+    balances(500, 40, 0);
+    ASSERT_NE(open(), nullptr);
+    tap(0);
+    shop()->ClickNextBtn(nullptr);
+    ASSERT_NE(road.popupWith("Start for 5?"), nullptr);
+    h.backKey();
+    h.frames(2);
+    EXPECT_EQ(lobby()->getCurrTab(), 16);
+    EXPECT_EQ(road.popupWith("Start for 5?"), nullptr);
+    EXPECT_EQ(gd()->m_nGold, 500);  // left: the hold came back
+    EXPECT_EQ(server.count("ext1gamestart"), 0u);
+}
