@@ -74,7 +74,9 @@ public:
 TEST_F(InfShop, TwelveStoreRowsFillTheTenTilesSixLeaveFourLocks) {
     for (int rows : {12, 6}) {
         SCOPED_TRACE(rows);
-        TableMgr::getInstance()->m_mapInfiniteStore.clear();
+        auto& store = TableMgr::getInstance()->m_mapInfiniteStore;
+        for (auto& [id, row] : store) delete row;
+        store.clear();
         roadkit::putInfStoreRows(std::vector<std::pair<int, int>>(static_cast<size_t>(rows), {1, 10}));
         UI_InfStageShop* s = open();
         ASSERT_NE(s, nullptr);
