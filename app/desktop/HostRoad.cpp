@@ -258,14 +258,13 @@ void RoadDriver::battleStep(GameMainLayer* battle) {
         }
         return;
     }
-    // In play: one scripted slide a wave, half a second into it.
-    const int wave = GameDataMgr::getInstance()->getCurrentStageNumber();
-    if (battle->getGameState() != 3 || wave == m_nMovedWave) {
+    // In play: a scripted slide every second and a half of play, the board arranged for it.
+    if (battle->getGameState() != 3) {
         m_nPlayFrames = 0;
         return;
     }
-    if (++m_nPlayFrames < 30) return;
-    m_nMovedWave = wave;
+    if (++m_nPlayFrames < 90) return;
+    m_nPlayFrames = 0;
     arrangeBoard(battle);
     NewGemBoard* board = battle->getGemBoard();
     const Calculate_GemMove* move = board ? board->getMovePuzzle()->getGemMove() : nullptr;

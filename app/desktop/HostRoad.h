@@ -2,7 +2,7 @@
 // The host's scripted stage road: once the lobby stands it plays a stage the way a player would,
 // one step per frame at most, through the real touch dispatch: the adventure button, stage 1 on the
 // world map, the first item of the stage item shop and OK, the first helper and the start, a battle
-// whose board is arranged before each slide (one slide a wave), the victory, the result's reward
+// whose board is arranged before each slide, the victory, the result's reward
 // pick, and the lobby button. It prints each screen's root as it lands and ends the run back in the
 // lobby. Popups and the day's attendance sheet are closed as they come.
 
@@ -49,8 +49,7 @@ private:
     std::vector<std::string> m_roots;
     std::string m_lastRoot;
     int m_nWait = 0;        // frames to let pass before the next action
-    int m_nMovedWave = -1;  // the wave the last slide was made in
-    int m_nPlayFrames = 0;  // frames of play in the current wave
+    int m_nPlayFrames = 0;  // frames of play since the last slide
     // A slide in progress: the points still to touch, one a frame.
     std::vector<engine::Point> m_vecDrag;
     bool m_bDragDown = false;

@@ -294,14 +294,7 @@ bool UISelectHelper::addDataList(int index) {
 }
 
 stInvenCharacterInfo UISelectHelper::makeInventoryData(const stFriendInfo& helper) {
-    const stFriendHeroInfo& entry = helper.hero[0];
-    stInvenCharacterInfo hero;
-    hero.nSequenceID = static_cast<int>(entry.nSequenceID);
-    hero.nTableID = static_cast<int>(entry.nTableID);
-    hero.nLevel = static_cast<int>(entry.nLevel);
-    hero.spell1 = static_cast<int>(entry.nSkill1);
-    hero.spell2 = static_cast<int>(entry.nSkill2);
-    hero.nEnchant = static_cast<int>(entry.nEnchant);
+    stInvenCharacterInfo hero = CommonUI::heroOfEntry(helper.hero[0]);
     if (const TB_CREATURE* row = findInIntMap(TableMgr::getInstance()->m_mapCreature, hero.nTableID)) {
         hero.nCardKind = row->nCardKind;
         hero.nGrade = row->nGrade;

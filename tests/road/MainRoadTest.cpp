@@ -21,6 +21,7 @@
 #include "lobby/UITopStatus.h"
 #include "social/UI_RankUp.h"
 #include "support/StageRoad.h"
+#include "ui/widgets/LoadingMgr.h"
 
 namespace {
 
@@ -184,6 +185,10 @@ TEST(MainRoad, ARankedRunShowsTheRankUpScreenBeforeTheResultsTab) {
     EXPECT_EQ(s.gd()->m_RankUp.nBeforeRank, 5);
     EXPECT_EQ(s.gd()->m_RankUp.nAfterRank, 2);
     s.h.advance(2.1f);
+    // The lobby's own requests (its refill tick) may still put the overlay over the screen.
+    ASSERT_TRUE(s.road.stepUntil([] {
+        return HttpMgr::getInstance()->getOutstandingCount() == 0 && !LoadingMgr::getInstance()->IsShow();
+    }));
     s.h.tapNode(rankUp->getChildByTag(UI_RankUp::kTagMenu)->getChildByTag(UI_RankUp::kTagOk));
     s.h.frames(2);
     EXPECT_EQ(s.lobby->getChildByTag(LobbyLayer::kRankUpTag), nullptr);

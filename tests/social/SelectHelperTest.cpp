@@ -79,7 +79,8 @@ TEST_F(SelectHelper, TheListWaitsForItsOwnReplyThenPagesTenHelpersAtATime) {
     gd()->setFriendManage(stale);
     lobby()->changeContentLayerWithMenuIndex(7, -1);
     // The overlay going away early (another request's reply) does not fool the wait.
-    for (int i = 0; i < 5 && LoadingMgr::getInstance()->IsShow(); ++i) LoadingMgr::getInstance()->HideLoading();
+    for (int i = 0; i < 5 && LoadingMgr::getInstance()->IsShow(); ++i)
+        LoadingMgr::getInstance()->HideLoading();
     ASSERT_FALSE(LoadingMgr::getInstance()->IsShow());
     h.frames(3);
     EXPECT_TRUE(helper()->isWaitingForList());

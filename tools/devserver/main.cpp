@@ -227,12 +227,13 @@ int main(int argc, char** argv) {
 
     // A fresh writable folder: a first launch. Taps (design points): the terms check box and OK, the
     // device-id button, the name box, the typed name, its OK; a boot-only run ends on the start
-    // label, the road's run touches it and plays the road from the lobby (up to two minutes).
+    // label, the road's run touches it and plays the road from the lobby (ending there, within three
+    // minutes).
     char writable[] = "/tmp/vq-first-launch-XXXXXX";
     if (!::mkdtemp(writable)) return 1;
     // Real-time frames: the replies arrive on the network's clock.
     std::vector<std::string> args = {
-        host,          "--seconds", bootOnly ? "13" : "120", "--writable", writable,      "--touch",
+        host,          "--seconds", bootOnly ? "13" : "180", "--writable", writable,      "--touch",
         "8:90,520",    "--touch",   "8.5:360,450",           "--touch",    "9:360,300",   "--touch",
         "9.5:360,280", "--type",    "10:DevPlayer",          "--touch",    "10.5:360,155"};
     if (bootOnly)

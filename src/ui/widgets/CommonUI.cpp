@@ -536,6 +536,17 @@ Sprite* CommonUI::createProfile(int creatureId, int level, int enchant, const ch
     return frame;
 }
 
+stInvenCharacterInfo CommonUI::heroOfEntry(const stFriendHeroInfo& entry) {
+    stInvenCharacterInfo hero;
+    hero.nSequenceID = static_cast<int>(entry.nSequenceID);
+    hero.nTableID = static_cast<int>(entry.nTableID);
+    hero.nLevel = static_cast<int>(entry.nLevel);
+    hero.spell1 = static_cast<int>(entry.nSkill1);
+    hero.spell2 = static_cast<int>(entry.nSkill2);
+    hero.nEnchant = static_cast<int>(entry.nEnchant);
+    return hero;
+}
+
 Node* CommonUI::setPartyCardImage(const stFriendBasicInfo* friendInfo, Ref* target,
                                   SEL_MenuHandler selector) {
     Node* row = Node::create();
@@ -543,13 +554,7 @@ Node* CommonUI::setPartyCardImage(const stFriendBasicInfo* friendInfo, Ref* targ
     for (int i = 0; i < kPartyPlaces; ++i) {
         const stFriendHeroInfo& entry = friendInfo->hero[i];
         if (entry.nTableID == 0) continue;
-        stInvenCharacterInfo hero;
-        hero.nSequenceID = static_cast<int>(entry.nSequenceID);
-        hero.nTableID = static_cast<int>(entry.nTableID);
-        hero.nLevel = static_cast<int>(entry.nLevel);
-        hero.spell1 = static_cast<int>(entry.nSkill1);
-        hero.spell2 = static_cast<int>(entry.nSkill2);
-        hero.nEnchant = static_cast<int>(entry.nEnchant);
+        stInvenCharacterInfo hero = heroOfEntry(entry);
         hero.equip = entry.equip;
         fillHeroFromTables(hero);
         // The card keeps its own copy: the profile belongs to a list a later reply replaces.

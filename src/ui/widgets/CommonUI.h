@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/HeroRecords.h"
 #include "engine/LabelTTF.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
@@ -25,6 +26,7 @@ class TableViewCell;
 struct TB_CREATURE;
 struct TB_EQUIP;
 struct stFriendBasicInfo;
+struct stFriendHeroInfo;
 
 class CommonUI : public engine::Ref {
 public:
@@ -97,6 +99,8 @@ public:
     // place whose hero entry has table id 0 stays empty. Each card keeps its own copy of the
     // record, with card kind, grade and stats filled from the tables. A node holding the row,
     // returned autoreleased; empty for a null profile.
+    // A hero record of another player's hero entry: ids, level, skills and enchant, nothing else.
+    static stInvenCharacterInfo heroOfEntry(const stFriendHeroInfo& entry);
     static engine::Node* setPartyCardImage(const stFriendBasicInfo* friendInfo, engine::Ref* target,
                                            engine::SEL_MenuHandler selector);
     // The same row for the current team's five heroes; their inventory records get card kind,
