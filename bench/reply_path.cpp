@@ -13,7 +13,7 @@
 
 #include "core/AppConfig.h"
 #include "net/HttpMgr.h"
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 #include "net/PacketCipher.h"
 
 namespace {

@@ -4,9 +4,11 @@
 #include "core/AppConfig.h"
 #include "core/Common.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "platform/Browser.h"
 #include "ui/widgets/CommonUI.h"
@@ -113,4 +115,63 @@ void AgreementLayer::clickOkBtn(Ref*) {
     // Only a ticked box shows OK; a hidden menu takes no touch, but a direct call is refused too.
     if (!m_pOkMenu || !m_pOkMenu->isVisible()) return;
     if (auto* boot = dynamic_cast<LoadingLayer*>(getParent())) boot->ShowLoginBtn();
+}
+
+// ---- Terms text from a file ----
+
+namespace {
+constexpr float kTermsWidth = 620.f;
+constexpr float kTermsViewHeight = 220.f;
+constexpr float kTermsFont = 18.f;
+// Characters a display line holds: int(int(620 / 18 - 1) * 2.5).
+constexpr int kTermsLineChars = static_cast<int>(static_cast<int>(kTermsWidth / kTermsFont - 1) * 2.5);
+}  // namespace
+
+int AgreementLayer::countTermsLines(const std::string& text) {
+    int lines = 1;
+    int run = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+        if (++run == kTermsLineChars) {
+            ++lines;
+            run = 0;
+        }
+    }
+    return lines;
+}
+
+void AgreementLayer::initTextScollLayer(Node* background, const std::string& fileName, const std::string&,
+                                        const Point& position) {
+    if (!background || !FileUtils::isSafeRelativePath(fileName, true)) return;
+    const std::string text = FileUtils::getInstance()->getStringFromFile("table/" + fileName);
+    if (text.empty()) return;
+    const int lines = countTermsLines(text);
+    const float height = static_cast<float>(lines) * kTermsFont;
+    LabelTTF* label = LabelTTF::create(text, Common::GetStr(1000), kTermsFont, Size(kTermsWidth, height + 20),
+                                       kTextAlignmentLeft, kVerticalTextAlignmentTop);
+    if (!label) return;
+    label->setAnchorPoint(Point(0, 0));
+    label->setPosition(Point(0, 0));
+    Layer* container = Layer::create();
+    container->ignoreAnchorPointForPosition(false);
+    container->setContentSize(Size(kTermsWidth, height));
+    container->setAnchorPoint(Point(0, 0));
+    container->setPosition(Point(0, kTermsViewHeight - height));
+    container->addChild(label);
+    if (ScrollView* view = initScrollLayer(container, position)) background->addChild(view);
+}
+
+ScrollView* AgreementLayer::initScrollLayer(Node* content, const Point& position) {
+    ScrollView* view = ScrollView::create(Size(kTermsWidth, kTermsViewHeight), content);
+    if (!view) return nullptr;
+    view->setDirection(kScrollViewDirectionVertical);
+    view->setPosition(position);
+    // The top of the text shows first.
+    if (content) view->setContentOffset(content->getPosition());
+    return view;
 }

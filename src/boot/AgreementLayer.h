@@ -3,10 +3,15 @@
 // check box, and an OK shown only while the box is ticked. OK asks the boot layer (its parent) for
 // the sign-in buttons.
 
+#include <string>
+
 #include "engine/Layer.h"
+#include "engine/Types.h"
 
 namespace engine {
 class Menu;
+class Node;
+class ScrollView;
 class MenuItem;
 class Sprite;
 }  // namespace engine
@@ -22,6 +27,16 @@ public:
     void clickActive(engine::Ref* sender);
     void clickAgreementArea(engine::Ref* sender);
     void clickOkBtn(engine::Ref* sender);
+
+    // A terms text read from a file of the "table/" folder (nothing opens it): a label as tall as
+    // its lines in a 620 x 220 vertical scroll view at `position` on `background`, its top first.
+    // An empty, missing or not plainly named file shows nothing. `secondName` is not read.
+    void initTextScollLayer(engine::Node* background, const std::string& fileName,
+                            const std::string& secondName, const engine::Point& position);
+    engine::ScrollView* initScrollLayer(engine::Node* content, const engine::Point& position);
+    // Display lines of a text: 1, one more at every line break and after every 82 characters since
+    // the last break.
+    static int countTermsLines(const std::string& text);
 
     engine::Sprite* getCheckMark() const { return m_pCheck; }
     engine::Menu* getOkMenu() const { return m_pOkMenu; }

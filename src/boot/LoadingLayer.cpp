@@ -10,6 +10,7 @@
 #include <string>
 
 #include "boot/AgreementLayer.h"
+#include "boot/BootDocs.h"
 #include "boot/LogoLayer.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
@@ -38,6 +39,7 @@
 #include "ui/widgets/LoadingMgr.h"
 
 using namespace engine;
+using namespace bootdoc;
 
 namespace {
 
@@ -55,18 +57,6 @@ std::string bannerUrl(const char* path) {
     return base + path;
 }
 
-// A fetch's completion that runs `fn` only while the boot layer still exists and is on the tree;
-// the fetch itself does not keep the layer alive.
-template <class... Args, class F>
-std::function<void(Args...)> whileShown(const std::shared_ptr<LoadingLayer*>& alive, F fn) {
-    return [weak = std::weak_ptr<LoadingLayer*>(alive), fn](Args... args) {
-        const std::shared_ptr<LoadingLayer*> layer = weak.lock();
-        if (!layer || !(*layer)->isRunning()) return;
-        RefGuard hold(*layer);
-        fn(*layer, args...);
-    };
-}
-
 std::string patchUrl(const std::string& path) {
     std::string base = AppConfig::get(AppConfig::kPatchBaseUrl);
     if (!base.empty() && base.back() != '/') base += '/';
@@ -78,46 +68,6 @@ std::string numbered(const char* pattern, int n) {
     const size_t at = s.find("%d");
     if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
     return s;
-}
-
-// Leading digits after any surrounding whitespace (a pretty-printed document indents its numbers).
-int leadingNumber(const char* s) {
-    long long v = 0;
-    while (s && (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')) ++s;
-    while (s && *s >= '0' && *s <= '9') {
-        v = v * 10 + (*s++ - '0');
-        if (v > 2147483647) return 2147483647;
-    }
-    return static_cast<int>(v);
-}
-
-std::string cut(const char* text, size_t max) {
-    std::string s = text ? text : "";
-    if (s.size() > max) {
-        size_t n = max;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-        s.resize(n);
-    }
-    return s;
-}
-
-// Records are the element children of the root; whitespace between them is not a record.
-template <class F>
-void forEachRecord(const std::string& text, F&& fn) {
-    if (text.empty()) return;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) return;
-    pugi::xml_node root = doc.document_element();
-    if (!root) return;
-    for (pugi::xml_node rec = root.first_child(); rec; rec = rec.next_sibling())
-        if (rec.type() == pugi::node_element) fn(rec);
-}
-
-const char* field(const pugi::xml_node& rec, const char* name) { return rec.child(name).child_value(); }
-
-void milestone(const char* name) {
-    HttpMgr::getInstance()->AdbrixFirst(name);
-    HttpMgr::getInstance()->AdbrixRetention(name);
 }
 
 LabelTTF* makeLabel(int text, float size, const Size& box, TextAlignment h, VerticalTextAlignment v) {
@@ -350,6 +300,13 @@ void LoadingLayer::setStartBtn() {
     // The documents are fetched once; a second call while they are out changes nothing.
     if (m_bDocumentsPending) return;
     m_bDocumentsPending = true;
+    // Kept for the mobile event report only; never logged or shown.
+    GameDataMgr* data = GameDataMgr::getInstance();
+    std::string phone, device;
+    jni()->callStaticStringMethod(platform::kJavaClass, "getPhoneNumber", "()Ljava/lang/String;", &phone);
+    jni()->callStaticStringMethod(platform::kJavaClass, "getDeviceId", "()Ljava/lang/String;", &device);
+    data->m_strPhoneNumber = formatPhoneNumber(phone);
+    data->m_strDeviceID = formatDeviceId(device);
     PatchDownloader* dl = m_pDownloader;
     if (!dl) {
         afterEndBanners();
@@ -818,6 +775,8 @@ bool LoadingLayer::checkAccountInfo() {
 }
 
 void LoadingLayer::WriteFile(const std::string& userId, const std::string& password, int loginType) {
+    // A login without a user id could never log in again: the stores keep what they held.
+    if (userId.empty()) return;
     platform::writeSavedLogin(userId, password, loginType);
 }
 
@@ -960,18 +919,24 @@ void LoadingLayer::editBoxReturn(EditBox*) {
 void LoadingLayer::callbackNameOk(Ref*) {
     if (!m_bNameConfirmed) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
+    if (gd->IsGuestMode()) {
+        HttpMgr::getInstance()->CSAccountCreate("guest", m_strEditName, 1, "");
+        return;
+    }
     HttpMgr::getInstance()->CSAccountCreate(gd->m_strUserID, m_strEditName, 1, gd->m_strSocialID);
 }
 
 void LoadingLayer::saveAccountInfo(const std::string& password) {
     m_strSavedPassword = password;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    WriteFile(gd->m_strUserID, password, m_nLoginType);
+    // A guest account goes by its guest account id.
+    const std::string userId = gd->IsGuestMode() ? gd->m_strGuestID : gd->m_strUserID;
+    WriteFile(userId, password, m_nLoginType);
     if (m_pNameOk) m_pNameOk->setVisible(false);
     if (m_pEditBox) m_pEditBox->setVisible(false);
     milestone("CreateAccountComplete");
-    m_strSavedUserID = gd->m_strUserID;
-    sendLoginPacket(gd->m_strUserID, password, 1, {});
+    m_strSavedUserID = userId;
+    sendLoginPacket(userId, password, 1, {});
 }
 
 void LoadingLayer::sendLoginPacket(const std::string& userId, const std::string& password, int version,

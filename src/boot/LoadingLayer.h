@@ -97,7 +97,40 @@ public:
     void sendLoginPacket(const std::string& userId, const std::string& password, int version,
                          const std::vector<std::string>& friends);
     void onInitComplete();
+    // The token check's pass (nothing sends that request in the game); does nothing.
+    void SetKaKaoFriend() {}
     void callbackEndGame(engine::Ref* sender);
+
+    // ---- Paths nothing in the game opens (LoadingLayerDormant.cpp) ----
+    // Guest start: a confirmation (text 5418) whose OK starts without a sign-in.
+    void CallbackGuestLogin(engine::Ref* sender);
+    void GuestModeStart(engine::Ref* sender);
+    // The messenger sign-in button: the start is no guest start.
+    void CallbackKaKaoLogin(engine::Ref* sender);
+    // Answers of the messenger bridge's sign-in actions.
+    void onAuthComplete(bool authorized);
+    void onLocalUserComplete();
+    void onAppFriendsComplete();
+    void onInitErrorComplete(const std::string& status, const std::string& message);
+    void onAuthErrorComplete(const std::string& status, const std::string& message);
+    void onLoginComplete();
+    void onLoginErrorComplete(const std::string& status, const std::string& message);
+    void onTokenComplete();
+    void onTokenErrorComplete(const std::string& status, const std::string& message);
+    void onLocalUserErrorComplete(const std::string& status, const std::string& message);
+    void onAppFriendsErrorComplete(const std::string& status, const std::string& message);
+    // Leaves for the creature viewer.
+    void callBackDevelopBtn(engine::Ref* sender);
+    void menuCloseCallback(engine::Ref* sender);
+    // The package-shop pictures' document: each picture is fetched into the writable folder when
+    // missing and listed in the game state once it is there. A name that is not a plain file name
+    // is skipped.
+    void parseXmlWithPackageData(const std::string& text);
+    // Truncates a plain-named file of the writable folder to empty; other names change nothing.
+    void resetMdllFile(const std::string& name);
+    // The values setStartBtn reads from Java, as the game state keeps them.
+    static std::string formatPhoneNumber(const std::string& raw);
+    static std::string formatDeviceId(const std::string& raw);
 
     // ---- Read by tests and the host ----
     PatchDownloader* getDownloader() const { return m_pDownloader; }
@@ -107,6 +140,7 @@ public:
     AgreementLayer* getAgreement() const { return m_pAgreement; }
     engine::Menu* getUUIDMenu() const { return m_pUUIDMenu; }
     engine::Menu* getGoogleMenu() const { return m_pGoogleMenu; }
+    engine::Sprite* getBarOutline() const { return m_pBarOutline; }
     engine::EditBox* getEditBox() const { return m_pEditBox; }
     engine::MenuItem* getNameOkItem() const { return m_pNameOk; }
     engine::Menu* getWebViewBar() const { return m_pWebViewBar; }
@@ -130,6 +164,14 @@ private:
     void showIntroPage(bool first);
     int currentPackageNumber() const;
     void endGame();
+    // The package pictures one after the other, from record `index` on.
+    struct PackagePicture {
+        std::string url;
+        std::string file;
+        int index = 0;
+        bool enabled = true;
+    };
+    void fetchPackagePicture(std::shared_ptr<std::vector<PackagePicture>> pictures, size_t index);
     engine::Size webViewSize() const;
 
     PatchDownloader* m_pDownloader = nullptr;

@@ -27,6 +27,10 @@ inline constexpr const char* kPrologueUrl = "PROLOGUE_URL";
 inline constexpr const char* kCommunityUrl = "COMMUNITY_URL";
 // The photo the area detail panel asks for when a ranking entry has none; empty: none is asked.
 inline constexpr const char* kDefaultPhotoUrl = "DEFAULT_PHOTO_URL";
+// The mobile event report: the endpoint's whole base address with its scheme, and the salt of its
+// digest; while either is empty no report is sent.
+inline constexpr const char* kEventUrl = "EVENT_URL";
+inline constexpr const char* kEventSalt = "EVENT_SALT";
 // Seconds a boot document (notice, banners, version file) may take in all; package transfers have
 // no such cap.
 inline constexpr const char* kDocumentTimeout = "DOCUMENT_TIMEOUT";

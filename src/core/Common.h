@@ -96,6 +96,8 @@ public:
     static std::string MakePayload(const std::string& text);
     // The payload of a purchase report: "index|time|" followed by the configured purchase salt.
     static std::string MakePurchasePayload(int index, long long time);
+    // The same with the purchase time as the store's text (the receipt-based report).
+    static std::string MakePurchasePayload(int index, const std::string& time);
     // The kind is not used: level 30 and above is the top.
     static bool IsMaxLevelCard(eCARDGRADE kind, int level) {
         (void)kind;

@@ -121,9 +121,11 @@ std::string Common::MakePayload(const std::string& text) {
 }
 
 std::string Common::MakePurchasePayload(int index, long long time) {
-    char head[64];
-    snprintf(head, sizeof head, "%d|%lld|", index, time);
-    return MakePayload(head + AppConfig::get(AppConfig::kPurchaseSalt));
+    return MakePurchasePayload(index, std::to_string(time));
+}
+
+std::string Common::MakePurchasePayload(int index, const std::string& time) {
+    return MakePayload(std::to_string(index) + "|" + time + "|" + AppConfig::get(AppConfig::kPurchaseSalt));
 }
 
 int Common::getAttackSpdGrade(float speed) {

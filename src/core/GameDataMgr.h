@@ -66,6 +66,9 @@ public:
     std::string m_strUserName;
     bool m_bGuest = false;
     std::string m_strGuestID;
+    // Read from the Java side by the boot; only the mobile event report sends them.
+    std::string m_strPhoneNumber;
+    std::string m_strDeviceID;
     bool m_bReset = false;
 
     // ---- Balances and timers ----

@@ -18,7 +18,8 @@
 //   HttpMgrEquipment.cpp equipment messages
 //   HttpMgrSocial.cpp    friend, helper and rank messages
 //   HttpMgrMail.cpp      mail and quest messages
-//   HttpMgrEvent.cpp     the event modes' requests
+//   HttpMgrEvent.cpp     event-mode messages
+//   HttpMgrUnreached.cpp members nothing in the game calls (receipt purchases, token check, ...)
 //
 // Requests and their overlay: a request of a tag that is not a background tag holds one count of
 // the loading overlay from its post until its reply has been handled (or until the player cancels
@@ -42,7 +43,7 @@
 
 #include "core/GameEnums.h"
 #include "engine/Layer.h"
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 namespace engine {
 class HttpClient;
@@ -210,11 +211,35 @@ public:
                     const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
 
-    // ---- Event-mode rankings (HttpMgrEvent.cpp) ----
+    // ---- Event-mode messages (HttpMgrEvent.cpp): tower Ext1, PvP Ext2, soul dungeon Ext3 ----
+    // Guarded: false, posting nothing, while one of the tag is pending. `items` holds 8 ids or more
+    // (may be null); the non-zero ones of the first eight are sent.
+    bool CSExt1GameStart(const int* items, bool zerul);
+    bool CSExt2GameStart(const int* items, bool zerul);
+    bool CSExt1Reward();
+    bool CSExt2Reward();
     void CSExt1TotalRank();
     void CSExt1FriendRank();
     void CSExt2TotalRank();
     void CSExt2FriendRank();
+    void CSExt2GameEnd(int playKey, int win, int time);
+    void CSExt3Start(int stage, bool zerul);
+    void CSExt3End(int playKey, int result);
+    // All 15 slots, zeros included; `members` may be null (15 zeros).
+    void CSSoulParty(const int* members);
+    void SCExt1GameStart(const json::Document& doc);
+    void SCExt1GameEnd(const json::Document& doc);
+    void SCExt1TotalRank(const json::Document& doc);
+    void SCExt1FriendRank(const json::Document& doc);
+    void SCExt1Reward(const json::Document& doc);
+    void SCExt2GameStart(const json::Document& doc);
+    void SCExt2GameEnd(const json::Document& doc);
+    void SCExt2TotalRank(const json::Document& doc);
+    void SCExt2FriendRank(const json::Document& doc);
+    void SCExt2Reward(const json::Document& doc);
+    void SCExt3Start(const json::Document& doc);
+    void SCExt3End(const json::Document& doc);
+    void SCSoulParty(const json::Document& doc);
 
     // ---- Battle end reports of the stage drops (HttpMgrBattle.cpp) ----
     // "gameend": the item ids, premium and drop sum are not sent; `items` may be null.
@@ -399,6 +424,28 @@ public:
     void callbackUseMove(engine::Ref* sender);
     void callbackCancelConnect(engine::Ref* sender);
     void callbackCancelMove(engine::Ref* sender);
+
+    // ---- Paths nothing in the game reaches (HttpMgrUnreached.cpp) ----
+    // The receipt-based purchase reports of IAPManager; the receipt is passed on, never logged.
+    void CSCashBuyIAP(int cashId, const std::string& receipt, const std::string& purchaseTime,
+                      const std::string& payload, int packageIndex, const std::string& orderId);
+    void CSCashGiftIAP(int cashId, const std::string& receipt, const std::string& purchaseTime,
+                       const std::string& friendId, const std::string& payload, const std::string& orderId);
+    // "tokenchk": no account id; the token goes into the body only.
+    void CSTokenCheck(const std::string& token, const std::string& userId, const std::string& sdkVersion);
+    void SCTokenCheck(const json::Document& doc);
+    // A plain form POST to the configured event endpoint; nothing is sent while its address or salt
+    // is not configured.
+    void sendMobileEvent();
+    void receiveMobileEvent(engine::HttpClient* client, engine::HttpResponse* response);
+    // Earlier unregister and forced-login callbacks of the messenger flow.
+    void onAuthComplete_UnRegister(bool failed);
+    void onUnregisterComplete();
+    void onUnregisterErrorComplete(const std::string& code, const std::string& message);
+    void onAuthErrorComplete(const std::string& code, const std::string& message);
+    void callbackForceLogin(engine::Ref* sender);
+    void callbackRejectLogin(engine::Ref* sender);
+    void ClosedOfferWall();
 
     // ---- Record makers: the source object is the member `name` of the root (index < 0) or element
     // `index` of the root array `name`. New records belong to the caller. ----

@@ -49,4 +49,3 @@ void HttpMgr::CSSelectReward(bool ads) {
     w.number("ads", p.ads);
     SendRequest(w.finish(), "selectreward");
 }
-

@@ -21,30 +21,7 @@ using namespace replykit;
 namespace {
 
 constexpr size_t kStartItems = 8;  // the lobby hands 10, the server takes 8
-constexpr int kRewardCards = 3;
 constexpr int kEquipReward = eCOST_TYPE_ITEM;
-
-// The new hero and the new item a battle or a reward re-pick brings ("getcreature", "getequipitem").
-void keepBattleRewards(HttpMgr* http, const json::Document& doc) {
-    GameDataMgr* gd = GameDataMgr::getInstance();
-    const json::Value* hero = json::member(doc, "getcreature");
-    if (isObject(hero) && hasInt(hero, "id")) {
-        if (stInvenCharacterInfo* rec = http->makeInventoryDataWithString(doc, "getcreature", -1)) {
-            const int seq = rec->nSequenceID;
-            const int tableId = rec->nTableID;
-            gd->setCreatureDataInventory(rec, true);
-            gd->pushBookShowCreatureID(tableId);
-            gd->push_NewCreatureInventory(seq);
-            gd->sortCreatureDataInventory(eTAG_HERO_SORTUI_GRADE, false);
-            gd->setRewardCreatureData(seq);
-        }
-    }
-    const json::Value* item = json::member(doc, "getequipitem");
-    if (isObject(item) && hasInt(item, "id")) {
-        gd->setItemInvenData(http->makeItemInventoryData(doc, "getequipitem", -1));
-        gd->push_NewItemInventory(json::getInt(*item, "id"));
-    }
-}
 
 // The tutorial step the progress S leads to.
 void advanceTutorial(int best) {
@@ -188,19 +165,8 @@ void HttpMgr::SCGameEnd(const json::Document& doc) {
     }
     keepBattleRewards(this, doc);
 
-    // 11. Reward cards: three slots; the third is the reward obtained.
-    const json::Value* cards = json::arrayMember(doc, "showreward");
-    const int shown = static_cast<int>(std::min<size_t>(json::arraySize(cards), kRewardCards));
-    for (int i = 0; i < shown; ++i) {
-        const json::Value* e = json::at(cards, static_cast<size_t>(i));
-        if (!hasInt(e, "type") || !hasInt(e, "value")) continue;
-        const st_ShowRewardInfo card{json::getInt(*e, "type"), json::getInt(*e, "value")};
-        gd->m_ShowReward[i] = card;
-        if (i == 2) {
-            gd->m_GivenReward = card;
-            if (card.nType == kEquipReward) CSUpdateItem();
-        }
-    }
+    // 11.
+    keepRewardCards(this, doc);
 
     // 12. Stage score.
     const json::Value* score = json::member(doc, "score");

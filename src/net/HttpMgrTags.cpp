@@ -57,16 +57,16 @@ const HttpMgr::TagInfo kTags[] = {
     {"mailsendka", "mailsendka", &HttpMgr::SCMailSendKakaoFriend, false, false},     // SCMailSendKakaoFriend
     {"checkversion", "checkversion", &HttpMgr::SCCheckVersion, false, true},         // SCCheckVersion
     {"selectreward", "selectreward", &HttpMgr::SCSelectReward, false, false},        // SCSelectReward
-    {"ext1gamestart", "ext1gamestart", nullptr, true, false},                        // SCExt1GameStart
-    {"ext1gameend", "ext1gameend", nullptr, false, false},                           // SCExt1GameEnd
-    {"ext1totalrank", "ext1totalrank", nullptr, false, false},                       // SCExt1TotalRank
-    {"ext1friendrank", "ext1friendrank", nullptr, false, false},                     // SCExt1FriendRank
-    {"ext1reward", "ext1reward", nullptr, true, false},                              // SCExt1Reward
-    {"ext2gamestart", "ext2gamestart", nullptr, true, false},                        // SCExt2GameStart
-    {"ext2gameend", "ext2gameend", nullptr, false, false},                           // SCExt2GameEnd
-    {"ext2totalrank", "ext2totalrank", nullptr, false, false},                       // SCExt2TotalRank
-    {"ext2friendrank", "ext2friendrank", nullptr, false, false},                     // SCExt2FriendRank
-    {"ext2reward", "ext2reward", nullptr, true, false},                              // SCExt2Reward
+    {"ext1gamestart", "ext1gamestart", &HttpMgr::SCExt1GameStart, true, false},      // SCExt1GameStart
+    {"ext1gameend", "ext1gameend", &HttpMgr::SCExt1GameEnd, false, false},           // SCExt1GameEnd
+    {"ext1totalrank", "ext1totalrank", &HttpMgr::SCExt1TotalRank, false, false},     // SCExt1TotalRank
+    {"ext1friendrank", "ext1friendrank", &HttpMgr::SCExt1FriendRank, false, false},  // SCExt1FriendRank
+    {"ext1reward", "ext1reward", &HttpMgr::SCExt1Reward, true, false},               // SCExt1Reward
+    {"ext2gamestart", "ext2gamestart", &HttpMgr::SCExt2GameStart, true, false},      // SCExt2GameStart
+    {"ext2gameend", "ext2gameend", &HttpMgr::SCExt2GameEnd, false, false},           // SCExt2GameEnd
+    {"ext2totalrank", "ext2totalrank", &HttpMgr::SCExt2TotalRank, false, false},     // SCExt2TotalRank
+    {"ext2friendrank", "ext2friendrank", &HttpMgr::SCExt2FriendRank, false, false},  // SCExt2FriendRank
+    {"ext2reward", "ext2reward", &HttpMgr::SCExt2Reward, true, false},               // SCExt2Reward
     {"questlist", "questlist", &HttpMgr::SCQuestList, false, false},                 // SCQuestList
     {"questreward", "questreward", &HttpMgr::SCQuestReward, false, false},           // SCQuestReward
     {"updateitem", "updateitem", &HttpMgr::SCUpdateItem, false, false},              // SCUpdateItem
@@ -78,7 +78,7 @@ const HttpMgr::TagInfo kTags[] = {
     {"rebirth", "rebirth", &HttpMgr::SCRebirth, false, false},                       // SCRebirth
     {"itembuy", "itembuy", &HttpMgr::SCItemBuy2, false, false},                      // SCItemBuy2
     {"redoaccount", "redoaccount", &HttpMgr::SCRedoAccount, false, false},           // SCRedoAccount
-    {"tokenchk", "tokenchk", nullptr, false, false},                                 // SCTokenCheck
+    {"tokenchk", "tokenchk", &HttpMgr::SCTokenCheck, false, false},                  // SCTokenCheck
     {"starreward", "starreward", &HttpMgr::SCStarReward, false, false},              // SCStarReward
     {"gettime", "gettime", &HttpMgr::SCGetTime, false, false},                       // SCGetTime
     {"reviewreward", "reviewreward", &HttpMgr::SCReviewRewaed, false, false},        // SCReviewRewaed
@@ -86,9 +86,9 @@ const HttpMgr::TagInfo kTags[] = {
     {"friendvisit", "friendvisit", &HttpMgr::SCFriendVisit, false, false},           // SCFriendVisit
     {"unlockslot", "unlockslot", &HttpMgr::SCUnlockSlot, false, false},              // SCUnlockSlot
     {"evolution", "evolution", &HttpMgr::SCEvolution, false, false},                 // SCEvolution
-    {"soulparty", "soulparty", nullptr, false, false},                               // SCSoulParty
-    {"ext3start", "ext3start", nullptr, false, false},                               // SCExt3Start
-    {"ext3end", "ext3end", nullptr, false, false},                                   // SCExt3End
+    {"soulparty", "soulparty", &HttpMgr::SCSoulParty, false, false},                 // SCSoulParty
+    {"ext3start", "ext3start", &HttpMgr::SCExt3Start, false, false},                 // SCExt3Start
+    {"ext3end", "ext3end", &HttpMgr::SCExt3End, false, false},                       // SCExt3End
     {"checkconnection", "checkconnection", &HttpMgr::SCCheckConnection, false, true},  // SCCheckConnection
     {"checksocial", "checksocial", &HttpMgr::SCCheckSocial, false, true},              // SCCheckSocial
     {"connect", "connect", &HttpMgr::SCConnectSocial, false, true},                    // SCConnectSocial

@@ -2,6 +2,8 @@
 
 #include "net/ReplyKit.h"
 
+#include <algorithm>
+
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
@@ -232,6 +234,44 @@ stRankUp makeRankUp(int previousRank, int newRank, int myScore, const stFriendRa
         r.nOtherTableID = static_cast<int>(other->hero[0].nTableID);
     }
     return r;
+}
+
+void keepBattleRewards(HttpMgr* http, const json::Document& doc) {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    const json::Value* hero = json::member(doc, "getcreature");
+    if (isObject(hero) && hasInt(hero, "id")) {
+        if (stInvenCharacterInfo* rec = http->makeInventoryDataWithString(doc, "getcreature", -1)) {
+            const int seq = rec->nSequenceID;
+            const int tableId = rec->nTableID;
+            gd->setCreatureDataInventory(rec, true);
+            gd->pushBookShowCreatureID(tableId);
+            gd->push_NewCreatureInventory(seq);
+            gd->sortCreatureDataInventory(eTAG_HERO_SORTUI_GRADE, false);
+            gd->setRewardCreatureData(seq);
+        }
+    }
+    const json::Value* item = json::member(doc, "getequipitem");
+    if (isObject(item) && hasInt(item, "id")) {
+        gd->setItemInvenData(http->makeItemInventoryData(doc, "getequipitem", -1));
+        gd->push_NewItemInventory(json::getInt(*item, "id"));
+    }
+}
+
+void keepRewardCards(HttpMgr* http, const json::Document& doc) {
+    constexpr size_t kCards = 3;
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    const json::Value* cards = json::arrayMember(doc, "showreward");
+    const size_t shown = std::min(json::arraySize(cards), kCards);
+    for (size_t i = 0; i < shown; ++i) {
+        const json::Value* e = json::at(cards, i);
+        if (!hasInt(e, "type") || !hasInt(e, "value")) continue;
+        const st_ShowRewardInfo card{json::getInt(*e, "type"), json::getInt(*e, "value")};
+        gd->m_ShowReward[i] = card;
+        if (i == 2) {
+            gd->m_GivenReward = card;
+            if (card.nType == eCOST_TYPE_ITEM) http->CSUpdateItem();
+        }
+    }
 }
 
 bool readQuests(const json::Document& doc, bool announce) {

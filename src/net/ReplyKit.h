@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 class HttpMgr;
 class LobbyLayer;
@@ -72,6 +72,14 @@ void grantRewardHero(HttpMgr* http, const json::Document& doc, LobbyLayer* lobby
 // An equipment reward (codes 7 and 11): the item of "getequipitem" is kept, marked new and drawn;
 // a lobby opens the equipment draw show, which returns to `returnTab`.
 void grantRewardItem(HttpMgr* http, const json::Document& doc, LobbyLayer* lobby, int returnTab);
+
+// The new hero and the new item a battle or a reward re-pick brings ("getcreature", "getequipitem"):
+// the hero joins the inventory, the book's to-show list and the new heroes (sorted by grade) and is
+// the battle's reward hero; the item joins the item inventory and the new items.
+void keepBattleRewards(HttpMgr* http, const json::Document& doc);
+// The result's reward cards from "showreward": element i with integer "type" and "value" is card i
+// (0..2); the third is also the reward obtained, and equipment there asks for "updateitem".
+void keepRewardCards(HttpMgr* http, const json::Document& doc);
 
 // Fills a zeroed rank-up record from the player's ranking record and the overtaken one (may be
 // null). Names are cut to the record's fields.

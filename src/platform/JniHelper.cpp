@@ -21,7 +21,24 @@ void JniHelper::unregisterStaticMethod(const std::string& className, const std::
     }
 }
 
-void JniHelper::clearRegistry() { registry_.clear(); }
+void JniHelper::clearRegistry() {
+    registry_.clear();
+    instanceMethods_.clear();
+}
+
+void JniHelper::record(JavaCall call) {
+    // Bounded so a long host run does not grow without end.
+    if (calls_.size() >= 100000) calls_.erase(calls_.begin(), calls_.begin() + 50000);
+    calls_.push_back(std::move(call));
+}
+
+void JniHelper::runHook() {
+    const auto h = hooks_.find(calls_.back().method);
+    if (h == hooks_.end() || !h->second) return;
+    const JavaCall call = calls_.back();
+    const auto hook = h->second;  // the hook may replace itself
+    hook(call);
+}
 
 bool JniHelper::hasStaticMethod(const std::string& className, const std::string& method,
                                 const std::string& signature) const {
@@ -30,23 +47,29 @@ bool JniHelper::hasStaticMethod(const std::string& className, const std::string&
 
 bool JniHelper::invoke(const std::string& className, const std::string& method, const std::string& signature,
                        std::vector<JavaValue> args, JavaValue* answer) {
-    // Bounded so a long host run does not grow without end.
-    if (calls_.size() >= 100000) calls_.erase(calls_.begin(), calls_.begin() + 50000);
     const auto entry = registry_.find(Key{className, method, signature});
     const bool found = entry != registry_.end();
-    calls_.push_back(JavaCall{className, method, signature, std::move(args), found});
+    record(JavaCall{className, method, signature, std::move(args), found});
     if (!found) return false;
     if (answer) {
         const auto scripted = answers_.find(method);
         *answer = scripted != answers_.end() ? scripted->second : entry->second;
     }
-    const auto h = hooks_.find(method);
-    if (h != hooks_.end() && h->second) {
-        const JavaCall call = calls_.back();
-        const auto hook = h->second;  // the hook may replace itself
-        hook(call);
-    }
+    runHook();
     return true;
+}
+
+void JniHelper::registerInstanceMethod(const std::string& className, const std::string& method,
+                                       const std::string& signature) {
+    instanceMethods_[Key{className, method, signature}] = true;
+}
+
+bool JniHelper::callInstanceVoidMethod(const std::string& className, const std::string& method,
+                                       const std::string& signature, std::vector<JavaValue> args) {
+    const bool found = bridge_ && instanceMethods_.count(Key{className, method, signature}) != 0;
+    record(JavaCall{className, method, signature, std::move(args), found, true});
+    if (found) runHook();
+    return found;
 }
 
 bool JniHelper::callStaticVoidMethod(const std::string& className, const std::string& method,
@@ -120,6 +143,7 @@ void registerJavaSurface() {
     };
     JniHelper* jni = JniHelper::getInstance();
     for (const Method& m : surface) jni->registerStaticMethod(kJavaClass, m.name, m.signature, m.answer);
+    jni->registerInstanceMethod(kJavaClass, kBridgeEntryMethod, kBridgeEntrySignature);
 }
 
 }  // namespace platform

@@ -19,6 +19,10 @@ namespace platform {
 
 // The Java class every bridge call goes to.
 inline constexpr const char* kJavaClass = "com/vexlo/velquarion/jbt7";
+// The messenger bridge's entry method: an instance method of the bridge object taking one action
+// text. Its name is fixed by the app's Java side.
+inline constexpr const char* kBridgeEntryMethod = "onNativeAction";
+inline constexpr const char* kBridgeEntrySignature = "(Ljava/lang/String;)V";
 
 struct JavaValue {
     enum class Kind { Void, Bool, Int, Long, String };
@@ -62,7 +66,8 @@ struct JavaCall {
     std::string method;
     std::string signature;
     std::vector<JavaValue> args;
-    bool found = false;  // whether the method existed when it was called
+    bool found = false;     // whether the method existed when it was called
+    bool instance = false;  // called on the bridge object rather than the class
 };
 
 class JniHelper {
@@ -90,6 +95,18 @@ public:
                                 const std::string& signature, std::string* result,
                                 std::vector<JavaValue> args = {});
 
+    // --- the bridge object (the Java object the messenger bridge calls into) ---
+    // Kept for the rest of the process once the Java side has handed it over (a global reference on
+    // the phone); null forgets it.
+    void setBridgeObject(const void* object) { bridge_ = object; }
+    bool hasBridgeObject() const { return bridge_ != nullptr; }
+    // Adds (or replaces) an instance method of the bridge object's class.
+    void registerInstanceMethod(const std::string& className, const std::string& method,
+                                const std::string& signature);
+    // Calls an instance method on the bridge object; not found without a bridge object.
+    bool callInstanceVoidMethod(const std::string& className, const std::string& method,
+                                const std::string& signature, std::vector<JavaValue> args = {});
+
     // --- the recorder ---
     // Every call made (found or not), in order; the oldest are dropped past 100000.
     const std::vector<JavaCall>& calls() const { return calls_; }
@@ -107,8 +124,13 @@ private:
     JniHelper() = default;
     bool invoke(const std::string& className, const std::string& method, const std::string& signature,
                 std::vector<JavaValue> args, JavaValue* answer);
+    void record(JavaCall call);
+    // Runs the hook of the last recorded call's method, if any.
+    void runHook();
 
     std::map<Key, JavaValue> registry_;
+    std::map<Key, bool> instanceMethods_;
+    const void* bridge_ = nullptr;
     std::map<std::string, JavaValue> answers_;
     std::map<std::string, std::function<void(const JavaCall&)>> hooks_;
     std::vector<JavaCall> calls_;

@@ -38,3 +38,16 @@ int openUtfCopies() { return g_openCopies.load(); }
 }  // namespace platform
 
 #endif
+
+namespace platform {
+
+std::string javaText(JNIEnv* env, jstring text) {
+    if (!env || !text) return {};
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) return {};
+    std::string copy(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return copy;
+}
+
+}  // namespace platform

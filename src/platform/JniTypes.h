@@ -56,3 +56,12 @@ int openUtfCopies();
 }  // namespace platform
 
 #endif
+
+#include <string>
+
+namespace platform {
+
+// A UTF-8 copy of a Java text, released before it returns; empty for a null environment or text.
+std::string javaText(JNIEnv* env, jstring text);
+
+}  // namespace platform

@@ -6,51 +6,32 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
-#include "engine/UserDefault.h"
 #include "net/HttpMgr.h"
+#include "net/PurchaseReport.h"
 
 namespace {
 
-constexpr int kLastOwnPurchase = 10;  // indexes above are gift packs
+constexpr int kLastOwnPurchase = purchase::kLastOwnPurchase;
 
-// A UTF-8 copy of a Java text, released before the call returns.
-std::string copyOf(JNIEnv* env, jstring text) {
-    if (!env || !text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) return {};
-    std::string copy(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    return copy;
-}
+std::string copyOf(JNIEnv* env, jstring text) { return platform::javaText(env, text); }
 
 // Native calls may come from a Java thread: the game runs on the main thread only.
 void onMainThread(std::function<void()> task) {
     engine::Director::getInstance()->performOnMainThread(std::move(task));
 }
 
-// The first gift offer's id plus the pack's place among the ten gift packs.
-int giftIdOf(int index) { return (index - 1) % 10 + GameDataMgr::getInstance()->getShopBuyGift(0); }
-
 }  // namespace
 
 int BuyGemData(int index, const std::string& signature, const std::string& purchaseData, const std::string&,
                long long purchaseTime) {
-    GameDataMgr* data = GameDataMgr::getInstance();
-    engine::UserDefault* settings = engine::UserDefault::getInstance();
     // The Java side's third text is never sent: the payload proves the report to the server.
     if (index <= kLastOwnPurchase) {
         const std::string payload = Common::MakePurchasePayload(index, purchaseTime);
-        int packageIndex = 0;
-        if (data->m_bPackageBuy) {
-            packageIndex = data->getPackageShopIndex();
-            settings->setIntegerForKey("packageBuy_Index", packageIndex);
-        }
-        HttpMgr::getInstance()->CSCashBuy(index, signature, purchaseData, payload, packageIndex);
+        HttpMgr::getInstance()->CSCashBuy(index, signature, purchaseData, payload, purchase::packageIndex());
     } else {
-        const int giftId = giftIdOf(index);
+        const int giftId = purchase::giftId(index);
         const std::string payload = Common::MakePurchasePayload(giftId, purchaseTime);
-        const std::string friendId = data->getGiftFriendID();
-        settings->setStringForKey("gift_friend", friendId);
+        const std::string friendId = purchase::giftFriend();
         HttpMgr::getInstance()->CSCashGift(giftId, signature, purchaseData, friendId, payload);
     }
     return 0;

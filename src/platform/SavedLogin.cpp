@@ -65,7 +65,7 @@ bool writeAll(int fd, const std::string& text) {
 
 // A temporary file of the same folder, mode 0600 from the first byte, flushed to disk and renamed
 // over the old one: a failure at any step leaves the old file as it was.
-bool writeProtected(const std::string& path, const std::string& text) {
+bool writeProtected(const std::string& path, const std::string& text, const char* what = "the saved login") {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     int why = fd < 0 ? (errno ? errno : EIO) : 0;
@@ -84,12 +84,29 @@ bool writeProtected(const std::string& path, const std::string& text) {
         if (why != 0) ::unlink(temp.c_str());
     }
     // Never the values: only that the store could not be written, and why.
-    if (why != 0)
-        std::fprintf(stderr, "velquarion: the saved login could not be stored (%s)\n", std::strerror(why));
+    if (why != 0) std::fprintf(stderr, "velquarion: %s could not be stored (%s)\n", what, std::strerror(why));
     return why == 0;
 }
 
+bool plainKey(const std::string& key) {
+    if (key.empty() || key.size() > 64) return false;
+    for (const char c : key)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return false;
+    return true;
+}
+
+std::string valuePath(const std::string& key) { return pathOf(".vq_secret_") + key; }
+
 }  // namespace
+
+bool readProtectedValue(const std::string& key, std::string& out) {
+    out.clear();
+    return plainKey(key) && readWhole(valuePath(key), out);
+}
+
+bool writeProtectedValue(const std::string& key, const std::string& value) {
+    return plainKey(key) && writeProtected(valuePath(key), value, "a protected value");
+}
 
 void setSaveFault(SaveFault fault) { faultSeam() = std::move(fault); }
 

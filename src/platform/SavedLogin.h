@@ -34,6 +34,12 @@ void clearSavedLogin();
 std::string joinLoginFields(const std::string& userId, const std::string& password, int loginType);
 SavedLogin splitLoginFields(const std::string& text);
 
+// Other secrets of the protected storage (the messenger's "access_token" and "refresh_token"),
+// each apart from the saved login's text. A key is a plain name of letters and '_'; another key
+// reads as nothing and is never stored. Values are never logged.
+bool readProtectedValue(const std::string& key, std::string& out);
+bool writeProtectedValue(const std::string& key, const std::string& value);
+
 // Seam for tests (file modes do not make a write fail for root): a fault answers true to make that
 // step of storing fail as a full or broken disk would. Null removes it.
 enum class SaveStep { Write, Flush, Rename };

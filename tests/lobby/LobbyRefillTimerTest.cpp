@@ -8,7 +8,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyKit.h"
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 using lobbykit::Reply;
 using vqtest::GameServer;

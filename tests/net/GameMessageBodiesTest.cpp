@@ -36,6 +36,10 @@ TEST(GameMessageBodies, EveryBuilderWritesItsKeysInOrder) {
     const int ten[10] = {12, 0, 0, 40, 0, 0, 0, 0, 0, 7};
     const int zeros[10] = {};
     const int five[5] = {0, 3, 0, 9, 0};
+    const int startItems[10] = {0, 0, 4, 0, 0, 0, 0, 0, 6, 8};
+    int party[15] = {};
+    party[0] = 5;
+    party[14] = 9;
     struct Case {
         const char* tag;
         std::function<void()> send;
@@ -94,6 +98,24 @@ TEST(GameMessageBodies, EveryBuilderWritesItsKeysInOrder) {
          body({"\"type\": 2", "\"itemid\": 0", "\"count\": 10", "\"receiver\": 5150", "\"msg\": \"hi\""})},
         {"mailreceive", [&] { h->CSMailReceive(31); }, body({"\"id\": 31"})},
         {"questreward", [&] { h->CSQuestReward(13); }, body({"\"index\": 13"})},
+        // The ninth and tenth ids are not the server's.
+        {"ext1gamestart", [&] { h->CSExt1GameStart(startItems, true); },
+         body({"\"useitem\": " + list({"4"}), "\"zerulstart\": 1"})},
+        {"ext2gamestart", [&] { h->CSExt2GameStart(nullptr, false); },
+         body({"\"useitem\": []", "\"zerulstart\": 0"})},
+        {"ext1reward", [&] { h->CSExt1Reward(); }, body()},
+        {"ext2reward", [&] { h->CSExt2Reward(); }, body()},
+        {"ext1totalrank", [&] { h->CSExt1TotalRank(); }, body()},
+        {"ext2friendrank", [&] { h->CSExt2FriendRank(); }, body()},
+        {"ext1gameend", [&] { h->CSExt1GameEnd(77, 1200, 4, 5); },
+         body({"\"playauthkey\": 77", "\"score\": 1200", "\"stage\": 4", "\"stageindex\": 5"})},
+        {"ext2gameend", [&] { h->CSExt2GameEnd(77, 1, 0); },
+         body({"\"playauthkey\": 77", "\"win\": 1", "\"time\": 0"})},
+        {"ext3start", [&] { h->CSExt3Start(3, false); }, body({"\"stageidx\": 3", "\"zerulstart\": 0"})},
+        {"ext3end", [&] { h->CSExt3End(77, 0); }, body({"\"playauthkey\": 77", "\"result\": 0"})},
+        {"soulparty", [&] { h->CSSoulParty(party); },
+         body({"\"members\": " +
+               list({"5", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "9"})})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -106,4 +128,25 @@ TEST(GameMessageBodies, EveryBuilderWritesItsKeysInOrder) {
     // The big stamina request is built but never posted.
     h->CSBigStaminaRequest();
     EXPECT_EQ(t.size(), std::size(cases));
+}
+
+TEST(GameMessageBodies, EventStartsAndRewardsAreRefusedWhilePending) {
+    netkit::Fixture f;
+    vqtest::RecordingTransport t;
+    HttpMgr* h = f.http;
+    const std::vector<std::function<bool()>> guarded{[&] { return h->CSExt1GameStart(nullptr, false); },
+                                                     [&] { return h->CSExt2GameStart(nullptr, false); },
+                                                     [&] { return h->CSExt1Reward(); },
+                                                     [&] { return h->CSExt2Reward(); }};
+    for (const auto& send : guarded) {
+        EXPECT_TRUE(send());
+        EXPECT_FALSE(send());
+    }
+    EXPECT_EQ(t.size(), guarded.size());
+    // The soul dungeon's start is not guarded.
+    h->CSExt3Start(1, false);
+    h->CSExt3Start(1, false);
+    EXPECT_EQ(t.size(), guarded.size() + 2);
+    t.reply(0, R"({"returncode":-1})");
+    EXPECT_TRUE(h->CSExt1GameStart(nullptr, false));
 }

@@ -1,4 +1,4 @@
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "net/JsonRead.h"
+#include "platform/JsonRead.h"
 
 TEST(JsonRead, MissingOrMistypedMembersReadAsDefaults) {
     json::Document d;
