@@ -1,0 +1,3 @@
+#include "modes/DummySceneLayer.h"
+
+engine::Scene* DummySceneLayer::scene() { return nullptr; }
