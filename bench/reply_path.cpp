@@ -13,8 +13,8 @@
 
 #include "core/AppConfig.h"
 #include "net/HttpMgr.h"
-#include "platform/JsonRead.h"
 #include "net/PacketCipher.h"
+#include "platform/JsonRead.h"
 
 namespace {
 

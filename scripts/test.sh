@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (host, tests, benchmarks) and passes the tests, first
 # in the normal build, then under AddressSanitizer and UndefinedBehaviorSanitizer; last, the tests of
-# the threaded HTTP client under ThreadSanitizer, and a short run of both fuzz targets from their seed
-# corpora when clang is there.
+# the threaded HTTP client and of the messenger bridge's answers from a Java thread under
+# ThreadSanitizer, and a short run of both fuzz targets from their seed corpora when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +23,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON -DVQ_BUILD_BENCH=OFF
 echo "== HTTP client tests under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_TSAN=ON -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_engine
+cmake --build build-tsan -j "$jobs" --target test_engine test_platform
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest -j "$jobs" -R '^HttpClient' --no-tests=error --output-on-failure --timeout 300)
+  ctest -j "$jobs" -R '^(HttpClient|KakaoBridge\.AnswersFromAJavaThread)' --no-tests=error --output-on-failure \
+  --timeout 300)
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets from their seed corpora"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

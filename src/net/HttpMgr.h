@@ -481,6 +481,8 @@ private:
 
     HttpMgr();
     void post(const Outgoing& request);
+    // The PvP overall (friends false) or friend ranking reply.
+    void readExt2Ranks(const json::Document& doc, bool friends);
     // Decrypts, cuts after the last "}" and parses; false when the reply cannot be read.
     bool readReply(const char* data, size_t size, json::Document& doc);
     // Keeps the return code and runs the tag's handler; `record` (may be null) is the tag record the

@@ -60,6 +60,15 @@ void lobbyTabPopup(int tab, int text) {
     }
 }
 
+// The player's record ("myrank") and then each element of "rankdata", made by `make` and handed to
+// `add` in order.
+template <class Make, class Add>
+void appendRanks(const json::Document& doc, Make make, Add add) {
+    add(make("myrank", -1));
+    const size_t n = json::arraySize(json::arrayMember(doc, "rankdata"));
+    for (size_t i = 0; i < n; ++i) add(make("rankdata", static_cast<int>(i)));
+}
+
 }  // namespace
 
 // ---- Builders ----
@@ -182,10 +191,9 @@ void HttpMgr::SCExt1TotalRank(const json::Document& doc) {
     gd->m_nExt1MyMaxStage = intOr(mine, "maxstage", gd->m_nExt1MyMaxStage);
     gd->m_nExt1MyTryCount = intOr(mine, "trycount", gd->m_nExt1MyTryCount);
     gd->initExt1RankData();
-    gd->setExt1RankData(makeDetailStageRankData(doc, "myrank", -1));
-    const size_t n = json::arraySize(json::arrayMember(doc, "rankdata"));
-    for (size_t i = 0; i < n; ++i)
-        gd->setExt1RankData(makeDetailStageRankData(doc, "rankdata", static_cast<int>(i)));
+    appendRanks(
+        doc, [&](const char* name, int i) { return makeDetailStageRankData(doc, name, i); },
+        [gd](stFriendRank* r) { gd->setExt1RankData(r); });
     refreshRanks(m_pLobbyLayer);
 }
 
@@ -197,10 +205,9 @@ void HttpMgr::SCExt1FriendRank(const json::Document& doc) {
     setIsSuccess(true);
     GameDataMgr* gd = GameDataMgr::getInstance();
     gd->initExt1FriendData();
-    gd->setExt1FriendData(makeDetailStageRankData(doc, "myrank", -1));
-    const size_t n = json::arraySize(json::arrayMember(doc, "rankdata"));
-    for (size_t i = 0; i < n; ++i)
-        gd->setExt1FriendData(makeDetailStageRankData(doc, "rankdata", static_cast<int>(i)));
+    appendRanks(
+        doc, [&](const char* name, int i) { return makeDetailStageRankData(doc, name, i); },
+        [gd](stFriendRank* r) { gd->setExt1FriendData(r); });
     gd->sortExt1FriendRank();
 }
 
@@ -320,23 +327,11 @@ void HttpMgr::SCExt2GameEnd(const json::Document& doc) {
     setIsSuccess(true);
 }
 
-void HttpMgr::SCExt2TotalRank(const json::Document& doc) {
-    if (returnCode(doc) != 1) {
-        setIsSuccess(false);
-        return;
-    }
-    setIsSuccess(true);
-    GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->initMyExt2RankData();
-    gd->m_pMyExt2Rank = makeExt2RankData(doc, "myrank", -1);
-    gd->initExt2Rank();
-    gd->setExt2Rank(makeExt2RankData(doc, "myrank", -1));
-    const size_t n = json::arraySize(json::arrayMember(doc, "rankdata"));
-    for (size_t i = 0; i < n; ++i) gd->setExt2Rank(makeExt2RankData(doc, "rankdata", static_cast<int>(i)));
-    refreshRanks(m_pLobbyLayer);
-}
+void HttpMgr::SCExt2TotalRank(const json::Document& doc) { readExt2Ranks(doc, false); }
 
-void HttpMgr::SCExt2FriendRank(const json::Document& doc) {
+void HttpMgr::SCExt2FriendRank(const json::Document& doc) { readExt2Ranks(doc, true); }
+
+void HttpMgr::readExt2Ranks(const json::Document& doc, bool friends) {
     if (returnCode(doc) != 1) {
         setIsSuccess(false);
         return;
@@ -345,12 +340,16 @@ void HttpMgr::SCExt2FriendRank(const json::Document& doc) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     gd->initMyExt2RankData();
     gd->m_pMyExt2Rank = makeExt2RankData(doc, "myrank", -1);
-    gd->initExt2FriendRank();
-    gd->setExt2FriendRank(makeExt2RankData(doc, "myrank", -1));
-    const size_t n = json::arraySize(json::arrayMember(doc, "rankdata"));
-    for (size_t i = 0; i < n; ++i)
-        gd->setExt2FriendRank(makeExt2RankData(doc, "rankdata", static_cast<int>(i)));
-    gd->sortExt2FriendRank();
+    auto make = [&](const char* name, int i) { return makeExt2RankData(doc, name, i); };
+    if (friends) {
+        gd->initExt2FriendRank();
+        appendRanks(doc, make, [gd](stExt2Rank* r) { gd->setExt2FriendRank(r); });
+        gd->sortExt2FriendRank();
+    } else {
+        gd->initExt2Rank();
+        appendRanks(doc, make, [gd](stExt2Rank* r) { gd->setExt2Rank(r); });
+        refreshRanks(m_pLobbyLayer);
+    }
 }
 
 // ---- Soul dungeon (Ext3) ----

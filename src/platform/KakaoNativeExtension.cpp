@@ -1,6 +1,7 @@
 #include "platform/KakaoNativeExtension.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/Director.h"
 #include "platform/JniHelper.h"
@@ -86,72 +87,76 @@ void KakaoNativeExtension::auth(KakaoResponseHandler::AuthSuccess success, Error
     runAction("{\"action\":\"Authorized\"}");
 }
 
-void KakaoNativeExtension::login(Success s, Error e) { send(Action::Login, s, e, "{\"action\": \"Login\"}"); }
+void KakaoNativeExtension::login(Success s, Error e) {
+    send(Action::Login, std::move(s), std::move(e), "{\"action\": \"Login\"}");
+}
 
 void KakaoNativeExtension::tokenListener(Success s, Error e) {
     KakaoResponseHandler::getInstance()->setCallbacks(Action::Token, std::move(s), std::move(e));
 }
 
 void KakaoNativeExtension::logout(Success s, Error e) {
-    send(Action::Logout, s, e, "{\"action\": \"Logout\"}");
+    send(Action::Logout, std::move(s), std::move(e), "{\"action\": \"Logout\"}");
 }
 
 void KakaoNativeExtension::localUser(Success s, Error e) {
-    send(Action::LocalUser, s, e, "{\"action\":\"LocalUser\"}");
+    send(Action::LocalUser, std::move(s), std::move(e), "{\"action\":\"LocalUser\"}");
 }
 
 void KakaoNativeExtension::unregister(Success s, Error e) {
-    send(Action::Unregister, s, e, "{\"action\": \"Unregister\"}");
+    send(Action::Unregister, std::move(s), std::move(e), "{\"action\": \"Unregister\"}");
 }
 
 void KakaoNativeExtension::friends(Success s, Error e) {
-    send(Action::Friends, s, e, "{\"action\": \"Friends\"}");
+    send(Action::Friends, std::move(s), std::move(e), "{\"action\": \"Friends\"}");
 }
 
 void KakaoNativeExtension::sendLinkMessage(Success s, Error e, const std::string& templateId,
                                            const std::string& receiverId, const std::string& imageUrl,
                                            const std::string& executeUrl, const std::string& metaInfo) {
-    send(Action::SendLinkMessage, s, e,
+    send(Action::SendLinkMessage, std::move(s), std::move(e),
          "{\"action\":\"SendLinkMessage\", \"templateId\":\"" + q(templateId) + "\", \"receiverId\":\"" +
              q(receiverId) + "\", \"imageURL\":\"" + q(imageUrl) + "\", \"executeUrl\":\"" + q(executeUrl) +
              "\", \"metaInfo\":" + metaInfo + "}");
 }
 
 void KakaoNativeExtension::showMessageBlockDialog(Success s, Error e) {
-    send(Action::ShowMessageBlockDialog, s, e, "{\"action\":\"ShowMessageBlockDialog\"}");
+    send(Action::ShowMessageBlockDialog, std::move(s), std::move(e),
+         "{\"action\":\"ShowMessageBlockDialog\"}");
 }
 
 void KakaoNativeExtension::postToKakaoStory(Success s, Error e, const std::string& message,
                                             const std::string& imageUrl, const std::string& executeUrl) {
-    send(Action::PostToKakaoStory, s, e,
+    send(Action::PostToKakaoStory, std::move(s), std::move(e),
          "{\"action\":\"PostToKakaoStory\", \"message\":\"" + q(message) + "\", \"imageURL\":\"" +
              q(imageUrl) + "\", \"executeUrl\":\"" + q(executeUrl) + "\"}");
 }
 
 void KakaoNativeExtension::loadGameInfo(Success s, Error e) {
-    send(Action::LoadGameInfo, s, e, "{\"action\":\"LoadGameInfo\"}");
+    send(Action::LoadGameInfo, std::move(s), std::move(e), "{\"action\":\"LoadGameInfo\"}");
 }
 
 void KakaoNativeExtension::loadGameUserInfo(Success s, Error e) {
-    send(Action::LoadGameUserInfo, s, e, "{\"action\": \"LoadGameUserInfo\"}");
+    send(Action::LoadGameUserInfo, std::move(s), std::move(e), "{\"action\": \"LoadGameUserInfo\"}");
 }
 
 void KakaoNativeExtension::updateUser(Success s, Error e, int additionalHeart, int currentHeart,
                                       const std::string& publicData, const std::string& privateData) {
-    send(Action::UpdateUser, s, e,
+    send(Action::UpdateUser, std::move(s), std::move(e),
          "{\"action\":\"UpdateUser\", \"additionalHeart\":" + std::to_string(additionalHeart) +
              ", \"currentHeart\":" + std::to_string(currentHeart) + ", \"public_data\":\"" + q(publicData) +
              "\", \"private_data\":\"" + q(privateData) + "\"}");
 }
 
 void KakaoNativeExtension::useHeart(Success s, Error e, int hearts) {
-    send(Action::UseHeart, s, e, "{\"action\":\"UseHeart\", \"useHeart\":" + std::to_string(hearts) + "}");
+    send(Action::UseHeart, std::move(s), std::move(e),
+         "{\"action\":\"UseHeart\", \"useHeart\":" + std::to_string(hearts) + "}");
 }
 
 void KakaoNativeExtension::updateResult(Success s, Error e, const std::string& leaderboardKey, long score,
                                         long exp, const std::string& publicData,
                                         const std::string& privateData) {
-    send(Action::UpdateResult, s, e,
+    send(Action::UpdateResult, std::move(s), std::move(e),
          "{\"action\":\"UpdateResult\", \"leaderboardKey\":\"" + q(leaderboardKey) +
              "\", \"score\":" + std::to_string(score) + ", \"exp\":" + std::to_string(exp) +
              ", \"public_data\":\"" + q(publicData) + "\", \"private_data\":\"" + q(privateData) + "\"}");
@@ -167,19 +172,19 @@ void KakaoNativeExtension::updateMultipleResults(Success s, Error e,
         boards += "\"" + q(key) + "\":" + std::to_string(score);
     }
     boards += "}";
-    send(Action::UpdateMultipleResults, s, e,
+    send(Action::UpdateMultipleResults, std::move(s), std::move(e),
          "{\"action\":\"UpdateMultipleResults\", \"multipleLeaderboards\":" + boards +
              ", \"exp\":" + std::to_string(exp) + ", \"public_data\":\"" + q(publicData) +
              "\", \"private_data\":\"" + q(privateData) + "\"}");
 }
 
 void KakaoNativeExtension::loadLeaderBoard(Success s, Error e, const std::string& leaderboardKey) {
-    send(Action::LoadLeaderboard, s, e,
+    send(Action::LoadLeaderboard, std::move(s), std::move(e),
          "{\"action\":\"LoadLeaderboard\", \"leaderboardKey\":\"" + q(leaderboardKey) + "\"}");
 }
 
 void KakaoNativeExtension::loadGameFriends(Success s, Error e) {
-    send(Action::LoadGameFriends, s, e, "{\"action\": \"LoadGameFriends\"}");
+    send(Action::LoadGameFriends, std::move(s), std::move(e), "{\"action\": \"LoadGameFriends\"}");
 }
 
 void KakaoNativeExtension::sendLinkGameMessage(Success s, Error e, const std::string& templateId,
@@ -187,7 +192,7 @@ void KakaoNativeExtension::sendLinkGameMessage(Success s, Error e, const std::st
                                                int heart, const std::string& imageUrl,
                                                const std::string& executeUrl, const std::string& data,
                                                const std::string& metaInfo) {
-    send(Action::SendLinkGameMessage, s, e,
+    send(Action::SendLinkGameMessage, std::move(s), std::move(e),
          "{\"action\":\"SendLinkGameMessage\", \"template_id\":\"" + q(templateId) +
              "\", \"receiver_id\":\"" + q(receiverId) + "\", \"gameMessage\":\"" + q(message) +
              "\", \"heart\":\"" + std::to_string(heart) + "\", \"imageURL\":\"" + q(imageUrl) +
@@ -199,44 +204,45 @@ void KakaoNativeExtension::sendInviteLinkGameMessage(Success s, Error e, const s
                                                      const std::string& receiverId,
                                                      const std::string& executeUrl,
                                                      const std::string& metaInfo) {
-    send(Action::SendInviteLinkGameMessage, s, e,
+    send(Action::SendInviteLinkGameMessage, std::move(s), std::move(e),
          "{\"action\":\"SendInviteLinkGameMessage\", \"template_id\":\"" + q(templateId) +
              "\", \"receiver_id\":\"" + q(receiverId) + "\", \"executeUrl\":\"" + q(executeUrl) +
              "\", \"metaInfo\":" + metaInfo + "}");
 }
 
 void KakaoNativeExtension::loadGameMessages(Success s, Error e) {
-    send(Action::LoadGameMessages, s, e, "{\"action\": \"LoadGameMessages\"}");
+    send(Action::LoadGameMessages, std::move(s), std::move(e), "{\"action\": \"LoadGameMessages\"}");
 }
 
 void KakaoNativeExtension::acceptGameMessage(Success s, Error e, const std::string& messageId) {
-    send(Action::AcceptGameMessage, s, e,
+    send(Action::AcceptGameMessage, std::move(s), std::move(e),
          "{\"action\":\"AcceptGameMessage\", \"message_id\":\"" + q(messageId) + "\"}");
 }
 
 void KakaoNativeExtension::acceptAllGameMessages(Success s, Error e) {
-    send(Action::AcceptAllGameMessages, s, e, "{\"action\": \"AcceptAllGameMessages\"}");
+    send(Action::AcceptAllGameMessages, std::move(s), std::move(e),
+         "{\"action\": \"AcceptAllGameMessages\"}");
 }
 
 void KakaoNativeExtension::blockGameMessage(Success s, Error e, bool block) {
-    send(Action::BlockMessage, s, e,
+    send(Action::BlockMessage, std::move(s), std::move(e),
          std::string("{\"action\":\"BlockMessage\", \"block\":\"") + (block ? "false" : "true") + "\"}");
 }
 
 void KakaoNativeExtension::deleteUserInfo(Success s, Error e) {
-    send(Action::DeleteUser, s, e, "{\"action\": \"DeleteUser\"}");
+    send(Action::DeleteUser, std::move(s), std::move(e), "{\"action\": \"DeleteUser\"}");
 }
 
 void KakaoNativeExtension::invitationEvent(Success s, Error e) {
-    send(Action::InvitationEvent, s, e, "{\"action\": \"InvitationEvent\"}");
+    send(Action::InvitationEvent, std::move(s), std::move(e), "{\"action\": \"InvitationEvent\"}");
 }
 
 void KakaoNativeExtension::invitationStates(Success s, Error e) {
-    send(Action::InvitationStates, s, e, "{\"action\": \"InvitationStates\"}");
+    send(Action::InvitationStates, std::move(s), std::move(e), "{\"action\": \"InvitationStates\"}");
 }
 
 void KakaoNativeExtension::invitationHost(Success s, Error e) {
-    send(Action::InvitationHost, s, e, "{\"action\": \"InvitationHost\"}");
+    send(Action::InvitationHost, std::move(s), std::move(e), "{\"action\": \"InvitationHost\"}");
 }
 
 }  // namespace platform
