@@ -301,6 +301,8 @@ TableView* UI_Friend::getTableView() const {
 void UI_Friend::contentActive() {
     if (!m_pBackground) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
+    // A list built again (a platform answer, the merge) replaces the one shown, never adds to it.
+    initTableView();
     if (!m_pContentLayer) {
         m_pContentLayer = Layer::create();
         if (!m_pContentLayer) return;
@@ -399,7 +401,9 @@ Size UI_Friend::cellSizeForTable(TableView*) { return Size(591, 134); }
 
 TableViewCell* UI_Friend::tableCellAtIndex(TableView* table, unsigned idx) {
     if (idx >= m_vecRows.size()) return CommonUI::cellWithRow(table, nullptr);
-    return CommonUI::cellWithRow(table, m_vecRows.at(idx));
+    Node* row = m_vecRows.at(idx);
+    row->setTag(kCellRowTag);
+    return CommonUI::cellWithRow(table, row);
 }
 
 unsigned UI_Friend::numberOfCellsInTableView(TableView*) { return static_cast<unsigned>(m_vecRows.size()); }

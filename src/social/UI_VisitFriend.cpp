@@ -53,9 +53,10 @@ void UI_VisitFriend::freeContents() {
 
 Node* UI_VisitFriend::setUIContents(const Point& point, const stFriendBasicInfo* record) {
     setTouchEnabled(true);
+    // The card layer lives under the background: free it before the children go.
+    freeContents();
     removeAllChildrenWithCleanup(true);
     m_pBackground = nullptr;
-    freeContents();
     if (!record) return nullptr;
     m_pFriend = new stFriendBasicInfo(*record);
 
@@ -147,9 +148,9 @@ void UI_VisitFriend::callbackBtnOK(Ref*) {
 void UI_VisitFriend::destroyPopUp() {
     // The clouds and the slot move for ever: the popup goes with clean-up, and its copy with it.
     retain();
+    freeContents();
     removeAllChildrenWithCleanup(true);
     m_pBackground = nullptr;
-    freeContents();
     removeFromParentAndCleanup(true);
     release();
 }
