@@ -2,23 +2,23 @@
 // player who is not a guest the messenger's friend list it asks for, the ranking it then waits for
 // and answers that come after the picker went.
 
+#include <memory>
 #include <string>
 
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "engine/TableView.h"
 #include "engine/Texture2D.h"
-#include "platform/JniTypes.h"
 #include "platform/KakaoModels.h"
-#include "platform/KakaoNativeExtension.h"
 #include "shop/PremiumKit.h"
+#include "support/MessengerBridge.h"
 
 using shopkit::PremiumKit;
 
 namespace {
 
-constexpr const char* kAnswered = "onKakaoResonseComplete";
-constexpr const char* kFailed = "onKakaoResonseErrorComplete";
+constexpr const char* kAnswered = vqtest::MessengerBridge::kDone;
+constexpr const char* kFailed = vqtest::MessengerBridge::kFailed;
 
 class SelectFriendTest : public PremiumKit {
 protected:
@@ -34,24 +34,22 @@ protected:
     void beforeLobby() override {
         PremiumKit::beforeLobby();
         setLists({1}, {21, 22}, {});
-        Java_com_vexlo_velquarion_jbt7_initJNIBridge(platform::desktopJniEnv(), &javaObject);
+        bridge = std::make_unique<vqtest::MessengerBridge>();
     }
     void openPremium() { openShop(UI_Shop_2::kTabPremium); }
     static void rankFriends(int n) {
         gd()->initFriendRank();
         for (int i = 0; i < n; ++i) addRankedFriend("u" + std::to_string(i), "F" + std::to_string(i));
     }
-    // An answer of the messenger through the bridge export, handled in the next frame.
+    // An answer of the messenger, handled in the next frame.
     void answer(const char* kind, const std::string& text) {
-        platform::JavaString first(""), k(kind), t(text);
-        Java_com_vexlo_velquarion_jbt7_sendMessageBridge(platform::desktopJniEnv(), nullptr, first.get(),
-                                                         k.get(), t.get());
+        vqtest::MessengerBridge::answer(kind, text);
         h.step();
     }
     static size_t friendsAsked() {
         size_t n = 0;
-        for (const auto& c : jni()->callsOf(platform::kBridgeEntryMethod))
-            if (c.args.at(0).s.find("\"Friends\"") != std::string::npos) ++n;
+        for (const std::string& text : vqtest::MessengerBridge::sent())
+            if (text.find("\"Friends\"") != std::string::npos) ++n;
         return n;
     }
     static std::string nameOf(engine::Node* row) {
@@ -64,7 +62,7 @@ protected:
         t->setContentOffset(end ? t->maxContainerOffset() : t->minContainerOffset(), false);
     }
 
-    _jobject javaObject;
+    std::unique_ptr<vqtest::MessengerBridge> bridge;
     std::string rankReply = R"({"returncode":1,"rankdata":[{"id":"k1","friendname":"Srv1"},)"
                             R"({"id":"k2","friendname":"Srv2"},{"id":"k9","friendname":"Srv9"}]})";
     int rankDelay = 0;
