@@ -289,14 +289,7 @@ void SelectFriend::initTableView() {
 }
 
 void SelectFriend::createTableView(Node* layer, const Size& size) {
-    if (!layer) return;
-    TableView* table = TableView::create(this, size);
-    if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    layer->addChild(table, 1, kTableTag);
+    CommonUI::addTopDownTable(layer, this, this, size, kTableTag);
 }
 
 TableView* SelectFriend::getTableView() const {
@@ -312,25 +305,16 @@ void SelectFriend::turnPage(int delta) {
     initTableView();
     m_nPage += delta;
     buildPage();
-    if (delta > 0)
-        table->setContentOffset(
-            Point(table->minContainerOffset().x, table->minContainerOffset().y + kPageBack), false);
-    else
-        table->setContentOffset(
-            Point(table->maxContainerOffset().x, table->maxContainerOffset().y + kPageBack), false);
+    CommonUI::placeTurnedPage(table, delta, kPageBack);
     m_bPaging = false;
 }
 
 void SelectFriend::scrollViewDidScroll(ScrollView* view) {
     TableView* table = getTableView();
     if (m_bPaging || !table || table != view) return;
-    const Point offset = table->getContentOffset();
-    const Point end = table->maxContainerOffset();
-    const Point start = table->minContainerOffset();
-    if (offset.x == end.x && offset.y == end.y && m_nPage * kPageRows + kPageRows < m_nTotal)
-        turnPage(1);
-    else if (offset.x == start.x && offset.y == start.y && m_nPage >= 1)
-        turnPage(-1);
+    const int turn = CommonUI::pageTurnAt(table);
+    if ((turn > 0 && m_nPage * kPageRows + kPageRows < m_nTotal) || (turn < 0 && m_nPage >= 1))
+        turnPage(turn);
 }
 
 void SelectFriend::scrollViewDidZoom(ScrollView*) {}

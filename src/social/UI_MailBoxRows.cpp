@@ -143,14 +143,7 @@ void UI_MailBox::contentActive() {
         m_pBackground->addChild(m_pListLayer, 10, kListTag);
     }
     m_pListLayer->setPosition(Point(38.f, 110.f));
-    TableView* table = TableView::create(this, Size(625.f, 558.f));
-    if (table) {
-        table->setDirection(kScrollViewDirectionVertical);
-        table->setVerticalFillOrder(kTableViewFillTopDown);
-        table->setPosition(Point(0.f, 0.f));
-        table->setDelegate(this);
-        m_pListLayer->addChild(table, 1, kTableTag);
-    }
+    TableView* table = CommonUI::addTopDownTable(m_pListLayer, this, this, Size(625.f, 558.f), kTableTag);
     m_nPage = 0;
     m_nMailCount = mailCountOf(m_nOpenTab);
     for (int t = 0; t < kTabCount; ++t)
@@ -316,25 +309,16 @@ void UI_MailBox::turnPage(int delta) {
     for (int i = 0; i < kPageRows; ++i)
         if (!addDataList(i)) break;
     table->reloadData();
-    if (delta > 0)
-        table->setContentOffset(
-            Point(table->minContainerOffset().x, table->minContainerOffset().y + kPageBack), false);
-    else
-        table->setContentOffset(
-            Point(table->maxContainerOffset().x, table->maxContainerOffset().y + kPageBack), false);
+    CommonUI::placeTurnedPage(table, delta, kPageBack);
     m_bPaging = false;
 }
 
 void UI_MailBox::scrollViewDidScroll(ScrollView* view) {
     TableView* table = getTableView();
     if (m_bPaging || !table || table != view) return;
-    const Point offset = table->getContentOffset();
-    const Point end = table->maxContainerOffset();
-    const Point start = table->minContainerOffset();
-    if (offset.x == end.x && offset.y == end.y && m_nPage * kPageRows + kPageRows < m_nMailCount)
-        turnPage(1);
-    else if (offset.x == start.x && offset.y == start.y && m_nPage >= 1)
-        turnPage(-1);
+    const int turn = CommonUI::pageTurnAt(table);
+    if ((turn > 0 && m_nPage * kPageRows + kPageRows < m_nMailCount) || (turn < 0 && m_nPage >= 1))
+        turnPage(turn);
 }
 
 void UI_MailBox::scrollViewDidZoom(ScrollView*) {}
