@@ -81,6 +81,20 @@ HttpMgr::TagReply HttpMgr::getTagReply(const std::string& tag) const {
     return it == m_mapTagReply.end() ? TagReply{} : it->second;
 }
 
+size_t HttpMgr::getOutstandingCount(const std::string& tag) const {
+    size_t n = 0;
+    for (const auto& [serial, request] : m_mapOutgoing)
+        if (request.tag == tag) ++n;
+    for (const Outgoing& request : m_vecResendWait)
+        if (request.tag == tag) ++n;
+    return n;
+}
+
+uint64_t HttpMgr::getCodeOneCount(const std::string& tag) const {
+    const auto it = m_mapCodeOne.find(tag);
+    return it == m_mapCodeOne.end() ? 0 : it->second;
+}
+
 // ---- The guard ----
 
 bool HttpMgr::checkSaveSendPacket(const std::string& tag) {
@@ -231,6 +245,9 @@ void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
         record->arrived = true;
         record->readable = true;
     }
+    // Counted before the handler runs: a handler may post the tag again.
+    if (json::isInteger(json::member(doc, "returncode")) && json::asInt(json::member(doc, "returncode")) == 1)
+        ++m_mapCodeOne[done.tag];
     dispatchReply(done.tag, doc, record);
     if (done.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
 }

@@ -160,6 +160,12 @@ public:
     // Requests posted whose completion has not run yet, and those waiting for the resend popup.
     size_t getOutstandingCount() const { return m_mapOutgoing.size(); }
     size_t getResendWaitingCount() const { return m_vecResendWait.size(); }
+    // Requests of one tag posted and not yet answered, or waiting for the resend popup. A screen
+    // that waits over several requests of a tag waits until this is 0.
+    size_t getOutstandingCount(const std::string& tag) const;
+    // Replies of one tag that carried return code 1 since the start: a screen notes the count
+    // before it sends and compares after.
+    uint64_t getCodeOneCount(const std::string& tag) const;
 
     // Best stage 2 or more limits the auto-skill mode, 3 or more also the puzzle mode.
     void setStageLimitOption(int bestStage);
@@ -495,6 +501,7 @@ private:
     std::vector<Outgoing> m_vecResendWait;
     engine::Node* m_pResendPopup = nullptr;  // retained while open
     std::map<std::string, TagReply> m_mapTagReply;
+    std::map<std::string, uint64_t> m_mapCodeOne;
     std::map<std::string, ReplyHook> m_mapReplyHook;
     Cipher m_cipher;
     Transport m_transport;

@@ -219,11 +219,9 @@ void UI_Shop::BuyHero_coupon(Ref* sender) {
 
 void UI_Shop::BuyHero_etc(Ref*) { HttpMgr::getInstance()->CSInventoryExtend(); }
 
-// A package given up in the store must not ride along with this pack's report.
-void UI_Shop::buyZorel(int product) {
-    GameDataMgr::getInstance()->m_bPackageBuy = false;
-    StorePurchase::purchaseGem(product);
-}
+// The hand-over clears the package-purchase flag: a package given up in the store does not ride
+// along with this pack's report.
+void UI_Shop::buyZorel(int product) { StorePurchase::purchaseGem(product); }
 
 void UI_Shop::BuyZorel1(Ref*) { buyZorel(1); }
 void UI_Shop::BuyZorel2(Ref*) { buyZorel(2); }

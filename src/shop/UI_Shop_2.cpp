@@ -224,14 +224,7 @@ void UI_Shop_2::contentActive() {
 }
 
 void UI_Shop_2::createTableView(Node* layer, const Size& size) {
-    if (!layer) return;
-    TableView* table = TableView::create(this, size);
-    if (!table) return;
-    table->setDirection(kScrollViewDirectionVertical);
-    table->setVerticalFillOrder(kTableViewFillTopDown);
-    table->setPosition(Point(0.f, 0.f));
-    table->setDelegate(this);
-    layer->addChild(table, 1, kTableTag);
+    CommonUI::addTopDownTable(layer, this, this, size, kTableTag);
 }
 
 TableView* UI_Shop_2::getTableView() const {

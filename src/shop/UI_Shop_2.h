@@ -5,10 +5,14 @@
 // the list down (initTableView) whenever it leaves the tab. The instance keeps the current tab between
 // visits. Row builders and tap handlers of the tabs live in UI_Shop_2Rows.cpp.
 
+#include <string>
+
 #include "engine/Layer.h"
 #include "engine/TableView.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
+
+struct TB_CASHCHANGE;
 
 namespace engine {
 class Menu;
@@ -29,6 +33,13 @@ public:
     static constexpr int kRowsPerScroll = 3;
     static constexpr float kScrollBack = 108.f;
     static constexpr int kInventoryExtendId = 200;
+    static constexpr int kCashRows = 6;  // premium positions from the cash event list; then gifts
+    static constexpr int kLanguageKorean = 8;
+    static constexpr int kLanguageJapanese = 9;
+    // Where the pack table keeps the three store prices.
+    static constexpr int kPriceWon = 1;
+    static constexpr int kPriceYen = 2;
+    static constexpr int kPriceCents = 3;
 
     static UI_Shop_2* getInstance();
     const char* getTypeName() const override { return "UI_Shop_2"; }
@@ -51,6 +62,11 @@ public:
     // The currency icon of a buy button: 1 gold, 2 friendship points, 3 premium, 8 and 9 price
     // captions; null for any other kind.
     static engine::Sprite* getItemSprite(int kind);
+
+    // The premium row's icon (0..3) by list position and amount, and its price label by device
+    // language (8 won, 9 yen, else US dollars from cents).
+    static int premiumIcon(int position, int amount);
+    static std::string premiumPrice(const TB_CASHCHANGE& pack, int language);
 
     // Building steps.
     engine::Node* makeCellData();
@@ -82,6 +98,10 @@ public:
     void clickBuyGroupItem(engine::Ref* sender);
     void clickBuyCreatureWithExtendInventory(engine::Ref* sender);
     void clickBuyStamina(engine::Ref* sender);
+    // A premium pack: a gift pack opens the friend picker, any other the confirm whose OK hands
+    // the pack over to the store.
+    void clickBuyZorel(engine::Ref* sender);
+    void sendBuyZorel(engine::Ref* sender);
     void clickBuyGold(engine::Ref* sender);
     void sendBuyCard(engine::Ref* sender);
     void sendBuyGroupCard(engine::Ref* sender);
@@ -122,9 +142,17 @@ private:
     engine::Node* makeRow(engine::Sprite** background);
     // Icon (and caption when given) on the row background; nothing unless both can be made.
     void addIconAndCaption(engine::Sprite* background, engine::Sprite* icon, const std::string& caption);
-    // The buy button tagged `id` with its currency icon and price label.
-    void addBuyButton(engine::Sprite* background, int id, int currency, int price, const char* normal,
-                      const char* pressed, engine::SEL_MenuHandler handler, bool singleTouch);
+    // The price label beside a buy button.
+    struct PriceLook {
+        std::string text;
+        float fontSize = 25.f;
+        engine::Point at = engine::Point(540.f, 43.f);
+    };
+    // The buy button tagged `id` with its currency icon (may be null) and price label; returns its
+    // menu, null when the button cannot be made.
+    engine::Menu* addBuyButton(engine::Sprite* background, int id, engine::Sprite* icon,
+                               const PriceLook& price, const char* normal, const char* pressed,
+                               engine::SEL_MenuHandler handler, bool singleTouch);
     static UI_Shop_2* m_sInstance;
 
     engine::Sprite* m_pBackground = nullptr;  // a child of the shop layer

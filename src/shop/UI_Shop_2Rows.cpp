@@ -1,5 +1,5 @@
-// The shop's rows and their buttons: draws and the inventory extension (tab 0), stamina (tab 2) and
-// gold (tab 3). Tab 1's premium packs come with the real-money purchases.
+// The shop's rows and their buttons: draws and the inventory extension (tab 0), premium packs bought
+// with real money (tab 1), stamina (tab 2) and gold (tab 3).
 
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
@@ -10,6 +10,8 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
+#include "shop/SelectFriend.h"
+#include "shop/StorePurchase.h"
 #include "shop/UI_Shop_2.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/SingleTouchMenu.h"
@@ -36,6 +38,9 @@ const TB_RANDOM* drawRow(int id) {
 }
 const TB_KEYCHANGE* staminaRow(int id) {
     return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapKeyChange, id) : nullptr;
+}
+const TB_CASHCHANGE* premiumRow(int id) {
+    return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapCashChange, id) : nullptr;
 }
 const TB_GOLDCHANGE* goldRow(int id) {
     return id > 0 ? findInIntMap(TableMgr::getInstance()->m_mapGoldChange, id) : nullptr;
@@ -106,26 +111,28 @@ void UI_Shop_2::addIconAndCaption(Sprite* background, Sprite* icon, const std::s
     if (label) background->addChild(label);
 }
 
-void UI_Shop_2::addBuyButton(Sprite* background, int id, int currency, int price, const char* normal,
-                             const char* pressed, SEL_MenuHandler handler, bool singleTouch) {
+Menu* UI_Shop_2::addBuyButton(Sprite* background, int id, Sprite* icon, const PriceLook& price,
+                              const char* normal, const char* pressed, SEL_MenuHandler handler,
+                              bool singleTouch) {
     MenuItemImage* button =
         MenuItemImage::create(Common::GetPath(normal), Common::GetPath(pressed), this, handler);
-    if (!button) return;
+    if (!button) return nullptr;
     button->setTag(id);
-    if (Sprite* icon = getItemSprite(currency)) {
+    if (icon) {
         icon->setPosition(Point(36.f, 38.f));
         button->addChild(icon);
     }
     Menu* menu = singleTouch ? SingleTouchMenu::create(button) : Menu::createWithItem(button);
-    if (!menu) return;
+    if (!menu) return nullptr;
     menu->setPosition(Point(530.f, 60.f));
     background->addChild(menu);
-    if (LabelTTF* label = CommonUI::makeLabel(formatText("%d", price), 25.f, Size(150.f, 115.f),
+    if (LabelTTF* label = CommonUI::makeLabel(price.text, price.fontSize, Size(150.f, 115.f),
                                               kTextAlignmentCenter, Color3B::WHITE)) {
-        label->setPosition(Point(540.f, 43.f));
+        label->setPosition(price.at);
         CommonUI::addStroke(label, 3.f, Color3B::BLACK);
         background->addChild(label, 3);
     }
+    return menu;
 }
 
 // ---- Tab 0: draws and the inventory extension ----
@@ -186,8 +193,8 @@ Node* UI_Shop_2::createCellBuyCreature() {
         background->addChild(icon);
         background->addChild(title);
     }
-    addBuyButton(background, id, draw->nCurrency, draw->nPrice, look.button[0], look.button[1], look.handler,
-                 true);
+    addBuyButton(background, id, getItemSprite(draw->nCurrency), PriceLook{formatText("%d", draw->nPrice)},
+                 look.button[0], look.button[1], look.handler, true);
     return row;
 }
 
@@ -288,9 +295,90 @@ void UI_Shop_2::sendInvenExtend(Ref*) {
     HttpMgr::getInstance()->CSInventoryExtend();
 }
 
-// ---- Tab 1: premium packs (built with the real-money purchases) ----
+// ---- Tab 1: premium packs ----
 
-Node* UI_Shop_2::createCellBuyZorel() { return nullptr; }
+Node* UI_Shop_2::createCellBuyZorel() {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    const int position = static_cast<int>(m_vecRows.size());
+    const int id =
+        position < kCashRows ? gd->getShopBuyCash(position) : gd->getShopBuyGift(position - kCashRows);
+    // Only ids the store hands back as the pack's own (1..10) are offered: any other would return
+    // from the store as a gift pack.
+    if (id < 1 || id > StorePurchase::kLastOwnProduct) return nullptr;
+    const TB_CASHCHANGE* pack = premiumRow(id);
+    if (!pack) return nullptr;
+    Sprite* background = nullptr;
+    Node* row = makeRow(&background);
+    if (!row) return nullptr;
+    background->setTag(kLockedRowTag);
+    // A gift pack ends the list: gifts go through the friend picker, which no row opens.
+    if (pack->bGift) return nullptr;
+
+    if (gd->getFirstCharge(position) == 0) {
+        if (Sprite* badge = Sprite::create(Common::GetPath("Images/lobby_ui/shop/shop_icon02.png"))) {
+            badge->setPosition(Point(145.f, 50.f));
+            badge->setScale(0.9f);
+            if (LabelTTF* label = CommonUI::makeLabel(formatText("%d", pack->nValue9), 25.f, Size(50.f, 50.f),
+                                                      kTextAlignmentCenter, Color3B::WHITE)) {
+                label->setPosition(Point(60.f, 33.f));
+                badge->addChild(label);
+            }
+            background->addChild(badge, 1);
+        }
+    }
+
+    static constexpr const char* kIcons[4] = {
+        "Images/lobby_ui/shop/store_icon_zerul_01.png", "Images/lobby_ui/shop/store_icon_zerul_02.png",
+        "Images/lobby_ui/shop/store_icon_zerul_03.png", "Images/lobby_ui/shop/store_icon_zerul_04.png"};
+    addIconAndCaption(background, Sprite::create(kIcons[premiumIcon(position, pack->nPackNumber)]),
+                      Common::GetStrFormat(5236, pack->nPackNumber));
+
+    if (Menu* menu = addBuyButton(background, id, Sprite::create(Common::CashIcon()),
+                                  PriceLook{premiumPrice(*pack, gd->m_nLanguage), 24.f, Point(545.f, 43.f)},
+                                  kBuy[0], kBuy[1], menu_selector(UI_Shop_2::clickBuyZorel), false))
+        menu->setTag(kLockedMenuTag);
+    return row;
+}
+
+int UI_Shop_2::premiumIcon(int position, int amount) {
+    if (position < kCashRows) return position < 3 ? position : 3;
+    return amount > 99 ? 3 : amount > 59 ? 2 : amount > 29 ? 1 : 0;
+}
+
+std::string UI_Shop_2::premiumPrice(const TB_CASHCHANGE& pack, int language) {
+    if (language == kLanguageKorean) return formatText("%d", pack.nValue[kPriceWon]);
+    if (language == kLanguageJapanese) return formatText("%d", pack.nValue[kPriceYen]);
+    return formatText("%.2f", pack.nValue[kPriceCents] / 100.0);
+}
+
+void UI_Shop_2::clickBuyZorel(Ref* sender) {
+    SndMgr::getInstance()->PlayEffect(kTapEffect);
+    const int id = tagOf(sender);
+    const TB_CASHCHANGE* pack = premiumRow(id);
+    if (!pack || isActiveSelectFriendUI()) return;
+    if (!pack->bGift) {
+        confirm(id, 5246, pack->nPackNumber, menu_selector(UI_Shop_2::sendBuyZorel));
+        return;
+    }
+    if (!m_pBackground) return;
+    SelectFriend* picker = SelectFriend::create();
+    if (!picker) return;
+    const Size bg = m_pBackground->getContentSize();
+    picker->setPosition(Point(bg.width / 2, bg.height / 2));
+    m_pBackground->addChild(picker, 10, kFriendPickerTag);
+    picker->setup();
+    picker->setPackID(id);
+    GameDataMgr::getInstance()->setGiftTableID(id);
+    enableAllToggle(false);
+}
+
+void UI_Shop_2::sendBuyZorel(Ref*) {
+    // Only packs of the player's own reach this confirm (rows list no gift pack): the pack travels
+    // as its own id. An id the store would take for a gift is never handed over.
+    const TB_CASHCHANGE* pack = premiumRow(m_nPendingId);
+    if (!pack || pack->bGift || m_nPendingId < 1 || m_nPendingId > StorePurchase::kLastOwnProduct) return;
+    StorePurchase::purchaseGem(m_nPendingId);
+}
 
 // ---- Tabs 2 and 3: stamina and gold ----
 
@@ -323,8 +411,8 @@ Node* UI_Shop_2::createCellBuyStamina() {
         }
     }
     const char* const* button = pack->nCurrency == kFriendPoints ? kUse : kBuy;
-    addBuyButton(background, id, pack->nCurrency, pack->nPrice, button[0], button[1],
-                 menu_selector(UI_Shop_2::clickBuyStamina), false);
+    addBuyButton(background, id, getItemSprite(pack->nCurrency), PriceLook{formatText("%d", pack->nPrice)},
+                 button[0], button[1], menu_selector(UI_Shop_2::clickBuyStamina), false);
     return row;
 }
 
@@ -342,8 +430,8 @@ Node* UI_Shop_2::createCellBuyGold() {
     if (position < 4)
         addIconAndCaption(background, Sprite::create(kIcons[position]),
                           Common::GetStrFormat(5238, pack->nAmount));
-    addBuyButton(background, id, pack->nCurrency, pack->nPrice, kBuy[0], kBuy[1],
-                 menu_selector(UI_Shop_2::clickBuyGold), false);
+    addBuyButton(background, id, getItemSprite(pack->nCurrency), PriceLook{formatText("%d", pack->nPrice)},
+                 kBuy[0], kBuy[1], menu_selector(UI_Shop_2::clickBuyGold), false);
     return row;
 }
 

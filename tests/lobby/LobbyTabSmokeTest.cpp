@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "lobby/LobbyKit.h"
+#include "support/ImageFiles.h"
 
 namespace {
 
@@ -87,18 +89,29 @@ void itemDraw(GameDataMgr* gd) {
     gd->setItemGotchaID(5);
 }
 void evolution(GameDataMgr* gd) { gd->m_nArgEvolution = 102; }
+// A package on offer with its downloaded picture.
+void packageOffer(GameDataMgr* gd) {
+    const std::string name = "package_1.png";
+    ASSERT_TRUE(vqtest::writeBytes(engine::FileUtils::getInstance()->getWritablePath() + name,
+                                   vqtest::makePng(8, 8)));
+    gd->setPackageImage(name, 1, true);
+    gd->setPackageShopIndex(1);
+    gd->setViewPackageShop(true);
+}
 
 const TabRow kRows[] = {
     {"Main", 1, -1, none, 1, true, "Sprite", "Images/lobby_ui/lobby/main_bg.png"},
     {"Adventure", 2, -1, stars, 2, true, "Lobby_RewardBox", "Images/lobby_ui/rewardbox/wmap_btn_03"},
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
     {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
+    {"PackageOffer", 4, -1, packageOffer, 4, true, "UI_PackageShop",
+     "Images/lobby_ui/shop/package/purchase_popup.png"},
     {"Friends", 5, -1, none, 5, true, "UI_Friend", "Images/lobby_ui/friend/friend_bg.png"},
     {"StageShop", 6, -1, stage, 6, true, "UI_StageShop", "Images/lobby_ui/adv/detail/wmap_bg.png"},
     {"SelectHelper", 7, -1, stage, 7, true, "UISelectHelper", "Images/lobby_ui/helper/helper_bg.png"},
     {"Empty", 8, -1, none, 8, true, nullptr, nullptr},
     {"Enchant", 9, -1, enchant, 9, true, "UI_Enchant", "Images/lobby_ui/enchant/grow_bg.png"},
-    {"MailBox", 10, 3, none, 10, false, nullptr, nullptr},
+    {"MailBox", 10, 3, none, 10, true, "UI_MailBox", "Images/lobby_ui/mailbox/letter_bg_2.png"},
     {"Collection", 11, -1, none, 11, true, "UICollection", "Images/lobby_ui/collection/collac_bg.png"},
     {"Options", 12, -1, none, 12, true, "UI_Option", "Images/option/option_main_bg.png"},
     {"RankUp", 13, -1, rankUp, 13, true, "UI_RankUp", "Images/lobby_ui/rank_up/rankup_text.png"},

@@ -11,6 +11,7 @@
 #include "lobby/LobbyKit.h"
 #include "lobby/ScreenKit.h"
 #include "lobby/UI_QuestEffect.h"
+#include "social/UI_MailBox.h"
 
 using namespace screenkit;
 
@@ -100,4 +101,6 @@ TEST_F(QuestEffect, TheLevelMasterFormsMailButtonOpensTheMailbox) {
     h.step();
     EXPECT_EQ(lobby()->getCurrTab(), 10);
     EXPECT_EQ(shown(), nullptr);
+    // On its presents tab.
+    EXPECT_EQ(UI_MailBox::getInstance()->getOpenTab(), UI_MailBox::kTabPresent);
 }

@@ -233,3 +233,31 @@ TEST_F(ServerClientTest, SharedReturnCodePopupsEndTheAppThroughTheClient) {
     EXPECT_FALSE(f.http->showReturnCodePopup(f.screen, -6));
     EXPECT_EQ(f.popup(), nullptr);
 }
+
+TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndCodeOneReplies) {
+    // Three "mailreceive": code 1, code -5, a broken transfer that ends on the resend popup.
+    server->on("mailreceive", [](const GameServer::Request& r) {
+        if (r.body == "{\"n\":1}") return Reply::json(R"({"returncode":1})");
+        if (r.body == "{\"n\":2}") return Reply::json(R"({"returncode":-5})");
+        return Reply::drop();
+    });
+    server->on("maillist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    f.http->setReplyHook("mailreceive", [](const json::Document&) {});  // no follow-up requests
+    for (int n = 1; n <= 3; ++n) f.http->SendRequest("{\"n\":" + std::to_string(n) + "}", "mailreceive");
+    f.http->SendRequest("{}", "maillist");
+    EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 3u);
+    EXPECT_EQ(f.http->getOutstandingCount("maillist"), 1u);
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 1; }));
+    ASSERT_TRUE(stepUntil([&] {
+        return f.http->getOutstandingCount("maillist") == 0 &&
+               f.http->getOutstandingCount("mailreceive") == 1;
+    }));
+    // The request waiting for the popup is still outstanding; the code-1 count holds one reply.
+    EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 1u);
+    EXPECT_EQ(f.http->getCodeOneCount("mailreceive"), 1u);
+    EXPECT_EQ(f.http->getCodeOneCount("maillist"), 1u);
+    EXPECT_EQ(f.http->getCodeOneCount("questlist"), 0u);
+    f.tapCancel();
+    EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 0u);
+    EXPECT_EQ(f.http->getCodeOneCount("mailreceive"), 1u);
+}

@@ -591,3 +591,32 @@ TableViewCell* CommonUI::cellWithRow(TableView* table, Node* row) {
     }
     return cell;
 }
+
+TableView* CommonUI::addTopDownTable(Node* layer, TableViewDataSource* source, TableViewDelegate* delegate,
+                                     const Size& size, int tag) {
+    if (!layer) return nullptr;
+    TableView* table = TableView::create(source, size);
+    if (!table) return nullptr;
+    table->setDirection(kScrollViewDirectionVertical);
+    table->setVerticalFillOrder(kTableViewFillTopDown);
+    table->setPosition(Point(0.f, 0.f));
+    table->setDelegate(delegate);
+    layer->addChild(table, 1, tag);
+    return table;
+}
+
+int CommonUI::pageTurnAt(const TableView* table) {
+    if (!table) return 0;
+    const Point offset = table->getContentOffset();
+    const Point end = table->maxContainerOffset();
+    const Point start = table->minContainerOffset();
+    if (offset.x == end.x && offset.y == end.y) return 1;
+    if (offset.x == start.x && offset.y == start.y) return -1;
+    return 0;
+}
+
+void CommonUI::placeTurnedPage(TableView* table, int delta, float back) {
+    if (!table || delta == 0) return;
+    const Point edge = delta > 0 ? table->minContainerOffset() : table->maxContainerOffset();
+    table->setContentOffset(Point(edge.x, edge.y + back), false);
+}

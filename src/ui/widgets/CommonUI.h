@@ -21,6 +21,8 @@ class RenderTexture;
 class Sprite;
 class TableView;
 class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
 }  // namespace engine
 
 struct TB_CREATURE;
@@ -133,6 +135,17 @@ public:
     // belong to the screen and move between cells detached, never cleaned up, so a recycled cell
     // only lets go of what it showed. A null row gives an empty cell; null only when no cell can be made.
     static engine::TableViewCell* cellWithRow(engine::TableView* table, engine::Node* row);
+    // A vertical table filled from the top, at (0, 0) on `layer` (z 1, `tag`), with `screen` as
+    // data source and delegate; null when it cannot be made.
+    static engine::TableView* addTopDownTable(engine::Node* layer, engine::TableViewDataSource* source,
+                                              engine::TableViewDelegate* delegate, const engine::Size& size,
+                                              int tag);
+    // The page turn a list screen's scroll callback asks for: +1 when the table rests at its largest
+    // offset on both axes, -1 at its smallest, 0 anywhere else.
+    static int pageTurnAt(const engine::TableView* table);
+    // After a page turn by `delta` rebuilt the rows: the new page placed `back` points past the
+    // edge it was entered from, so the table settles inside it.
+    static void placeTurnedPage(engine::TableView* table, int delta, float back);
 
 private:
     CommonUI() = default;
