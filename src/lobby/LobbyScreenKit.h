@@ -1,6 +1,6 @@
 #pragma once
 // Small builders the lobby's popups share: a label in the game font placed in one call, a one-image
-// button in its own menu, and the running lobby.
+// button in its own menu, the four-tab row of the list popups, and the running lobby.
 
 #include <string>
 
@@ -41,6 +41,20 @@ engine::LabelTTF* addPopupTitle(engine::Node* background, const std::string& tex
 void addCloseButtons(engine::Node* parent, engine::Ref* target, engine::SEL_MenuHandler selector,
                      const engine::Point& big, const engine::Point& small,
                      const engine::Point& itemAnchor = engine::Point(0.5f, 0.5f));
+
+// A menu at `at` (anchored at its origin) holding `item`, anchored at the menu's origin; null when
+// either is missing. The caller adds the menu.
+engine::Menu* oneItemMenu(engine::MenuItem* item, const engine::Point& at);
+
+// The list popups' row of four tabs: a toggle per tab of its off and on pictures (images[i][0] and
+// [1], through Common::GetPath), anchored at its origin at (x[i], 0) and calling handlers[i] on
+// `target`, in one menu at `at` on `background`. `tabs` gets the toggles: a tab whose pictures are
+// missing stays null, and all are null when the menu cannot be made. Returns the menu.
+constexpr int kTabRowSize = 4;
+engine::Menu* addTabRow(engine::Node* background, engine::Ref* target,
+                        const engine::SEL_MenuHandler (&handlers)[kTabRowSize],
+                        const char* const (&images)[kTabRowSize][2], const float (&x)[kTabRowSize],
+                        const engine::Point& at, engine::MenuItemToggle* (&tabs)[kTabRowSize]);
 
 // The running scene's child 10002 when it is the lobby; null otherwise.
 LobbyLayer* runningLobby();
