@@ -92,6 +92,17 @@ Menu* addTabRow(Node* background, Ref* target, const SEL_MenuHandler (&handlers)
     return menu;
 }
 
+void dropListLayer(Node*& layer, Vector<Node*>& rows, int tableTag) {
+    if (!layer) return;
+    if (Node* table = layer->getChildByTag(tableTag)) {
+        table->removeFromParentAndCleanup(true);
+        for (size_t i = 0; i < rows.size(); ++i) rows.at(i)->removeFromParentAndCleanup(true);
+        rows.clear();
+    }
+    layer->removeFromParentAndCleanup(true);
+    layer = nullptr;
+}
+
 LobbyLayer* runningLobby() {
     Scene* scene = Director::getInstance()->getRunningScene();
     return scene ? dynamic_cast<LobbyLayer*>(scene->getChildByTag(LobbyLayer::kTag)) : nullptr;

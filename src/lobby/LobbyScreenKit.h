@@ -1,6 +1,7 @@
 #pragma once
 // Small builders the lobby's popups share: a label in the game font placed in one call, a one-image
-// button in its own menu, the four-tab row of the list popups, and the running lobby.
+// button in its own menu, the four-tab row of the list popups and the dropping of their list, and
+// the running lobby.
 
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "engine/Vector.h"
 
 class LobbyLayer;
 
@@ -55,6 +57,10 @@ engine::Menu* addTabRow(engine::Node* background, engine::Ref* target,
                         const engine::SEL_MenuHandler (&handlers)[kTabRowSize],
                         const char* const (&images)[kTabRowSize][2], const float (&x)[kTabRowSize],
                         const engine::Point& at, engine::MenuItemToggle* (&tabs)[kTabRowSize]);
+
+// Removes a list popup's content `layer` and nulls it; when the layer holds its table (tag
+// `tableTag`), the table and the page's `rows` go first. Nothing without a layer.
+void dropListLayer(engine::Node*& layer, engine::Vector<engine::Node*>& rows, int tableTag);
 
 // The running scene's child 10002 when it is the lobby; null otherwise.
 LobbyLayer* runningLobby();

@@ -169,16 +169,7 @@ void UI_Shop_2::rebuildList() {
     contentActive();
 }
 
-void UI_Shop_2::initTableView() {
-    if (!m_pContentLayer) return;
-    if (Node* table = m_pContentLayer->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(true);
-        m_vecRows.clear();
-    }
-    m_pContentLayer->removeFromParentAndCleanup(true);
-    m_pContentLayer = nullptr;
-}
+void UI_Shop_2::initTableView() { lobbykit_ui::dropListLayer(m_pContentLayer, m_vecRows, kTableTag); }
 
 void UI_Shop_2::contentActive() {
     if (!m_pBackground) return;

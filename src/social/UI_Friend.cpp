@@ -257,16 +257,7 @@ void UI_Friend::changeContents() {
     initTableView();
 }
 
-void UI_Friend::initTableView() {
-    if (!m_pContentLayer) return;
-    if (Node* table = m_pContentLayer->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(true);
-        m_vecRows.clear();
-    }
-    m_pContentLayer->removeFromParentAndCleanup(true);
-    m_pContentLayer = nullptr;
-}
+void UI_Friend::initTableView() { lobbykit_ui::dropListLayer(m_pContentLayer, m_vecRows, kTableTag); }
 
 TableView* UI_Friend::getTableView() const {
     return m_pContentLayer ? dynamic_cast<TableView*>(m_pContentLayer->getChildByTag(kTableTag)) : nullptr;
