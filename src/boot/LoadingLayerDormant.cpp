@@ -15,7 +15,6 @@
 #include "boot/LoadingLayer.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
-#include "core/SocialRecords.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
@@ -24,9 +23,9 @@
 #include "engine/Sprite.h"
 #include "engine/Transition.h"
 #include "net/HttpMgr.h"
-#include "platform/JsonRead.h"
 #include "platform/KakaoModels.h"
 #include "platform/SavedLogin.h"
+#include "social/KakaoFriendMerge.h"
 #include "ui/widgets/CustomPopup.h"
 
 using namespace engine;
@@ -36,19 +35,6 @@ namespace {
 
 constexpr const char* kSdkVersion = "1.2.9";
 constexpr float kViewerFade = 1.f;
-
-stKakaoFriendInfo* kakaoRecord(int index, const std::string& id, const std::string& nickname,
-                               const std::string& photo, bool blocked, bool supported) {
-    auto* rec = new stKakaoFriendInfo();
-    rec->nIndex = index;
-    json::copyBounded(rec->szUserID, sizeof rec->szUserID, id);
-    json::copyBounded(rec->szNickName, sizeof rec->szNickName, nickname);
-    rec->strProfileURL = photo;
-    rec->bMessageBlocked = blocked;
-    rec->bSupportedDevice = supported;
-    rec->bAppUser = true;
-    return rec;
-}
 
 }  // namespace
 
@@ -119,20 +105,8 @@ void LoadingLayer::onAppFriendsComplete() {
     }
     if (m_pBarOutline) m_pBarOutline->setVisible(true);
     if (m_pProgressBar) m_pProgressBar->setVisible(false);
-    GameDataMgr* gd = GameDataMgr::getInstance();
-    const auto& app = platform::KakaoFriends::getInstance()->appFriends;
-    std::vector<std::string> ids;
-    for (size_t i = 0; i < app.size(); ++i) {
-        const platform::KakaoFriends::Friend* f = app.at(i);
-        gd->setFriendKakao(kakaoRecord(static_cast<int>(i), f->userId, f->nickname, f->profileImageUrl,
-                                       f->messageBlocked, f->supportedDevice));
-        ids.push_back(f->userId);
-    }
-    const platform::KakaoLocalUser* me = platform::KakaoLocalUser::getInstance();
-    gd->setFriendKakao(
-        kakaoRecord(static_cast<int>(app.size()), me->userId, me->nickname, me->profileImageUrl, true, true));
-    ids.push_back(me->userId);
-    m_strEditName = me->userId;
+    const std::vector<std::string> ids = kakaofriends::addAppFriendsAndSelf();
+    m_strEditName = platform::KakaoLocalUser::getInstance()->userId;
     sendLoginPacket(m_strEditName, m_strSavedPassword, 1, ids);
 }
 

@@ -1,5 +1,7 @@
 #include "lobby/LobbyScreenKit.h"
 
+#include <vector>
+
 #include "core/Common.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -50,6 +52,55 @@ void addCloseButtons(Node* parent, Ref* target, SEL_MenuHandler selector, const 
     const std::string smallImage = "Images/lobby_ui/common/closebtn.png";
     addButton(parent, bigImage, bigImage, target, selector, big, itemAnchor);
     addButton(parent, smallImage, smallImage, target, selector, small, itemAnchor);
+}
+
+Menu* oneItemMenu(MenuItem* item, const Point& at) {
+    if (!item) return nullptr;
+    item->setAnchorPoint(Point(0.f, 0.f));
+    Menu* menu = Menu::createWithItem(item);
+    if (!menu) return nullptr;
+    menu->setAnchorPoint(Point(0.f, 0.f));
+    menu->setPosition(at);
+    return menu;
+}
+
+Menu* addTabRow(Node* background, Ref* target, const SEL_MenuHandler (&handlers)[kTabRowSize],
+                const char* const (&images)[kTabRowSize][2], const float (&x)[kTabRowSize], const Point& at,
+                MenuItemToggle* (&tabs)[kTabRowSize]) {
+    std::vector<MenuItem*> toggles;
+    for (int i = 0; i < kTabRowSize; ++i) {
+        MenuItem* off = MenuItemImage::create(Common::GetPath(images[i][0]), Common::GetPath(images[i][0]));
+        MenuItem* on = MenuItemImage::create(Common::GetPath(images[i][1]), Common::GetPath(images[i][1]));
+        if (!off || !on) continue;
+        off->setAnchorPoint(Point(0.f, 0.f));
+        on->setAnchorPoint(Point(0.f, 0.f));
+        MenuItemToggle* toggle = MenuItemToggle::createWithTarget(target, handlers[i], off, on);
+        if (!toggle) continue;
+        toggle->setAnchorPoint(Point(0.f, 0.f));
+        toggle->setPosition(Point(x[i], 0.f));
+        tabs[i] = toggle;
+        toggles.push_back(toggle);
+    }
+    Menu* menu = Menu::createWithArray(toggles);
+    if (!menu) {
+        for (MenuItemToggle*& toggle : tabs) toggle = nullptr;
+        return nullptr;
+    }
+    menu->setAnchorPoint(Point(0.f, 0.f));
+    menu->setPosition(at);
+    background->addChild(menu);
+    return menu;
+}
+
+void dropListLayer(Node*& layer, Vector<Node*>& rows, int tableTag) {
+    if (!layer) return;
+    if (Node* table = layer->getChildByTag(tableTag)) {
+        table->removeFromParentAndCleanup(true);
+        for (size_t i = 0; i < rows.size(); ++i) rows.at(i)->removeFromParentAndCleanup(true);
+        rows.clear();
+    }
+    layer->removeFromParentAndCleanup(true);
+    layer = nullptr;
 }
 
 LobbyLayer* runningLobby() {

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders the lobby's popups share: a label in the game font placed in one call, a one-image
-// button in its own menu, and the running lobby.
+// button in its own menu, the four-tab row of the list popups and the dropping of their list, and
+// the running lobby.
 
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Types.h"
+#include "engine/Vector.h"
 
 class LobbyLayer;
 
@@ -41,6 +43,24 @@ engine::LabelTTF* addPopupTitle(engine::Node* background, const std::string& tex
 void addCloseButtons(engine::Node* parent, engine::Ref* target, engine::SEL_MenuHandler selector,
                      const engine::Point& big, const engine::Point& small,
                      const engine::Point& itemAnchor = engine::Point(0.5f, 0.5f));
+
+// A menu at `at` (anchored at its origin) holding `item`, anchored at the menu's origin; null when
+// either is missing. The caller adds the menu.
+engine::Menu* oneItemMenu(engine::MenuItem* item, const engine::Point& at);
+
+// The list popups' row of four tabs: a toggle per tab of its off and on pictures (images[i][0] and
+// [1], through Common::GetPath), anchored at its origin at (x[i], 0) and calling handlers[i] on
+// `target`, in one menu at `at` on `background`. `tabs` gets the toggles: a tab whose pictures are
+// missing stays null, and all are null when the menu cannot be made. Returns the menu.
+constexpr int kTabRowSize = 4;
+engine::Menu* addTabRow(engine::Node* background, engine::Ref* target,
+                        const engine::SEL_MenuHandler (&handlers)[kTabRowSize],
+                        const char* const (&images)[kTabRowSize][2], const float (&x)[kTabRowSize],
+                        const engine::Point& at, engine::MenuItemToggle* (&tabs)[kTabRowSize]);
+
+// Removes a list popup's content `layer` and nulls it; when the layer holds its table (tag
+// `tableTag`), the table and the page's `rows` go first. Nothing without a layer.
+void dropListLayer(engine::Node*& layer, engine::Vector<engine::Node*>& rows, int tableTag);
 
 // The running scene's child 10002 when it is the lobby; null otherwise.
 LobbyLayer* runningLobby();

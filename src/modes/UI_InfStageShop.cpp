@@ -1,6 +1,5 @@
 #include "modes/UI_InfStageShop.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/Common.h"
@@ -25,13 +24,7 @@ using lobbykit_ui::TextStyle;
 namespace {
 
 constexpr const char* kStartTag = "ext1gamestart";
-constexpr const char* kNoItemIcon = "Images/lobby_ui/adv/shop/wmap_info_1.png";
 const Color3B kBrown(126, 63, 13);
-
-template <size_t N>
-std::string textOf(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 const TB_STORE* infStoreRow(int id) { return findInIntMap(TableMgr::getInstance()->m_mapInfiniteStore, id); }
 
@@ -61,17 +54,8 @@ void UI_InfStageShop::initUI() {
     if (!m_pBackground) return;
     addChild(m_pBackground);
 
-    const int rows =
-        static_cast<int>(std::min<size_t>(TableMgr::getInstance()->m_mapInfiniteStore.size(), kSlots));
-    for (int j = 0; j < kSlots; ++j) {
-        m_pItem[j] = Infiteminfo_StageShop::create(j < rows ? kFirstStoreId + j : 0);
-        if (!m_pItem[j]) continue;
-        m_pItem[j]->setAnchorPoint(Point(0, 0));
-        m_pItem[j]->setPosition(
-            Point(35.f + 125.f * static_cast<float>(j % 5), 560.f - 145.f * static_cast<float>(j / 5)));
-        m_pBackground->addChild(m_pItem[j]);
-    }
-    addInfoPanel();
+    UI_StageShop::addTiles(m_pBackground, m_pItem, TableMgr::getInstance()->m_mapInfiniteStore.size());
+    UI_StageShop::addInfoPanel(m_pBackground, m_pNameLabel, m_pDescLabel);
     initSelectItem();
     addRankRow();
     addButtons();
@@ -81,25 +65,6 @@ void UI_InfStageShop::initUI() {
     m_keys.build(m_pBackground, Point(22, 752), kExt1KeyStyle, gd->m_nExt1Key, gd->m_nExt1RefillTime);
     reloadUI();
     m_bStartSent = 0;
-}
-
-void UI_InfStageShop::addInfoPanel() {
-    Sprite* info = Sprite::create("Images/lobby_ui/adv/shop/wmap_info.png");
-    if (!info) return;
-    info->setAnchorPoint(Point(0, 0));
-    info->setPosition(Point(35, 310));
-    m_pBackground->addChild(info);
-    TextStyle name;
-    name.fontSize = 28;
-    name.box = Size(360, 38);
-    name.hAlign = kTextAlignmentLeft;
-    name.vAlign = kVerticalTextAlignmentBottom;
-    name.colour = kBrown;
-    m_pNameLabel = lobbykit_ui::addText(info, "ddd - Skill", name, Point(0, 0), Point(130, 55));
-    TextStyle desc = name;
-    desc.box = Size(483, 38);
-    desc.vAlign = kVerticalTextAlignmentTop;
-    m_pDescLabel = lobbykit_ui::addText(info, "Skill", desc, Point(0, 1), Point(130, 45));
 }
 
 void UI_InfStageShop::addRankRow() {
@@ -176,12 +141,7 @@ void UI_InfStageShop::initSelectItem() {
         if (id == 0 || chosenCount() >= UI_StageShop::kMaxStartItems) break;
         const TB_STORE* row = infStoreRow(id);
         if (!row) continue;
-        Infiteminfo_StageShop* tile = nullptr;
-        for (Infiteminfo_StageShop* t : m_pItem)
-            if (t && !t->isLocked() && !t->isChosen() && t->getStoreID() == id) {
-                tile = t;
-                break;
-            }
+        Infiteminfo_StageShop* tile = UI_StageShop::unchosenTileOf(m_pItem, id);
         if (!tile) continue;
         if (!UI_StageShop::checkGold(tile)) {
             UI_StageShop::refuseHold(this, tile);
@@ -250,15 +210,8 @@ bool UI_InfStageShop::sendStart(bool premium) {
 
 void UI_InfStageShop::ClickNextBtn(Ref*) {
     SndMgr::getInstance()->PlayEffect(eventkit::kTapEffect);
+    if (UI_StageShop::refuseNegativeBalance(this)) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    if (gd->m_nGold < 0) {
-        UI_StageShop::popupOn(this, Common::GetStr(UI_StageShop::kNoGoldText));
-        return;
-    }
-    if (gd->m_nGem < 0) {
-        UI_StageShop::popupOn(this, Common::GetStr(UI_StageShop::kNoPremiumText));
-        return;
-    }
     gd->initInfStageItem();
     for (Infiteminfo_StageShop* tile : m_pItem)
         if (tile && tile->isChosen()) gd->pushInfStageItem(tile->getStoreID());
@@ -286,41 +239,13 @@ void UI_InfStageShop::ClickZorelNextBtn(Ref*) {
 void UI_InfStageShop::CallbackCancel(Ref*) { eventkit::switchTab(kReadyTab); }
 
 void UI_InfStageShop::callbackBuyItem(Ref* sender) {
-    if (m_nShownStoreID == 0) {
-        UI_StageShop::popupOn(this, Common::GetStr(UI_StageShop::kNothingToBuyText));
-        return;
-    }
-    auto* node = dynamic_cast<Node*>(sender);
-    HttpMgr::getInstance()->CSItemBuy(m_nShownStoreID, node ? node->getTag() : 0);
+    UI_StageShop::buyShownItem(this, m_nShownStoreID, sender);
 }
 
 // ---- The info panel ----
 
 void UI_InfStageShop::selectitem(const TB_STORE* row) {
-    if (!m_pBackground) return;
-    if (m_pInfoIcon) {
-        m_pInfoIcon->removeFromParentAndCleanup(true);
-        m_pInfoIcon = nullptr;
-    }
-    if (!row) {
-        m_pInfoIcon = Sprite::create(kNoItemIcon);
-        if (m_pInfoIcon) {
-            m_pInfoIcon->setPosition(Point(75, 360));
-            m_pBackground->addChild(m_pInfoIcon, 4);
-        }
-        m_nShownStoreID = 0;
-        if (m_pNameLabel) m_pNameLabel->setString("");
-        if (m_pDescLabel) m_pDescLabel->setString(Common::GetStr(UI_StageShop::kNoItemText));
-        return;
-    }
-    m_nShownStoreID = row->nID;
-    const TB_INFINITESTORE_TEXT* local = Common::InfStoreText(row->nID);
-    if (m_pNameLabel) m_pNameLabel->setString(local ? textOf(local->szText1) : textOf(row->szName));
-    if (m_pDescLabel) m_pDescLabel->setString(local ? textOf(local->szText2) : textOf(row->szDesc));
-    const std::string path = textOf(row->szImage);
-    m_pInfoIcon = Sprite::create(Common::GetPath(path));
-    if (!m_pInfoIcon) m_pInfoIcon = Sprite::create(path);
-    if (!m_pInfoIcon) return;
-    m_pInfoIcon->setPosition(Point(95, 360));
-    m_pBackground->addChild(m_pInfoIcon, 4);
+    // The tower's rows carry their own local texts.
+    UI_StageShop::showInPanel(m_pBackground, row, row ? Common::InfStoreText(row->nID) : nullptr, m_pInfoIcon,
+                              m_pNameLabel, m_pDescLabel, m_nShownStoreID);
 }

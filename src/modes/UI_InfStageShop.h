@@ -79,7 +79,6 @@ public:
 private:
     UI_InfStageShop() = default;
     void initUI();
-    void addInfoPanel();
     void addRankRow();
     void addButtons();
     void chooseAt(const engine::Point& local);

@@ -13,8 +13,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "net/HttpMgr.h"
-#include "platform/JsonRead.h"
-#include "platform/KakaoModels.h"
 #include "platform/KakaoNativeExtension.h"
 #include "shop/StorePurchase.h"
 #include "shop/UI_Shop_2.h"
@@ -33,19 +31,6 @@ constexpr int kTapEffect = 20;
 constexpr const char* kDefaultPhoto = "Images/lobby_ui/shop/present_icon_default.png";
 
 std::string textOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-stKakaoFriendInfo* messengerRecord(int index, const std::string& id, const std::string& nickname,
-                                   const std::string& photo, bool blocked, bool supported) {
-    auto* rec = new stKakaoFriendInfo();
-    rec->nIndex = index;
-    json::copyBounded(rec->szUserID, sizeof rec->szUserID, id);
-    json::copyBounded(rec->szNickName, sizeof rec->szNickName, nickname);
-    rec->strProfileURL = photo;
-    rec->bMessageBlocked = blocked;
-    rec->bSupportedDevice = supported;
-    rec->bAppUser = true;
-    return rec;
-}
 
 // A label of the game font centred in `box` on `button`, z 5.
 void addCaption(Node* button, int text, float size, const Size& box) {
@@ -158,15 +143,7 @@ void SelectFriend::onAppFriendsComplete() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     // A second answer must not append the same friends again.
     gd->initFriendKakao();
-    const auto& app = platform::KakaoFriends::getInstance()->appFriends;
-    for (size_t i = 0; i < app.size(); ++i) {
-        const platform::KakaoFriends::Friend* f = app.at(i);
-        gd->setFriendKakao(messengerRecord(static_cast<int>(i), f->userId, f->nickname, f->profileImageUrl,
-                                           f->messageBlocked, f->supportedDevice));
-    }
-    const platform::KakaoLocalUser* me = platform::KakaoLocalUser::getInstance();
-    gd->setFriendKakao(messengerRecord(static_cast<int>(app.size()), me->userId, me->nickname,
-                                       me->profileImageUrl, true, true));
+    kakaofriends::addAppFriendsAndSelf();
     m_bFriendListArrived = true;
     HttpMgr::getInstance()->CSTotalRank();
     releaseOverlay();

@@ -11,6 +11,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
+#include "lobby/LobbyScreenKit.h"
 #include "net/HttpMgr.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
@@ -28,16 +29,6 @@ constexpr const char* kTabImages[UI_Shop_2::kTabCount][2] = {
     {"Images/lobby_ui/shop/shop_tab03_02.png", "Images/lobby_ui/shop/shop_tab03_01.png"},
     {"Images/lobby_ui/shop/shop_tab04_02.png", "Images/lobby_ui/shop/shop_tab04_01.png"},
 };
-
-Menu* oneItemMenu(MenuItem* item, const Point& at) {
-    if (!item) return nullptr;
-    item->setAnchorPoint(Point(0.f, 0.f));
-    Menu* menu = Menu::createWithItem(item);
-    if (!menu) return nullptr;
-    menu->setAnchorPoint(Point(0.f, 0.f));
-    menu->setPosition(at);
-    return menu;
-}
 
 }  // namespace
 
@@ -78,24 +69,27 @@ Node* UI_Shop_2::setUIContents(const Point& point, int tab) {
     addChild(m_pBackground);
 
     titleContents(m_pBackground);
-    if (Menu* freeGem = oneItemMenu(MenuItemImage::create("Images/lobby_ui/shop/freegem_01.png",
-                                                          "Images/lobby_ui/shop/freegem_02.png", this,
-                                                          menu_selector(UI_Shop_2::clickFreeGemBtn)),
-                                    Point(30.f, 762.f))) {
+    if (Menu* freeGem =
+            lobbykit_ui::oneItemMenu(MenuItemImage::create("Images/lobby_ui/shop/freegem_01.png",
+                                                           "Images/lobby_ui/shop/freegem_02.png", this,
+                                                           menu_selector(UI_Shop_2::clickFreeGemBtn)),
+                                     Point(30.f, 762.f))) {
         freeGem->setScale(1.4f);
         freeGem->setVisible(false);
         m_pBackground->addChild(freeGem);
         m_pFreeGemMenu = freeGem;
     }
-    if (Menu* close = oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/common_btn_close_01.png",
-                                                        "Images/lobby_ui/common/common_btn_close_01.png",
-                                                        this, menu_selector(UI_Shop_2::clickCloseBtn)),
-                                  Point(605.f, 762.f)))
+    if (Menu* close =
+            lobbykit_ui::oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/common_btn_close_01.png",
+                                                           "Images/lobby_ui/common/common_btn_close_01.png",
+                                                           this, menu_selector(UI_Shop_2::clickCloseBtn)),
+                                     Point(605.f, 762.f)))
         m_pBackground->addChild(close);
-    if (Menu* close = oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/closebtn.png",
-                                                        "Images/lobby_ui/common/closebtn.png", this,
-                                                        menu_selector(UI_Shop_2::clickCloseBtn)),
-                                  Point(590.f, 752.f)))
+    if (Menu* close =
+            lobbykit_ui::oneItemMenu(MenuItemImage::create("Images/lobby_ui/common/closebtn.png",
+                                                           "Images/lobby_ui/common/closebtn.png", this,
+                                                           menu_selector(UI_Shop_2::clickCloseBtn)),
+                                     Point(590.f, 752.f)))
         m_pBackground->addChild(close);
     contentSprite(m_pBackground, tab);
 
@@ -131,30 +125,7 @@ void UI_Shop_2::contentSprite(Sprite* background, int tab) {
     static const SEL_MenuHandler handlers[kTabCount] = {
         menu_selector(UI_Shop_2::clickActiveBuyCreature), menu_selector(UI_Shop_2::clickActiveBuyZorel),
         menu_selector(UI_Shop_2::clickActiveBuyStamina), menu_selector(UI_Shop_2::clickActiveBuyGold)};
-    std::vector<MenuItem*> toggles;
-    for (int i = 0; i < kTabCount; ++i) {
-        MenuItem* off =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][0]), Common::GetPath(kTabImages[i][0]));
-        MenuItem* on =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][1]), Common::GetPath(kTabImages[i][1]));
-        if (!off || !on) continue;
-        off->setAnchorPoint(Point(0.f, 0.f));
-        on->setAnchorPoint(Point(0.f, 0.f));
-        MenuItemToggle* toggle = MenuItemToggle::createWithTarget(this, handlers[i], off, on);
-        if (!toggle) continue;
-        toggle->setAnchorPoint(Point(0.f, 0.f));
-        toggle->setPosition(Point(kTabX[i], 0.f));
-        m_pTabToggle[i] = toggle;
-        toggles.push_back(toggle);
-    }
-    Menu* menu = Menu::createWithArray(toggles);
-    if (!menu) {
-        for (MenuItemToggle*& toggle : m_pTabToggle) toggle = nullptr;
-        return;
-    }
-    menu->setAnchorPoint(Point(0.f, 0.f));
-    menu->setPosition(Point(25.f, 670.f));
-    background->addChild(menu);
+    lobbykit_ui::addTabRow(background, this, handlers, kTabImages, kTabX, Point(25.f, 670.f), m_pTabToggle);
 }
 
 void UI_Shop_2::activateTab(int tab, bool fromVisit) {
@@ -198,16 +169,7 @@ void UI_Shop_2::rebuildList() {
     contentActive();
 }
 
-void UI_Shop_2::initTableView() {
-    if (!m_pContentLayer) return;
-    if (Node* table = m_pContentLayer->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(true);
-        m_vecRows.clear();
-    }
-    m_pContentLayer->removeFromParentAndCleanup(true);
-    m_pContentLayer = nullptr;
-}
+void UI_Shop_2::initTableView() { lobbykit_ui::dropListLayer(m_pContentLayer, m_vecRows, kTableTag); }
 
 void UI_Shop_2::contentActive() {
     if (!m_pBackground) return;

@@ -95,32 +95,8 @@ void UI_StageShop::initUI() {
     if (!m_pBackground) return;
     addChild(m_pBackground);
 
-    const int rows = static_cast<int>(std::min<size_t>(TableMgr::getInstance()->m_mapStore.size(), kSlots));
-    for (int j = 0; j < kSlots; ++j) {
-        m_pItem[j] = iteminfo_StageShop::create(j < rows ? kFirstStoreId + j : 0);
-        if (!m_pItem[j]) continue;
-        m_pItem[j]->setAnchorPoint(Point(0, 0));
-        m_pItem[j]->setPosition(
-            Point(35.f + 125.f * static_cast<float>(j % 5), 560.f - 145.f * static_cast<float>(j / 5)));
-        m_pBackground->addChild(m_pItem[j]);
-    }
-
-    if (Sprite* info = Sprite::create("Images/lobby_ui/adv/shop/wmap_info.png")) {
-        info->setAnchorPoint(Point(0, 0));
-        info->setPosition(Point(35, 310));
-        m_pBackground->addChild(info);
-        TextStyle name;
-        name.fontSize = 28;
-        name.box = Size(360, 38);
-        name.hAlign = kTextAlignmentLeft;
-        name.vAlign = kVerticalTextAlignmentBottom;
-        name.colour = kBrown;
-        m_pNameLabel = lobbykit_ui::addText(info, "ddd - Skill", name, Point(0, 0), Point(130, 55));
-        TextStyle desc = name;
-        desc.box = Size(483, 38);
-        desc.vAlign = kVerticalTextAlignmentTop;
-        m_pDescLabel = lobbykit_ui::addText(info, "Skill", desc, Point(0, 1), Point(130, 45));
-    }
+    addTiles(m_pBackground, m_pItem, TableMgr::getInstance()->m_mapStore.size());
+    addInfoPanel(m_pBackground, m_pNameLabel, m_pDescLabel);
     initSelectItem();
     addButtons();
     reloadUI();
@@ -152,6 +128,33 @@ void UI_StageShop::onExit() {
     m_pInfoIcon = nullptr;
     m_vecRewardPages.clear();
     Layer::onExit();
+}
+
+void UI_StageShop::placeTile(Node* background, iteminfo_StageShop* tile, int slot) {
+    if (!tile) return;
+    tile->setAnchorPoint(Point(0, 0));
+    tile->setPosition(
+        Point(35.f + 125.f * static_cast<float>(slot % 5), 560.f - 145.f * static_cast<float>(slot / 5)));
+    background->addChild(tile);
+}
+
+void UI_StageShop::addInfoPanel(Node* background, LabelTTF*& name, LabelTTF*& desc) {
+    Sprite* info = Sprite::create("Images/lobby_ui/adv/shop/wmap_info.png");
+    if (!info) return;
+    info->setAnchorPoint(Point(0, 0));
+    info->setPosition(Point(35, 310));
+    background->addChild(info);
+    TextStyle nameStyle;
+    nameStyle.fontSize = 28;
+    nameStyle.box = Size(360, 38);
+    nameStyle.hAlign = kTextAlignmentLeft;
+    nameStyle.vAlign = kVerticalTextAlignmentBottom;
+    nameStyle.colour = kBrown;
+    name = lobbykit_ui::addText(info, "ddd - Skill", nameStyle, Point(0, 0), Point(130, 55));
+    TextStyle descStyle = nameStyle;
+    descStyle.box = Size(483, 38);
+    descStyle.vAlign = kVerticalTextAlignmentTop;
+    desc = lobbykit_ui::addText(info, "Skill", descStyle, Point(0, 1), Point(130, 45));
 }
 
 void UI_StageShop::setBGPosition(const Point& point) {
@@ -327,12 +330,7 @@ void UI_StageShop::initSelectItem() {
         if (id == 0 || gd->getUseStageItemSize() >= kMaxStartItems) break;
         const TB_STORE* row = findInIntMap(TableMgr::getInstance()->m_mapStore, id);
         if (!row) continue;
-        iteminfo_StageShop* tile = nullptr;
-        for (iteminfo_StageShop* t : m_pItem)
-            if (t && !t->isLocked() && t->getStoreID() == id && !t->isChosen()) {
-                tile = t;
-                break;
-            }
+        iteminfo_StageShop* tile = unchosenTileOf(m_pItem, id);
         if (!tile) continue;
         if (!checkGold(tile)) break;
         tile->toggleItem();
@@ -372,16 +370,31 @@ void UI_StageShop::chooseAt(const Point& local) {
     }
 }
 
-void UI_StageShop::CallbackOK(Ref*) {
-    GameDataMgr* gd = GameDataMgr::getInstance();
+bool UI_StageShop::refuseNegativeBalance(Node* screen) {
+    const GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->m_nGold < 0) {
-        popupOn(this, Common::GetStr(kNoGoldText));
-        return;
+        popupOn(screen, Common::GetStr(kNoGoldText));
+        return true;
     }
     if (gd->m_nGem < 0) {
-        popupOn(this, Common::GetStr(kNoPremiumText));
+        popupOn(screen, Common::GetStr(kNoPremiumText));
+        return true;
+    }
+    return false;
+}
+
+void UI_StageShop::buyShownItem(Node* screen, int storeId, Ref* sender) {
+    if (storeId == 0) {
+        popupOn(screen, Common::GetStr(kNothingToBuyText));
         return;
     }
+    auto* node = dynamic_cast<Node*>(sender);
+    HttpMgr::getInstance()->CSItemBuy(storeId, node ? node->getTag() : 0);
+}
+
+void UI_StageShop::CallbackOK(Ref*) {
+    if (refuseNegativeBalance(this)) return;
+    GameDataMgr* gd = GameDataMgr::getInstance();
     // The same ids in slot order; the hold stays.
     gd->initUseStageItem();
     for (iteminfo_StageShop* tile : m_pItem)
@@ -397,42 +410,40 @@ void UI_StageShop::CallbackCancel(Ref*) {
         lobby->changeContentLayerWithMenuIndex(kTabWorldMap, -1);
 }
 
-void UI_StageShop::callbackBuyItem(Ref* sender) {
-    if (m_nShownStoreID == 0) {
-        popupOn(this, Common::GetStr(kNothingToBuyText));
-        return;
-    }
-    auto* node = dynamic_cast<Node*>(sender);
-    HttpMgr::getInstance()->CSItemBuy(m_nShownStoreID, node ? node->getTag() : 0);
-}
+void UI_StageShop::callbackBuyItem(Ref* sender) { buyShownItem(this, m_nShownStoreID, sender); }
 
 // ---- The info panel ----
 
 void UI_StageShop::selectitem(const TB_STORE* row) {
-    if (!m_pBackground) return;
-    if (m_pInfoIcon) {
-        m_pInfoIcon->removeFromParentAndCleanup(true);
-        m_pInfoIcon = nullptr;
+    showInPanel(m_pBackground, row, row ? Common::StoreText(row->nID) : nullptr, m_pInfoIcon, m_pNameLabel,
+                m_pDescLabel, m_nShownStoreID);
+}
+
+void UI_StageShop::showInPanel(Node* background, const TB_STORE* row, const TB_STORE_TEXT* local,
+                               Sprite*& icon, LabelTTF* name, LabelTTF* desc, int& shownStoreId) {
+    if (!background) return;
+    if (icon) {
+        icon->removeFromParentAndCleanup(true);
+        icon = nullptr;
     }
     if (!row) {
-        m_pInfoIcon = Sprite::create(kNoItemIcon);
-        if (m_pInfoIcon) {
-            m_pInfoIcon->setPosition(Point(75, 360));
-            m_pBackground->addChild(m_pInfoIcon, 4);
+        icon = Sprite::create(kNoItemIcon);
+        if (icon) {
+            icon->setPosition(Point(75, 360));
+            background->addChild(icon, 4);
         }
-        m_nShownStoreID = 0;
-        if (m_pNameLabel) m_pNameLabel->setString("");
-        if (m_pDescLabel) m_pDescLabel->setString(Common::GetStr(kNoItemText));
+        shownStoreId = 0;
+        if (name) name->setString("");
+        if (desc) desc->setString(Common::GetStr(kNoItemText));
         return;
     }
-    m_nShownStoreID = row->nID;
-    const TB_STORE_TEXT* local = Common::StoreText(row->nID);
-    if (m_pNameLabel) m_pNameLabel->setString(local ? textOf(local->szText1) : textOf(row->szName));
-    if (m_pDescLabel) m_pDescLabel->setString(local ? textOf(local->szText2) : textOf(row->szDesc));
+    shownStoreId = row->nID;
+    if (name) name->setString(local ? textOf(local->szText1) : textOf(row->szName));
+    if (desc) desc->setString(local ? textOf(local->szText2) : textOf(row->szDesc));
     const std::string path = textOf(row->szImage);
-    m_pInfoIcon = Sprite::create(Common::GetPath(path));
-    if (!m_pInfoIcon) m_pInfoIcon = Sprite::create(path);
-    if (!m_pInfoIcon) return;
-    m_pInfoIcon->setPosition(Point(95, 360));
-    m_pBackground->addChild(m_pInfoIcon, 4);
+    icon = Sprite::create(Common::GetPath(path));
+    if (!icon) icon = Sprite::create(path);
+    if (!icon) return;
+    icon->setPosition(Point(95, 360));
+    background->addChild(icon, 4);
 }

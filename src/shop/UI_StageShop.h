@@ -11,8 +11,13 @@
 // Building the screen gives a standing hold back first and then holds the stored list again.
 //
 // Shared with the tower's item shop: the tile (iteminfo_StageShop), the balance check
-// (checkGold), its refusal popup (refuseHold) and the limit of eight (refuseOverStartLimit).
+// (checkGold), its refusal popups (refuseHold, refuseNegativeBalance), the limit of eight
+// (refuseOverStartLimit), the tile grid (addTiles), the info panel (addInfoPanel, showInPanel) and
+// the walk that chooses a stored list again (unchosenTileOf).
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -25,6 +30,7 @@ class Sprite;
 
 class iteminfo_StageShop;
 struct TB_STORE;
+struct TB_STORE_TEXT;
 
 class UI_StageShop : public engine::Layer {
 public:
@@ -73,6 +79,36 @@ public:
     static bool refuseOverStartLimit(engine::Node* screen, int chosen);
     // A one-button popup of `text` on the lobby (or on `screen` without one).
     static void popupOn(engine::Node* screen, const std::string& text);
+    // True (with the popup of text 5346, else 5347) while the gold or the premium balance is below 0.
+    static bool refuseNegativeBalance(engine::Node* screen);
+    // Buys `storeId` (the text 5345 popup for 0), the sender's tag as the count.
+    static void buyShownItem(engine::Node* screen, int storeId, engine::Ref* sender);
+
+    // ---- The layout, shared by the item shops ----
+    // Ten tiles of `Tile` (ids from 101, locked past the table's `tableRows`), two rows of five on
+    // `background`; a tile that cannot be made leaves its slot null.
+    template <class Tile>
+    static void addTiles(engine::Node* background, Tile* (&tiles)[kSlots], size_t tableRows) {
+        const int rows = static_cast<int>(std::min<size_t>(tableRows, kSlots));
+        for (int j = 0; j < kSlots; ++j) {
+            tiles[j] = Tile::create(j < rows ? kFirstStoreId + j : 0);
+            placeTile(background, tiles[j], j);
+        }
+    }
+    // The info panel on `background` with its name and description labels.
+    static void addInfoPanel(engine::Node* background, engine::LabelTTF*& name, engine::LabelTTF*& desc);
+    // Shows `row` in the panel, its local texts when there are some (else its own), or the empty
+    // panel for null; replaces `icon` and sets `shownStoreId`. Nothing without a background.
+    static void showInPanel(engine::Node* background, const TB_STORE* row, const TB_STORE_TEXT* local,
+                            engine::Sprite*& icon, engine::LabelTTF* name, engine::LabelTTF* desc,
+                            int& shownStoreId);
+    // The first unlocked, unchosen tile of `storeId`, or null: the tile a stored choice goes back to.
+    template <class Tile, size_t N>
+    static Tile* unchosenTileOf(Tile* const (&tiles)[N], int storeId) {
+        for (Tile* t : tiles)
+            if (t && !t->isLocked() && !t->isChosen() && t->getStoreID() == storeId) return t;
+        return nullptr;
+    }
 
     // Gives back every held price (through the game state's list) and keeps the tiles as they are;
     // the list goes back to the ids it held when the screen was built, nothing held.
@@ -92,6 +128,7 @@ public:
 
 private:
     UI_StageShop() = default;
+    static void placeTile(engine::Node* background, iteminfo_StageShop* tile, int slot);
     void initUI();
     void addButtons();
     engine::Node* createRewardCreature(int creatureId, int slot);

@@ -119,12 +119,8 @@ Node* UI_Friend::setUIContents(const Point& point) {
 void UI_Friend::titleContents(Sprite* background) {
     if (!background) return;
     lobbykit_ui::addPopupTitle(background, Common::GetStr(kTitleText));
-    const std::string big = "Images/lobby_ui/common/common_btn_close_01.png";
-    const std::string small = "Images/lobby_ui/common/closebtn.png";
-    lobbykit_ui::addButton(background, big, big, this, menu_selector(UI_Friend::clickCloseBtn),
-                           Point(605, 762), Point(0, 0));
-    lobbykit_ui::addButton(background, small, small, this, menu_selector(UI_Friend::clickCloseBtn),
-                           Point(590, 752), Point(0, 0));
+    lobbykit_ui::addCloseButtons(background, this, menu_selector(UI_Friend::clickCloseBtn), Point(605, 762),
+                                 Point(590, 752), Point(0, 0));
 }
 
 void UI_Friend::contentSprite(Sprite* background) {
@@ -132,22 +128,8 @@ void UI_Friend::contentSprite(Sprite* background) {
     static const SEL_MenuHandler handlers[4] = {
         menu_selector(UI_Friend::clickActiveRanking), menu_selector(UI_Friend::clickActiveManageFriend),
         menu_selector(UI_Friend::clickActiveFindFriend), menu_selector(UI_Friend::clickActiveAccepInvite)};
-    std::vector<MenuItem*> toggles;
-    for (int i = 0; i < 4; ++i) {
-        MenuItem* off =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][0]), Common::GetPath(kTabImages[i][0]));
-        MenuItem* on =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][1]), Common::GetPath(kTabImages[i][1]));
-        if (!off || !on) continue;
-        off->setAnchorPoint(Point(0, 0));
-        on->setAnchorPoint(Point(0, 0));
-        MenuItemToggle* toggle = MenuItemToggle::createWithTarget(this, handlers[i], off, on);
-        if (!toggle) continue;
-        toggle->setAnchorPoint(Point(0, 0));
-        toggle->setPosition(Point(kTabX[i], 0));
-        m_pTab[i] = toggle;
-        toggles.push_back(toggle);
-    }
+    if (!lobbykit_ui::addTabRow(background, this, handlers, kTabImages, kTabX, Point(27, 670), m_pTab))
+        return;
     if (m_pTab[kTabRequests]) {
         if (Sprite* badge = Sprite::create("Images/lobby_ui/mailbox/letter_icon_new02.png")) {
             badge->setPosition(Point(115, 55));
@@ -155,14 +137,6 @@ void UI_Friend::contentSprite(Sprite* background) {
             m_pTab[kTabRequests]->addChild(badge, 10, kRequestBadgeTag);
         }
     }
-    Menu* menu = Menu::createWithArray(toggles);
-    if (!menu) {
-        for (MenuItemToggle*& toggle : m_pTab) toggle = nullptr;
-        return;
-    }
-    menu->setAnchorPoint(Point(0, 0));
-    menu->setPosition(Point(27, 670));
-    background->addChild(menu);
 }
 
 void UI_Friend::bottomContents(Sprite*) {}
@@ -283,16 +257,7 @@ void UI_Friend::changeContents() {
     initTableView();
 }
 
-void UI_Friend::initTableView() {
-    if (!m_pContentLayer) return;
-    if (Node* table = m_pContentLayer->getChildByTag(kTableTag)) {
-        table->removeFromParentAndCleanup(true);
-        for (size_t i = 0; i < m_vecRows.size(); ++i) m_vecRows.at(i)->removeFromParentAndCleanup(true);
-        m_vecRows.clear();
-    }
-    m_pContentLayer->removeFromParentAndCleanup(true);
-    m_pContentLayer = nullptr;
-}
+void UI_Friend::initTableView() { lobbykit_ui::dropListLayer(m_pContentLayer, m_vecRows, kTableTag); }
 
 TableView* UI_Friend::getTableView() const {
     return m_pContentLayer ? dynamic_cast<TableView*>(m_pContentLayer->getChildByTag(kTableTag)) : nullptr;

@@ -12,9 +12,9 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
-#include "platform/JsonRead.h"
 #include "platform/KakaoModels.h"
 #include "platform/KakaoNativeExtension.h"
+#include "social/KakaoFriendMerge.h"
 #include "social/UI_Friend.h"
 #include "ui/widgets/LoadingMgr.h"
 
@@ -37,19 +37,6 @@ std::string metaInfo(const char* key, const std::string& value) {
     writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-stKakaoFriendInfo* messengerRecord(int index, const std::string& id, const std::string& nickname,
-                                   const std::string& photo, bool blocked, bool supported, bool plays) {
-    auto* rec = new stKakaoFriendInfo();
-    rec->nIndex = index;
-    json::copyBounded(rec->szUserID, sizeof rec->szUserID, id);
-    json::copyBounded(rec->szNickName, sizeof rec->szNickName, nickname);
-    rec->strProfileURL = photo;
-    rec->bMessageBlocked = blocked;
-    rec->bSupportedDevice = supported;
-    rec->bAppUser = plays;
-    return rec;
 }
 
 // The screen's completions; the popup is kept for the process, so it is looked up when they run.
@@ -105,15 +92,7 @@ void UI_Friend::clickSendInviteForKakao(Ref* sender) {
 void UI_Friend::onAppFriendsComplete() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     gd->initFriendKakao();
-    const auto& app = KakaoFriends::getInstance()->appFriends;
-    for (size_t i = 0; i < app.size(); ++i) {
-        const KakaoFriends::Friend* f = app.at(i);
-        gd->setFriendKakao(messengerRecord(static_cast<int>(i), f->userId, f->nickname, f->profileImageUrl,
-                                           f->messageBlocked, f->supportedDevice, true));
-    }
-    const KakaoLocalUser* me = KakaoLocalUser::getInstance();
-    gd->setFriendKakao(messengerRecord(static_cast<int>(app.size()), me->userId, me->nickname,
-                                       me->profileImageUrl, true, true, true));
+    kakaofriends::addAppFriendsAndSelf();
     HttpMgr::getInstance()->CSTotalRank();
     m_waitMerge.arm("totalrank");
     LoadingMgr::getInstance()->HideLoading();
@@ -126,9 +105,9 @@ void UI_Friend::onFriendsComplete() {
     const auto& others = KakaoFriends::getInstance()->friends;
     for (size_t i = 0; i < others.size(); ++i) {
         const KakaoFriends::Friend* f = others.at(i);
-        gd->setNoAppFriendKakao(messengerRecord(static_cast<int>(i), f->userId, f->nickname,
-                                                f->profileImageUrl, f->messageBlocked, f->supportedDevice,
-                                                false));
+        gd->setNoAppFriendKakao(kakaofriends::makeFriendRecord(static_cast<int>(i), f->userId, f->nickname,
+                                                               f->profileImageUrl, f->messageBlocked,
+                                                               f->supportedDevice, false));
     }
     m_waitListSecond.armNoReply();
     LoadingMgr::getInstance()->HideLoading();

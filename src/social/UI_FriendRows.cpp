@@ -1,7 +1,6 @@
 // The friends popup's rows: the ranking, friends, search and requests tabs, and the merge of the
 // messenger data into the friend ranking.
 
-#include <cstring>
 #include <string>
 
 #include "core/Common.h"
@@ -13,6 +12,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyScreenKit.h"
+#include "social/KakaoFriendMerge.h"
 #include "social/UI_Friend.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/SingleTouchMenu.h"
@@ -25,8 +25,6 @@ namespace {
 constexpr int kCountdownReadyText = 5329;
 const char* const kListFrame = "Images/lobby_ui/friend/friend_list.png";
 const char* const kListPhoto = "Images/lobby_ui/friend/friend_list_photo.png";
-
-std::string textOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 const TB_CREATURE* creatureOf(unsigned tableId) {
     return findInIntMap(TableMgr::getInstance()->m_mapCreature, static_cast<int>(tableId));
@@ -296,19 +294,7 @@ Node* UI_Friend::createCellAccepInvite(int i) {
 }
 
 void UI_Friend::setKakaoAppFriendData() {
-    GameDataMgr* gd = GameDataMgr::getInstance();
     // Only the first (messenger players) positions of the ranking are merged.
-    for (int i = 0; i < gd->getFriendKakaoSize(); ++i) {
-        stFriendRank* entry = gd->getFriendRank(i);
-        if (!entry) continue;
-        const stKakaoFriendInfo* k =
-            gd->getFriendKakaoWithUserID(textOf(entry->szUserID, sizeof entry->szUserID));
-        if (!k) continue;
-        std::snprintf(entry->szKakaoNickName, sizeof entry->szKakaoNickName, "%s", k->szNickName);
-        std::snprintf(entry->szKakaoProfileURL, sizeof entry->szKakaoProfileURL, "%s",
-                      k->strProfileURL.c_str());
-        entry->bKakaoMessageBlocked = k->bMessageBlocked;
-        entry->nKakaoIndex = k->nIndex;
-    }
+    kakaofriends::mergeIntoFriendRank();
     contentActive();
 }

@@ -39,16 +39,6 @@ constexpr const char* kTabImages[UI_MailBox::kTabCount][2] = {
     {"Images/lobby_ui/mailbox/letter_tab04_02.png", "Images/lobby_ui/mailbox/letter_tab04_01.png"},
 };
 
-Menu* cornerMenu(MenuItem* item, const Point& at) {
-    if (!item) return nullptr;
-    item->setAnchorPoint(Point(0.f, 0.f));
-    Menu* menu = Menu::createWithItem(item);
-    if (!menu) return nullptr;
-    menu->setAnchorPoint(Point(0.f, 0.f));
-    menu->setPosition(at);
-    return menu;
-}
-
 bool heroesFull() {
     const GameDataMgr* gd = GameDataMgr::getInstance();
     return gd->getCreatureDataInventorySize() >= gd->m_nHeroInvenMax;
@@ -121,7 +111,7 @@ Node* UI_MailBox::setUIContents(const Point& point) {
     for (const auto& [path, at] :
          {std::pair{"Images/lobby_ui/common/common_btn_close_01.png", Point(605.f, 762.f)},
           std::pair{"Images/lobby_ui/common/closebtn.png", Point(590.f, 752.f)}}) {
-        if (Menu* close = cornerMenu(
+        if (Menu* close = lobbykit_ui::oneItemMenu(
                 MenuItemImage::create(path, path, this, menu_selector(UI_MailBox::clickCloseBtn)), at))
             m_pBackground->addChild(close);
     }
@@ -147,33 +137,14 @@ Node* UI_MailBox::setUIContents(const Point& point) {
     static const SEL_MenuHandler handlers[kTabCount] = {
         menu_selector(UI_MailBox::clickActiveStamina), menu_selector(UI_MailBox::clickActiveFriendshipPoint),
         menu_selector(UI_MailBox::clickActiveCoupon), menu_selector(UI_MailBox::clickActivePresent)};
-    std::vector<MenuItem*> toggles;
-    for (int i = 0; i < kTabCount; ++i) {
-        MenuItem* off =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][0]), Common::GetPath(kTabImages[i][0]));
-        MenuItem* on =
-            MenuItemImage::create(Common::GetPath(kTabImages[i][1]), Common::GetPath(kTabImages[i][1]));
-        if (!off || !on) continue;
-        off->setAnchorPoint(Point(0.f, 0.f));
-        on->setAnchorPoint(Point(0.f, 0.f));
-        MenuItemToggle* toggle = MenuItemToggle::createWithTarget(this, handlers[i], off, on);
+    lobbykit_ui::addTabRow(m_pBackground, this, handlers, kTabImages, kTabX, Point(25.f, 670.f), m_pTab);
+    for (MenuItemToggle* toggle : m_pTab) {
         if (!toggle) continue;
-        toggle->setAnchorPoint(Point(0.f, 0.f));
-        toggle->setPosition(Point(kTabX[i], 0.f));
         if (Sprite* mark = Sprite::create("Images/lobby_ui/mailbox/letter_icon_new02.png")) {
             mark->setPosition(Point(135.f, 60.f));
             mark->setVisible(false);
             toggle->addChild(mark, 10, kNewMarkTag);
         }
-        m_pTab[i] = toggle;
-        toggles.push_back(toggle);
-    }
-    if (Menu* menu = Menu::createWithArray(toggles)) {
-        menu->setAnchorPoint(Point(0.f, 0.f));
-        menu->setPosition(Point(25.f, 670.f));
-        m_pBackground->addChild(menu);
-    } else {
-        for (MenuItemToggle*& toggle : m_pTab) toggle = nullptr;
     }
 
     activateTab(m_nNextTab);
