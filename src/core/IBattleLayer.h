@@ -47,7 +47,9 @@ public:
     virtual void setNoSkillImage(const NoSkillImageInfo& info) { (void)info; }
     virtual void updateDieCreature(int seq) { (void)seq; }
     virtual void updateReviveCreature(int seq) { (void)seq; }
-    virtual void startDieCreature(int seq) { (void)seq; }
+    // Soul dungeon: a unit fell. By its battle id (Creature::getBattleID), not its sequence id:
+    // sequence ids repeat between waves and both statues have 0.
+    virtual void startDieCreature(int battleId) { (void)battleId; }
     virtual void startReviveCreature(int seq) { (void)seq; }
     virtual void updateSkillProgress(int seq, int skillId) { (void)seq, (void)skillId; }
     virtual void updateSkillName(int seq, int skillId) { (void)seq, (void)skillId; }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "battle/combat/RewardMgr.h"
+#include "battle/scene/GameGraveLayer.h"
 #include "battle/scene/GameMainLayer.h"
 #include "core/AppConfig.h"
 #include "core/Common.h"
@@ -23,7 +24,6 @@
 #include "lobby/UI_Alarm.h"
 #include "lobby/UI_Attendance.h"
 #include "lobby/UI_QuestEffect.h"
-#include "modes/GameGraveLayer.h"
 #include "net/HttpMgr.h"
 #include "platform/Browser.h"
 #include "platform/JniHelper.h"

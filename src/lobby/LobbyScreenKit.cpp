@@ -45,11 +45,11 @@ LabelTTF* addPopupTitle(Node* background, const std::string& text) {
 }
 
 void addCloseButtons(Node* parent, Ref* target, SEL_MenuHandler selector, const Point& big,
-                     const Point& small) {
+                     const Point& small, const Point& itemAnchor) {
     const std::string bigImage = "Images/lobby_ui/common/common_btn_close_01.png";
     const std::string smallImage = "Images/lobby_ui/common/closebtn.png";
-    addButton(parent, bigImage, bigImage, target, selector, big);
-    addButton(parent, smallImage, smallImage, target, selector, small);
+    addButton(parent, bigImage, bigImage, target, selector, big, itemAnchor);
+    addButton(parent, smallImage, smallImage, target, selector, small, itemAnchor);
 }
 
 LobbyLayer* runningLobby() {

@@ -24,8 +24,8 @@ struct RecordingLayer : IBattleLayer {
     int timeOvers = 0;
     int turnEnds = 0;
     int rewardsShown = 0;
-    std::vector<int> died, revived, dieNotices;
-    engine::Node* node = nullptr;  // the layer's node the turn timer ticks on; see battleNode
+    std::vector<int> died, revived, dieNotices;  // died: battle ids; the others sequence ids
+    engine::Node* node = nullptr;                // the layer's node the turn timer ticks on; see battleNode
     ViewBattleboard* getRefBattleBoard() override { return nullptr; }
     engine::Node* getBattleLayerNode() override { return node; }
     int getGameState() const override { return state; }
@@ -40,7 +40,7 @@ struct RecordingLayer : IBattleLayer {
         TurnMgr::getInstance()->creatureTurn();
     }
     void viewReward() override { ++rewardsShown; }
-    void startDieCreature(int seq) override { died.push_back(seq); }
+    void startDieCreature(int battleId) override { died.push_back(battleId); }
     void startReviveCreature(int seq) override { revived.push_back(seq); }
     void updateDieCreature(int seq) override { dieNotices.push_back(seq); }
     // The leave and option calls of the end screens and the pause popup, by name, in order.

@@ -85,8 +85,12 @@ inline TB_SKILL* addSkill(int id, int kind) {
     return row;
 }
 
+// A row already stored under the id is reset and reused, as addSkill does.
 inline TB_CREATURE* addCreatureRow(int id) {
-    auto* row = new TB_CREATURE{};
+    auto& slot = TableMgr::getInstance()->m_mapCreature[id];
+    if (!slot) slot = new TB_CREATURE{};
+    TB_CREATURE* row = slot;
+    *row = TB_CREATURE{};
     row->nID = id;
     row->nBaseHP = 1000;
     row->nBaseATT = 100;
@@ -96,7 +100,6 @@ inline TB_CREATURE* addCreatureRow(int id) {
     row->fAttackRange = 5.f;
     row->fAggro = 1.f;
     std::snprintf(row->szName, sizeof(row->szName), "unit%d", id);
-    TableMgr::getInstance()->m_mapCreature[id] = row;
     return row;
 }
 

@@ -72,7 +72,8 @@ TEST(LaneBattle, StatueFallEndsTheFight) {
         aitest::tick(h, 2);
         EXPECT_TRUE(gd->m_bFightFinish);
         EXPECT_EQ(gd->m_bDefeat, c.defeat);
-        EXPECT_EQ(layer.died, std::vector<int>{c.fallenTeam == 1 ? 1 : 2});
+        // The layer hears of the fallen statue by its battle id.
+        EXPECT_EQ(layer.died, std::vector<int>{(c.fallenTeam == 1 ? own : theirs)->getBattleID()});
         EXPECT_EQ(hero->getStCreature()->nState, c.survivorState);
         EXPECT_EQ(enemy->getStCreature()->nState, c.survivorState);
         gd->setRefGamemainLayer(nullptr);

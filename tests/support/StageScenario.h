@@ -131,7 +131,7 @@ struct StageScenario {
         enemy->fBattleScaleX = enemy->fBattleScaleY = 1.f;
         putUnitAnimation(enemy);
 
-        auto* stage = new TB_STAGE{};
+        TB_STAGE* stage = uikit::putRow(tables()->m_mapStage, kStage);
         stage->nStageStep[0] = kSteps[0];
         stage->nStageStep[1] = kSteps[1];
         const int limits[3] = {300, 120, 60};
@@ -143,24 +143,20 @@ struct StageScenario {
             stage->nGradeScore[k] = grades[k];
         }
         stage->nComboPercent = 50;
-        tables()->m_mapStage[kStage] = stage;
 
-        auto* formation = new TB_BATTLEFORMATION{};
+        TB_BATTLEFORMATION* formation = uikit::putRow(tables()->m_mapBattleFormation, 3);
         for (int s = 0; s < 5; ++s) {
             formation->nSlot[s][0] = 2 * s;
             formation->nSlot[s][1] = s % 2;
         }
-        tables()->m_mapBattleFormation[3] = formation;
-        auto* enemyFormation = new TB_BATTLEFORMATION{};
+        TB_BATTLEFORMATION* enemyFormation = uikit::putRow(tables()->m_mapBattleFormation, 4);
         for (int s = 0; s < 5; ++s) enemyFormation->nSlot[s][1] = 2 * s;
-        tables()->m_mapBattleFormation[4] = enemyFormation;
 
-        auto* gold = new TB_REWARDGOLD{};
+        TB_REWARDGOLD* gold = uikit::putRow(tables()->m_mapRewardGold, 1);
         gold->nGold[0] = 25;
         gold->nWeight[0] = 10000;
-        tables()->m_mapRewardGold[1] = gold;
         for (int w = 0; w < 2; ++w) {
-            auto* step = new TB_STAGESTEP{};
+            TB_STAGESTEP* step = uikit::putRow(tables()->m_mapStageStep, kSteps[w]);
             std::snprintf(step->szBackground, sizeof(step->szBackground), "%s", kStepPicture);
             std::snprintf(step->szBanner, sizeof(step->szBanner), "null");
             step->fMoveTime = 1.5f;
@@ -172,12 +168,10 @@ struct StageScenario {
                 step->nEnemy[i] = kEnemy;
                 step->nDropValue[i] = 1;
             }
-            tables()->m_mapStageStep[kSteps[w]] = step;
         }
-        auto* point = new TB_POINT{};
+        TB_POINT* point = uikit::putRow(tables()->m_mapPoint, 1);
         point->nBase = 10;
         for (float& f : point->fFactor) f = 2.f;
-        tables()->m_mapPoint[1] = point;
         uikit::putString(5091, "Continue for %d?");
         uikit::putString(5093, "The continue was refused");
         uikit::putString(5092, "The play has expired");

@@ -48,6 +48,9 @@ const Pattern kPatterns[] = {
     {"Images/lobby_ui/enchant/grow_%s.png", {}, {"atk", "def", "hp", "atk_jp", "def_jp", "hp_jp"}},
     {"Images/lobby_ui/hero/select_sell/warrior_btn_%s_01.png", {}, {"ascend", "descend"}},
     {"Images/lobby_ui/hero/select_sell/warrior_btn_%s_01_jp.png", {}, {"ascend", "descend"}},
+    // The soul-dungeon roster's card animations.
+    {"Images/lobby_ui/grave/loser_icon_standby%02d.png", {{1, 4}}},
+    {"Images/lobby_ui/grave/loser_icon_battle%02d.png", {{1, 6}}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {

@@ -153,7 +153,7 @@ void CreatureAI::runDeathStep(Creature* c, bool lane) {
     r->pTarget = nullptr;
     IBattleLayer* layer = g->getRefGamemainLayer();
     if (lane) {
-        if (layer) layer->startDieCreature(r->nSequenceID);
+        if (layer) layer->startDieCreature(c->getBattleID());
         return;
     }
     if (r->nTeam == 1) return;

@@ -251,29 +251,7 @@ void GameMainLayer::visibleUIPlayPopup(Ref* sender) {
 
 void GameMainLayer::option(Ref* sender) {
     (void)sender;
-    if (!getChildByTag(kTagPausePopup)) return;
-    removeChildByTag(kTagPausePopup, true);
-    UI_GameOption* panel = UI_GameOption::createOption("Images/option/option_main_gamebg.png");
-    if (!panel) {
-        Director::getInstance()->resume();
-        return;
-    }
-    static const float kY[8] = {630.f, 560.f, 487.f, 415.f, 341.f, 265.f, 187.f, 112.f};
-    for (int i = 0; i < 8; ++i) {
-        LabelTTF* caption =
-            LabelTTF::create(Common::GetStr(13 + i), Common::GetStr(1000), 32.f, Size(400.f, 42.f),
-                             kTextAlignmentLeft, kVerticalTextAlignmentCenter);
-        if (!caption) continue;
-        caption->setColor(Color3B(69, 30, 4));
-        caption->setAnchorPoint(Point(0.f, 0.f));
-        caption->setPosition(Point(85.f, kY[i]));
-        panel->addChild(caption, 5);
-    }
-    panel->setContentsUI();
-    const Point o = origin();
-    const Size v = visible();
-    panel->setPosition(Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
-    addChild(panel, 102);
+    UI_GameOption::openFromPause(this);
 }
 
 void GameMainLayer::exitGameOption() {

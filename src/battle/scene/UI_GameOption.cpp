@@ -1,10 +1,12 @@
 #include "battle/scene/UI_GameOption.h"
 
 #include "battle/scene/UIPlayPopup.h"
+#include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/IBattleLayer.h"
 #include "core/SndMgr.h"
 #include "engine/Director.h"
+#include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 
@@ -29,6 +31,38 @@ UI_GameOption* UI_GameOption::createOption(const char* panelImage) {
     }
     delete panel;
     return nullptr;
+}
+
+UI_GameOption* UI_GameOption::createWithCaptions() {
+    UI_GameOption* panel = createOption("Images/option/option_main_gamebg.png");
+    if (!panel) return nullptr;
+    static const float kY[kBoxCount] = {630.f, 560.f, 487.f, 415.f, 341.f, 265.f, 187.f, 112.f};
+    for (int i = 0; i < kBoxCount; ++i) {
+        LabelTTF* caption =
+            LabelTTF::create(Common::GetStr(13 + i), Common::GetStr(1000), 32.f, Size(400.f, 42.f),
+                             kTextAlignmentLeft, kVerticalTextAlignmentCenter);
+        if (!caption) continue;
+        caption->setColor(Color3B(69, 30, 4));
+        caption->setAnchorPoint(Point(0.f, 0.f));
+        caption->setPosition(Point(85.f, kY[i]));
+        panel->addChild(caption, 5);
+    }
+    panel->setContentsUI();
+    return panel;
+}
+
+void UI_GameOption::openFromPause(Node* layer) {
+    if (!layer || !layer->getChildByTag(UIPlayPopup::kTag)) return;
+    layer->removeChildByTag(UIPlayPopup::kTag, true);
+    UI_GameOption* panel = createWithCaptions();
+    if (!panel) {
+        Director::getInstance()->resume();
+        return;
+    }
+    const Point o = Director::getInstance()->getVisibleOrigin();
+    const Size v = Director::getInstance()->getVisibleSize();
+    panel->setPosition(Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
+    layer->addChild(panel, UIPlayPopup::kZ);
 }
 
 UI_GameOption::~UI_GameOption() = default;

@@ -12,6 +12,12 @@ public:
 
     // Returned autoreleased; null when the panel image cannot be loaded.
     static UI_GameOption* createOption(const char* panelImage);
+    // The battles' panel: the game picture, the eight captions (texts 13 to 20) and its controls.
+    static UI_GameOption* createWithCaptions();
+    // The pause popup's option button on a battle layer: the popup (tag 138) gives way to the
+    // panel, centred at z 102; the director stays paused until the panel closes. Nothing without
+    // the popup; the director resumes when the panel cannot be made.
+    static void openFromPause(engine::Node* layer);
     ~UI_GameOption() override;
     const char* getTypeName() const override { return "UI_GameOption"; }
 

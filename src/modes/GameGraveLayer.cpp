@@ -1,3 +1,0 @@
-#include "modes/GameGraveLayer.h"
-
-engine::Scene* GameGraveLayer::scene() { return nullptr; }
