@@ -69,7 +69,8 @@ double holdLimit() {
     return std::max(request, secondsOf(AppConfig::kDocumentTimeout, 15.0)) + 1.0;
 }
 
-long long runFrames(const HostOptions& options, const std::function<bool()>& busy) {
+long long runFrames(const HostOptions& options, const std::function<bool()>& busy,
+                    const std::function<void()>& perFrame) {
     engine::Director* director = engine::Director::getInstance();
     const double interval = director->getAnimationInterval();
     const long long frames = static_cast<long long>(options.seconds / interval + 0.5);
@@ -95,6 +96,8 @@ long long runFrames(const HostOptions& options, const std::function<bool()>& bus
             director->getTouchDispatcher()->handleTouchBegin(0, p);
             director->getTouchDispatcher()->handleTouchEnd(0, p);
         }
+        if (perFrame) perFrame();
+        if (director->hasEnded()) break;
         director->mainLoop(static_cast<float>(interval));
         if (!options.fast) {
             next += std::chrono::microseconds(static_cast<long long>(interval * 1e6));

@@ -16,7 +16,9 @@ bool transfersOut();
 // Wall-clock seconds a fast run waits for transfers without one of them finishing.
 double holdLimit();
 
-// Runs the frames; returns the frames of time run. `busy` replaces transfersOut (tests).
-long long runFrames(const HostOptions& options, const std::function<bool()>& busy = transfersOut);
+// Runs the frames; returns the frames of time run. `busy` replaces transfersOut (tests); `perFrame`
+// runs before each frame, after its scripted input.
+long long runFrames(const HostOptions& options, const std::function<bool()>& busy = transfersOut,
+                    const std::function<void()>& perFrame = {});
 
 }  // namespace host

@@ -91,6 +91,9 @@ void printUsage() {
         "  --touch T:X,Y     tap the design point (X, Y) once T seconds of frames have run\n"
         "                    (repeatable; taps run in time order)\n"
         "  --type T:TEXT     after T seconds type TEXT on the open keyboard and press return\n"
+        "  --road            once the lobby stands, play stage 1's road (item shop, helper, battle,\n"
+        "                    result) back into the lobby, printing each screen as it lands; the run\n"
+        "                    ends there\n"
         "  --tree            print the scene tree at the end");
 }
 
@@ -153,6 +156,8 @@ ParseResult parseHostOptions(int argc, const char* const* argv, HostOptions& out
             out.taps.push_back(typed);
         } else if (a == "--tree") {
             out.tree = true;
+        } else if (a == "--road") {
+            out.road = true;
         } else if (a == "--help" || a == "-h") {
             return ParseResult::Help;
         } else {

@@ -20,6 +20,7 @@ struct HostOptions {
     double seconds = 10.0;
     bool fast = false;
     bool tree = false;
+    bool road = false;  // play the stage road once the lobby stands (HostRoad.h)
     float frameW = 720.f, frameH = 1280.f;
     int language = 9;  // Japanese
     std::string assets = "assets";

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "HostLoop.h"
 #include "HostOptions.h"
+#include "HostRoad.h"
 #include "core/AppDelegate.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -69,7 +71,14 @@ int main(int argc, char** argv) {
     app.setCurrentLanguage(options.language);
     if (!app.applicationDidFinishLaunching()) return 1;
 
-    host::runFrames(options);
+    host::RoadDriver road;
+    host::runFrames(
+        options, host::transfersOut,
+        options.road ? std::function<void()>([&road] { road.onFrame(); }) : std::function<void()>());
+    if (options.road && !road.finished()) {
+        std::fprintf(stderr, "velquarion: the road stopped before the lobby came back\n");
+        return 1;
+    }
     if (options.tree) std::fputs(engine::dumpTree(director->getRunningScene()).c_str(), stdout);
     return 0;
 }

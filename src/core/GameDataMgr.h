@@ -614,6 +614,7 @@ public:
     int m_nStaminaShopRefill = 0;
     std::vector<stStageItem> m_vecStageItem;
     std::vector<int> m_vecUseStageItem;
+    bool m_bUseStageItemHeld = false;  // see pushUseStageItem
     std::vector<int> m_vecInfStageItem;
     bool m_bPendingPurchase = false;
     int m_nPendingProduct = 0;
@@ -777,6 +778,8 @@ public:
     // The entry of `accountId` in `list`, looked up afresh (a reply may have replaced the list);
     // the friend list also holds the player's own total-rank record. Null when it is not there.
     stFriendRank* getRankByAccountID(eRankList list, unsigned accountId) const;
+    // The same for the PvP overall (`friends` false) or friend ranking.
+    stExt2Rank* getExt2RankByAccountID(bool friends, unsigned accountId) const;
     void initPVPEnemyTeamInfo();
 
     // ---- Id lists (shop events: -1 outside) ----
@@ -812,13 +815,33 @@ public:
     void setStageItem(int id, int count);
     int getStageItemCount(int id) const;
     void initStageItem() { m_vecStageItem.clear(); }
-    void pushUseStageItem(int id);
+    // The chosen items for the next stage. While held, their prices are off the shown balances
+    // (the stage item shop holds each choice back at once); the list is the one record of that
+    // hold, so it is given back at most once. An accepted start hands the prices to the server:
+    // the ids stay (the next visit of the shop chooses them again) but nothing is held.
+    void pushUseStageItem(int id);  // appends an id not yet there; the list is held
+    void removeUseStageItem(int id);
     void getUseStageItem(int* out) const;  // up to 10 ids
-    void initUseStageItem() { m_vecUseStageItem.clear(); }
+    int getUseStageItemSize() const { return static_cast<int>(m_vecUseStageItem.size()); }
+    void initUseStageItem() {
+        m_vecUseStageItem.clear();
+        m_bUseStageItemHeld = false;
+    }
+    bool isUseStageItemHeld() const { return m_bUseStageItemHeld && !m_vecUseStageItem.empty(); }
+    // Gives a standing hold back (as cancelUseStageItem) but keeps the ids; nothing when none stands.
+    void giveBackUseStageItem();
+    // The start was accepted: the prices are the server's now.
+    void spendUseStageItem() { m_bUseStageItemHeld = false; }
+    // Replaces the list by `ids` with nothing held (a standing hold must be given back first).
+    void storeUseStageItem(const std::vector<int>& ids) {
+        m_vecUseStageItem = ids;
+        m_bUseStageItemHeld = false;
+    }
     void pushInfStageItem(int id);
     void getInfStageItem(int* out) const;  // up to 10 ids
     void initInfStageItem() { m_vecInfStageItem.clear(); }
-    // Give back the prices of the chosen items, refresh the lobby's status bar, empty the choice.
+    // Give back the prices of the chosen items (only while held), refresh the lobby's status bar,
+    // empty the choice. A second call gives nothing.
     void cancelUseStageItem();
     void cancelInfStageItem();
 

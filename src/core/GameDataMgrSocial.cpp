@@ -124,6 +124,12 @@ stFriendRank* GameDataMgr::getRankByAccountID(eRankList list, unsigned accountId
     return nullptr;
 }
 
+stExt2Rank* GameDataMgr::getExt2RankByAccountID(bool friends, unsigned accountId) const {
+    for (stExt2Rank* entry : friends ? m_vecExt2FriendRank : m_vecExt2Rank)
+        if (entry && entry->nAccountID == accountId) return entry;
+    return nullptr;
+}
+
 void GameDataMgr::setvisitFriendData(const stFriendBasicInfo* friendInfo) {
     m_bVisitFriend = friendInfo != nullptr;
     m_VisitFriend = friendInfo ? *friendInfo : stFriendBasicInfo();
@@ -182,6 +188,12 @@ int GameDataMgr::getStageItemCount(int id) const {
 
 void GameDataMgr::pushUseStageItem(int id) {
     if (!contains(m_vecUseStageItem, id)) m_vecUseStageItem.push_back(id);
+    m_bUseStageItemHeld = true;
+}
+
+void GameDataMgr::removeUseStageItem(int id) {
+    m_vecUseStageItem.erase(std::remove(m_vecUseStageItem.begin(), m_vecUseStageItem.end(), id),
+                            m_vecUseStageItem.end());
 }
 
 void GameDataMgr::getUseStageItem(int* out) const {
@@ -201,7 +213,7 @@ namespace {
 // Adds the prices of the chosen items back to gold (price kind 1) or premium currency (kind 3) and
 // shows both balances on the lobby's status bar when the lobby is running.
 template <class Row>
-void refund(GameDataMgr* game, const std::map<int, Row*>& store, std::vector<int>& chosen) {
+void refund(GameDataMgr* game, const std::map<int, Row*>& store, const std::vector<int>& chosen) {
     int gold = game->m_nGold;
     int gem = game->m_nGem;
     for (int id : chosen) {
@@ -222,17 +234,23 @@ void refund(GameDataMgr* game, const std::map<int, Row*>& store, std::vector<int
             }
         }
     }
-    chosen.clear();
 }
 
 }  // namespace
 
+void GameDataMgr::giveBackUseStageItem() {
+    if (isUseStageItemHeld()) refund(this, TableMgr::getInstance()->m_mapStore, m_vecUseStageItem);
+    m_bUseStageItemHeld = false;
+}
+
 void GameDataMgr::cancelUseStageItem() {
-    refund(this, TableMgr::getInstance()->m_mapStore, m_vecUseStageItem);
+    giveBackUseStageItem();
+    m_vecUseStageItem.clear();
 }
 
 void GameDataMgr::cancelInfStageItem() {
     refund(this, TableMgr::getInstance()->m_mapInfiniteStore, m_vecInfStageItem);
+    m_vecInfStageItem.clear();
 }
 
 // ---- World-map friend markers ----

@@ -28,6 +28,7 @@
 #include "platform/Browser.h"
 #include "platform/JniHelper.h"
 #include "shop/UIGotcha.h"
+#include "shop/UI_StageShop.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
 
@@ -423,11 +424,43 @@ void LobbyLayer::gameStartCallback(Ref*) {
     RewardMgr::getInstance()->initReward();
     int items[10] = {};
     gd->getUseStageItem(items);
-    HttpMgr::getInstance()->CSGameStart(stage, gd->m_nHelperAccountID, items);
+    HttpMgr* http = HttpMgr::getInstance();
+    if (!http->CSGameStart(stage, gd->m_nHelperAccountID, items)) {
+        gameStartRefused();
+        return;
+    }
+    m_bRoadStarted = true;
+    m_nStartSerial = http->getTagReply("gamestart").serial;
+    m_vecStartItems.clear();
+    for (int id : items)
+        if (id != 0 && m_vecStartItems.size() < UI_StageShop::kMaxStartItems) m_vecStartItems.push_back(id);
+    schedule(schedule_selector(LobbyLayer::watchGameStart), 0.f);
+}
+
+void LobbyLayer::gameStartRefused() {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    gd->giveBackUseStageItem();
+    if (m_pTopStatus) m_pTopStatus->SetStar(static_cast<unsigned>(gd->m_nStamina));
+}
+
+void LobbyLayer::watchGameStart(float) {
+    const HttpMgr::TagReply record = HttpMgr::getInstance()->getTagReply("gamestart");
+    if (record.serial == m_nStartSerial && record.pending) return;
+    unschedule(schedule_selector(LobbyLayer::watchGameStart));
+    if (record.serial != m_nStartSerial) return;  // a start sent elsewhere took over
+    m_nStartSerial = 0;
+    const bool accepted = record.arrived && record.hasReturnCode && record.returnCode == 1;
+    if (!accepted) gameStartRefused();
 }
 
 void LobbyLayer::gameStartResponse(int mode) {
     GameDataMgr* gd = GameDataMgr::getInstance();
+    if (mode == 0) {
+        // The battle uses exactly what the accepted request carried; the server has their prices.
+        if (m_nStartSerial != 0 && HttpMgr::getInstance()->getTagReply("gamestart").serial == m_nStartSerial)
+            gd->storeUseStageItem(m_vecStartItems);
+        gd->spendUseStageItem();
+    }
     if (gd->m_nTutorialStep == 1) gd->m_nTutorialStep = 7;
     unschedule(schedule_selector(LobbyLayer::refillStaminaTimer));
     gd->setStageIndex(mode == 1 && gd->m_nSelectStage == 0 ? 1 : gd->m_nSelectStage);

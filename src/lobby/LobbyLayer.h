@@ -13,7 +13,9 @@
 //   LobbyLayerMenu.cpp     the bottom menu, its hints, the back key and the lobby tutorial
 //   LobbyLayerMain.cpp     the main tab and its buttons
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
@@ -72,8 +74,14 @@ public:
     void onExit() override;
 
     // ---- Battles and the entry tab ----
+    // Sends "gamestart" for the selected stage with the stored helper and items. A start the guard
+    // refuses, or one the server refuses or never answers, gives the held item prices back and
+    // shows the stamina again (gameStartRefused).
     void gameStartCallback(engine::Ref* sender);
     void gameStartResponse(int mode);
+    void gameStartRefused();
+    // Follows the last start sent from here until its reply (every frame while one is out).
+    void watchGameStart(float dt);
     void gotoExt3Game();
     void gotoLobbyinRankUI();
     void showQuestEffect();
@@ -270,4 +278,8 @@ private:
     engine::Sprite* m_pWebViewBar = nullptr;
     bool m_bWebView = false;
     bool m_bEntered = false;
+    // The stage road (tabs 6 and 7): the start just sent leaves it without giving the hold back.
+    bool m_bRoadStarted = false;
+    uint64_t m_nStartSerial = 0;       // the "gamestart" request sent from here, 0 none
+    std::vector<int> m_vecStartItems;  // the items it carried
 };

@@ -53,8 +53,10 @@ constexpr int kGroupDrawItems = 7;
 constexpr int kOverLobbyZ = 10;
 constexpr int kVersusZ = 9;
 
-// Tabs reached only through another screen: the back key does not return to them.
-bool isPassThroughTab(int tab) { return tab == 9 || tab == 13 || (tab >= 25 && tab <= 32); }
+// Tabs reached only through another screen: the back key does not return to them. The helper
+// choice opens only from the stage item shop's OK; returning to it from the shop would make the
+// back key go round between the two.
+bool isPassThroughTab(int tab) { return tab == 7 || tab == 9 || tab == 13 || (tab >= 25 && tab <= 32); }
 
 bool hidesDim(int tab) {
     switch (tab) {
@@ -100,6 +102,12 @@ void LobbyLayer::changeContentLayerWithMenuIndex(int tab, int sub) {
     if (tab < 1 || tab > 33) return;
 
     const int leaving = m_nCurrTab;
+    // Leaving the stage road any way but its own buttons forward gives the held item prices back
+    // (entering the shop gives back and holds again itself). The start just sent keeps its hold
+    // until its reply.
+    const bool onRoad = leaving == 6 || leaving == 7;
+    if (onRoad && tab != 6 && tab != 7 && !m_bRoadStarted) GameDataMgr::getInstance()->giveBackUseStageItem();
+    m_bRoadStarted = false;
     m_nPrevTab = m_nCurrTab;
     m_nCurrTab = tab;
     m_nSubIndex = sub;

@@ -37,7 +37,7 @@ engine::MenuItemImage* addButton(engine::Node* parent, const std::string& normal
 engine::LabelTTF* addPopupTitle(engine::Node* background, const std::string& text);
 
 // The popups' two close buttons (the big one at `big`, the small one at `small`), both calling
-// `selector` on `target`, their items anchored at `itemAnchor` on their menus.
+// `selector` on `target`; each item anchored at `itemAnchor` on its menu's origin.
 void addCloseButtons(engine::Node* parent, engine::Ref* target, engine::SEL_MenuHandler selector,
                      const engine::Point& big, const engine::Point& small,
                      const engine::Point& itemAnchor = engine::Point(0.5f, 0.5f));

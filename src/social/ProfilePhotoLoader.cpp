@@ -112,6 +112,24 @@ void ProfilePhotoLoader::stretchInto(Node* holder, Sprite* picture) {
     holder->addChild(picture, -1);
 }
 
+void ProfilePhotoLoader::stretchOverPicture(Node* holder, Sprite* picture) {
+    constexpr int kFrameTag = 100;
+    constexpr int kPictureTag = 102;
+    constexpr int kPhotoTag = 103;
+    Node* frame = holder && picture ? holder->getChildByTag(kFrameTag) : nullptr;
+    Node* area = frame ? frame->getChildByTag(kPictureTag) : nullptr;
+    if (!area) return;  // the autoreleased picture goes with the frame
+    const Rect box = area->boundingBox();
+    const Size size = picture->getContentSize();
+    picture->setAnchorPoint(Point(0, 0));
+    picture->setPosition(box.origin);
+    if (size.width > 0 && size.height > 0) {
+        picture->setScaleX(box.size.width / size.width);
+        picture->setScaleY(box.size.height / size.height);
+    }
+    frame->addChild(picture, 0, kPhotoTag);
+}
+
 bool ProfilePhotoLoader::setDefaultImage(const std::string& path, const Place& place) {
     Sprite* picture = Sprite::create(path);
     if (!picture || !place) return false;

@@ -51,6 +51,10 @@ public:
     // The stretch both ranking-row photos and default pictures use: anchor (0, 0) at (0, 0), scaled
     // per axis to the holder's size, at z -1 on the holder.
     static void stretchInto(engine::Node* holder, engine::Sprite* picture);
+    // The list rows' layout: onto the holder's frame (child 100) as its child 103, stretched over
+    // the frame's picture (child 102) at the picture's place, at the default z (under the picture's
+    // own frame). Dropped when the holder lacks either child.
+    static void stretchOverPicture(engine::Node* holder, engine::Sprite* picture);
     // A sprite of `path` laid out by `place`; false when the picture cannot be made.
     static bool setDefaultImage(const std::string& path, const Place& place);
 

@@ -119,10 +119,31 @@ TEST(SocialStore, RefundOfChosenItems) {
     EXPECT_EQ(game->m_nGem, 15);
     EXPECT_TRUE(game->m_vecUseStageItem.empty());
 
+    game->cancelUseStageItem();  // nothing left: a second call gives nothing
+    EXPECT_EQ(game->m_nGold, 1300);
+
     game->pushUseStageItem(3);  // price kind 2: no balance changes, the choice still goes
     game->cancelUseStageItem();
     EXPECT_EQ(game->m_nGold, 1300);
     EXPECT_TRUE(game->m_vecUseStageItem.empty());
+
+    // A hold given back keeps its ids and is given back once; an accepted start holds nothing.
+    game->pushUseStageItem(1);
+    game->giveBackUseStageItem();
+    game->giveBackUseStageItem();
+    EXPECT_EQ(game->m_nGold, 1600);
+    EXPECT_EQ(game->getUseStageItemSize(), 1);
+    EXPECT_FALSE(game->isUseStageItemHeld());
+    game->pushUseStageItem(1);
+    EXPECT_TRUE(game->isUseStageItemHeld());
+    game->spendUseStageItem();
+    game->cancelUseStageItem();
+    EXPECT_EQ(game->m_nGold, 1600);
+    EXPECT_TRUE(game->m_vecUseStageItem.empty());
+    game->pushUseStageItem(2);
+    game->removeUseStageItem(2);
+    game->cancelUseStageItem();
+    EXPECT_EQ(game->m_nGem, 15);
 
     game->pushInfStageItem(1);
     game->pushInfStageItem(1);

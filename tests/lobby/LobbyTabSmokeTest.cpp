@@ -41,6 +41,9 @@ void enchant(GameDataMgr* gd) {
 void rankUp(GameDataMgr* gd) {
     gd->m_RankUp.nBeforeRank = 5;
     gd->m_RankUp.nAfterRank = 3;
+    gd->m_RankUp.nMyTableID = 10;
+    gd->m_RankUp.nOtherTableID = 11;
+    gd->m_nRankUpValue = 1;
 }
 void addSlot(GameDataMgr* gd) { gd->setExt3AddSlot(2); }
 // An item row, one held item (sequence id 5) and hero 101 wearing the same kind in slot 1.
@@ -91,20 +94,19 @@ const TabRow kRows[] = {
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
     {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
     {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
-    {"StageShop", 6, -1, stage, 6, false, nullptr, nullptr},
-    {"SelectHelper", 7, -1, stage, 7, false, nullptr, nullptr},
+    {"StageShop", 6, -1, stage, 6, true, "UI_StageShop", "Images/lobby_ui/adv/detail/wmap_bg.png"},
+    {"SelectHelper", 7, -1, stage, 7, true, "UISelectHelper", "Images/lobby_ui/helper/helper_bg.png"},
     {"Empty", 8, -1, none, 8, true, nullptr, nullptr},
     {"Enchant", 9, -1, enchant, 9, true, "UI_Enchant", "Images/lobby_ui/enchant/grow_bg.png"},
     {"MailBox", 10, 3, none, 10, false, nullptr, nullptr},
     {"Collection", 11, -1, none, 11, true, "UICollection", "Images/lobby_ui/collection/collac_bg.png"},
     {"Options", 12, -1, none, 12, true, "UI_Option", "Images/option/option_main_bg.png"},
-    // The rank-up screen that cannot be made hands over to the entry tab at once.
-    {"RankUp", 13, -1, rankUp, 1, false, nullptr, nullptr},
-    {"EventMenu", 14, -1, none, 14, false, nullptr, nullptr},
-    {"Ext1Rank", 15, -1, none, 15, false, nullptr, nullptr},
-    {"Ext1Ready", 16, -1, none, 16, false, nullptr, nullptr},
-    {"Ext1Shop", 17, -1, none, 17, false, nullptr, nullptr},
-    {"Ext2Rank", 18, -1, none, 18, false, nullptr, nullptr},
+    {"RankUp", 13, -1, rankUp, 13, true, "UI_RankUp", "Images/lobby_ui/rank_up/rankup_text.png"},
+    {"EventMenu", 14, -1, none, 14, true, "UIBattleLobby", "Images/lobby_ui/battle/eternal_lobby_bg.png"},
+    {"Ext1Rank", 15, -1, none, 15, true, "UIExt1Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
+    {"Ext1Ready", 16, -1, none, 16, true, "UIExt1Ready", "Images/lobby_ui/battle/ready/eternal_ready_bg.png"},
+    {"Ext1Shop", 17, -1, none, 17, true, "UI_InfStageShop", "Images/lobby_ui/battle/shop/infshop_bg.png"},
+    {"Ext2Rank", 18, -1, none, 18, true, "UIExt2Rank", "Images/lobby_ui/battle/rank/eternal_rank_bg.png"},
     {"Ext2Ready", 19, -1, none, 19, false, nullptr, nullptr},
     {"Ext2Load", 20, -1, none, 20, false, nullptr, nullptr},
     {"Ext3Select", 21, -1, none, 21, true, "UI_Ext3Select", "Images/lobby_ui/battle/eternal_lobby_bg.png"},

@@ -51,6 +51,9 @@ const Pattern kPatterns[] = {
     // The soul-dungeon roster's card animations.
     {"Images/lobby_ui/grave/loser_icon_standby%02d.png", {{1, 4}}},
     {"Images/lobby_ui/grave/loser_icon_battle%02d.png", {{1, 6}}},
+    // The tower ready screen's grade badges, by language.
+    {"Images/lobby_ui/battle/ready/eternal_ready_level0%d.png", {{1, 9}}},
+    {"Images/lobby_ui/battle/ready/eternal_ready_level0%d_jp.png", {{1, 9}}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {

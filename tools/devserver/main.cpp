@@ -1,6 +1,8 @@
-// The development game server: answers the boot's documents and messages for development accounts
-// on 127.0.0.1, built on the tests' loopback servers. With --host it runs the desktop host against
-// itself through a whole first launch (terms, sign-in, account creation, login) to the start label.
+// The development game server: answers the boot's documents and the messages of the main road for
+// development accounts on 127.0.0.1, built on the tests' loopback servers. With --host it runs the
+// desktop host against itself through a whole first launch (terms, sign-in, account creation,
+// login), into the lobby and along stage 1's road (item shop, helper, battle, result) back into the
+// lobby; with --boot-only the run ends on the start label.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,23 +72,70 @@ std::string today() {
 
 void usage() {
     std::puts(
-        "usage: devserver [--seconds N] [--host PATH [host options]]\n"
-        "  serves the boot's documents and messages on 127.0.0.1 (ephemeral ports, printed)\n"
+        "usage: devserver [--seconds N] [--boot-only] [--host PATH [host options]]\n"
+        "  serves the boot's documents and the main road's messages on 127.0.0.1 (ephemeral ports,\n"
+        "  printed)\n"
         "  --seconds N  serve N seconds when no host is run (default 600)\n"
-        "  --host PATH  run the desktop host against this server through a first launch; the\n"
-        "               options after PATH go to the host");
+        "  --boot-only  the host's run ends on the start label of a first launch\n"
+        "  --host PATH  run the desktop host against this server through a first launch and stage 1's\n"
+        "               road back into the lobby; the options after PATH go to the host");
+}
+
+// The development account's heroes (dev tables 201, 301, 401) with 201 leading, past the lessons.
+constexpr const char* kDevProgress =
+    R"("stagedata":12,"ext1key":5,"ext2key":5,"inventorydata":[{"id":1,"tableid":201,"level":10},{"id":2,"tableid":301,"level":10},)"
+    R"({"id":3,"tableid":401,"level":10}],"partydata":{"readerid":1,"team1id":2,"team2id":3},)";
+
+std::string profile(int account, const char* name, int tableId) {
+    return R"({"id":"dev)" + std::to_string(account) + R"(","friendname":")" + name + R"(","accountid":)" +
+           std::to_string(account) +
+           R"(,"lasttime":3,"partytype":[1],"party":{"readerid":1},"inven":[{"id":1,)" +
+           R"("level":12,"tableid":)" + std::to_string(tableId) + R"(,"spell1":0,"spell2":0,"enchant":1}])";
+}
+
+// The road's messages: helpers, the stage ranking, the start, the end and the reward re-pick.
+void serveRoad(GameServer& game) {
+    game.on("helperlist", [](const GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"helper":[)" + profile(2001, "Helper A", 202) +
+                           R"(,"friendpoint":0,"accept":1},)" + profile(2002, "Helper B", 302) +
+                           R"(,"friendpoint":0,"accept":1}]})");
+    });
+    game.on("getrank", [](const GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"myrank":)" + profile(0, "Dev", 201) +
+                           R"(,"rank":4,"score":900},"rankdata":[)" + profile(3001, "Rival", 203) +
+                           R"(,"rank":1,"score":3000}]})");
+    });
+    game.on("gamestart", [](const GameServer::Request&) {
+        return Reply::json(
+            R"({"returncode":1,"currentstamina":16,"playauthkey":4242,"item":[],"goldevent":1.0,"specialmonster":[]})");
+    });
+    game.on("gameend", [](const GameServer::Request&) {
+        return Reply::json(
+            R"({"returncode":1,"gem":50,"gold":1150,"stage":12,"getexp":[],)"
+            R"("showreward":[{"type":1,"value":300},{"type":3,"value":5},{"type":1,"value":150}],)"
+            R"("score":{"idx":1,"score":2500,"grade":2},"totalgrade":7})");
+    });
+    game.on("selectreward", [](const GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"gem":45,"gold":1300,"reward":{"type":1,"value":300}})");
+    });
+    game.on("staminarequest", [](const GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"stamina":16,"refilltime":300,"ext1key":5,"ext2key":5})");
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 600;
+    bool bootOnly = false;
     std::string host;
     std::vector<std::string> hostArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--boot-only") {
+            bootOnly = true;
         } else if (a == "--host" && i + 1 < argc) {
             host = argv[++i];
             for (++i; i < argc; ++i) hostArgs.emplace_back(argv[i]);
@@ -152,7 +201,8 @@ int main(int argc, char** argv) {
             return Reply::json(R"({"returncode":-1})");
         return Reply::json(
             R"({"returncode":1,"accountid":)" + std::to_string(accounts.ids[user]) + R"(,"userid":")" + user +
-            R"(","username":"Dev","stagedata":0,"stamina":20,)"
+            R"(","username":"Dev",)" + kDevProgress +
+            R"("stamina":20,)"
             R"("refilltime":300,"inventorycount":50,"today":")" +
             today() + R"(","option0":1,"option1":1,"item":[{"id":1,"count":1000},{"id":3,"count":50}]})");
     });
@@ -160,6 +210,7 @@ int main(int argc, char** argv) {
     game.on("gettime", [](const GameServer::Request&) {
         return Reply::json(R"({"returncode":1,"time":")" + serverTime() + "\"}");
     });
+    serveRoad(game);
     game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     if (!game.start()) return 1;
 
@@ -175,14 +226,19 @@ int main(int argc, char** argv) {
     }
 
     // A fresh writable folder: a first launch. Taps (design points): the terms check box and OK, the
-    // device-id button, the name box, the typed name, its OK; the run ends on the start label.
+    // device-id button, the name box, the typed name, its OK; a boot-only run ends on the start
+    // label, the road's run touches it and plays the road from the lobby (up to two minutes).
     char writable[] = "/tmp/vq-first-launch-XXXXXX";
     if (!::mkdtemp(writable)) return 1;
     // Real-time frames: the replies arrive on the network's clock.
     std::vector<std::string> args = {
-        host,          "--seconds", "13",           "--writable", writable,       "--touch",
-        "8:90,520",    "--touch",   "8.5:360,450",  "--touch",    "9:360,300",    "--touch",
-        "9.5:360,280", "--type",    "10:DevPlayer", "--touch",    "10.5:360,155", "--tree"};
+        host,          "--seconds", bootOnly ? "13" : "120", "--writable", writable,      "--touch",
+        "8:90,520",    "--touch",   "8.5:360,450",           "--touch",    "9:360,300",   "--touch",
+        "9.5:360,280", "--type",    "10:DevPlayer",          "--touch",    "10.5:360,155"};
+    if (bootOnly)
+        args.push_back("--tree");
+    else
+        args.insert(args.end(), {"--touch", "13:360,640", "--road"});
     for (const std::string& c : config) args.insert(args.end(), {"--config", c});
     // The engine needs an absolute asset folder to find its manifest placeholders.
     if (char* assets = ::realpath("assets", nullptr)) {

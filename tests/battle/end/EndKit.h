@@ -47,8 +47,9 @@ struct EndFixture : stagetest::StageFixture {
     }
 
     // Plays the scripted stage (one slide a wave) until the victory popup stands.
-    UI_GameSuccess* win() {
-        GameMainLayer* l = start();
+    UI_GameSuccess* win() { return playToVictory(start()); }
+    // The same from a battle started some other way (the stage road's start button).
+    UI_GameSuccess* playToVictory(GameMainLayer* l) {
         if (!l) return nullptr;
         int moved = -1;
         runUntil(
