@@ -1,0 +1,139 @@
+// The PvP battle scene as a player reaches it: the ranked road from the ready screen through the
+// versus screen, the seeded fights' outcomes, the end request's wait and each way out; the friend
+// fight through the pass-through scene back to the lobby it started from.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "battle/combat/Creature.h"
+#include "battle/scene/PvpCreatureInfo.h"
+#include "battle/scene/UI_GameSuccess.h"
+#include "battle/scene/UI_PvpDefeat.h"
+#include "core/GameEnums.h"
+#include "engine/LabelAtlas.h"
+#include "support/PvpScenario.h"
+
+using pvptest::PvpScenario;
+
+namespace {
+GameDataMgr* gd() { return GameDataMgr::getInstance(); }
+
+// What a seeded fight left: deaths by side, team HP, the clock, the end body's "win".
+std::string digest(GamePVPLayer* l) {
+    int dead[2] = {0, 0};
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+        auto* c = static_cast<Creature*>(gd()->getCreatureData(i));
+        if (c && c->getStCreature() && c->getStCreature()->nState == eSTATE_CREATURE_DIE)
+            ++dead[c->getStCreature()->nTeam == 1 ? 0 : 1];
+    }
+    char out[160];
+    std::snprintf(out, sizeof out, "dead %d/%d hp %d/%d %d/%d clock %.1f", dead[0], dead[1],
+                  gd()->getCurrentTeamHp(1), gd()->getMaxTeamHp(1), gd()->getCurrentTeamHp(2),
+                  gd()->getMaxTeamHp(2), l->getClock());
+    return out;
+}
+}  // namespace
+
+TEST(PvpRules, TimeOutDecidesByDeathsThenGauges) {
+    const struct {
+        int deadOwn, deadEnemy, own, enemy;
+        bool defeat;
+    } cases[] = {{2, 1, 90, 10, true}, {1, 2, 10, 90, false}, {0, 0, 40, 40, false},
+                 {0, 0, 39, 40, true}, {0, 0, 0, 0, false},   {3, 3, 41, 40, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GamePVPLayer::timeOutDefeat(c.deadOwn, c.deadEnemy, c.own, c.enemy), c.defeat)
+            << c.deadOwn << " " << c.deadEnemy << " " << c.own << " " << c.enemy;
+}
+
+TEST(PvpRules, TheClockShowsMinutesAndSeconds) {
+    const std::pair<float, const char*> cases[] = {
+        {300.f, "5.00"}, {299.5f, "4.59"}, {65.2f, "1.05"}, {0.5f, "0.00"}, {-1.f, "0.00"}};
+    for (const auto& [left, text] : cases) EXPECT_EQ(GamePVPLayer::clockText(left), text) << left;
+}
+
+TEST(PvpRules, DefeatPointsCarryTheirSign) {
+    EXPECT_EQ(UI_PvpDefeat::pointsText(-12), "-12");
+    EXPECT_EQ(UI_PvpDefeat::pointsText(0), "+0");
+    EXPECT_EQ(UI_PvpDefeat::pointsText(7), "+7");
+}
+
+TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
+    PvpScenario s;
+    GamePVPLayer* l = s.ranked();
+    ASSERT_NE(l, nullptr);
+    ASSERT_TRUE(s.play(l));
+    ASSERT_TRUE(s.runUntil([l] { return l->getGameState() == 6; }, 301.f));
+    std::printf("%s\n", digest(l).c_str());
+}
+
+namespace {
+LobbyLayer* runningLobby(PvpScenario& s) {
+    engine::Scene* scene = s.h.runningScene();
+    return scene ? dynamic_cast<LobbyLayer*>(scene->getChildByTag(LobbyLayer::kTag)) : nullptr;
+}
+// After a tap that leaves: the 1 s fade, the lobby's entry and its requests.
+bool backInLobby(PvpScenario& s) {
+    s.h.advance(1.1f);
+    return s.pump([&] {
+        LobbyLayer* l = runningLobby(s);
+        return l && l->isEntered() && HttpMgr::getInstance()->getOutstandingCount() == 0;
+    });
+}
+void expectLeftTheFight() {
+    EXPECT_EQ(gd()->m_nGameMode, 0);
+    EXPECT_EQ(gd()->m_nFriendFight, 0);
+    EXPECT_EQ(gd()->getRefGamemainLayer(), nullptr);
+    EXPECT_EQ(gd()->getRunningLayerTag(), LobbyLayer::kTag);
+}
+}  // namespace
+
+TEST(PvpRoad, SeededRankedFightsEndWithTheirResultScreens) {
+    struct Case {
+        const char* name;
+        int enemies;
+        bool defeat;
+        const char* digest;
+    };
+    const Case cases[] = {{"won", 1, false, "dead 0/1 hp 2300/3000 0/1000 clock 276.8"},
+                          {"lost", 3, true, "dead 3/2 hp 0/3000 100/3000 clock 270.7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PvpScenario s;
+        s.enemyCount = c.enemies;
+        GamePVPLayer* l = s.ranked();
+        ASSERT_NE(l, nullptr);
+        // The fight replaced the lobby: the server client's lobby pointer went with it.
+        EXPECT_EQ(HttpMgr::getInstance()->m_pLobbyLayer, nullptr);
+        EXPECT_EQ(gd()->getRunningLayerTag(), EventBattleLayer::kTag);
+        ASSERT_TRUE(s.playToEnd(l));
+        EXPECT_EQ(digest(l), c.digest);
+        EXPECT_EQ(gd()->m_bDefeat, c.defeat);
+        ASSERT_TRUE(s.endReplied());
+        const auto ends = s.server->requestsOf("ext2gameend");
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_NE(ends[0].body.find(c.defeat ? "\"win\": 0" : "\"win\": 1"), std::string::npos)
+            << ends[0].body;
+        EXPECT_NE(ends[0].body.find("\"time\": 0"), std::string::npos) << ends[0].body;
+        s.h.frames(2);
+        engine::Node* screen = c.defeat ? static_cast<engine::Node*>(PvpScenario::child<UI_PvpDefeat>())
+                                        : static_cast<engine::Node*>(PvpScenario::child<UI_GameSuccess>());
+        ASSERT_NE(screen, nullptr);
+        if (c.defeat) {
+            auto* defeat = static_cast<UI_PvpDefeat*>(screen);
+            defeat->click_BackImage();  // before the prompt: nothing
+            EXPECT_EQ(PvpScenario::pvp(), l);
+            s.h.advance(2.1f);
+            EXPECT_TRUE(defeat->isTapAllowed());
+            defeat->click_BackImage();
+        } else {
+            s.h.advance(2.1f);
+            static_cast<UI_GameSuccess*>(screen)->click_BackImage();
+        }
+        ASSERT_TRUE(backInLobby(s));
+        EXPECT_GE(s.server->count("ext2totalrank"), 1u);  // tab 18 asked for the rankings
+        EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
+        EXPECT_EQ(s.server->requestsOf("ext2gameend").size(), 1u);
+        expectLeftTheFight();
+    }
+}
