@@ -23,12 +23,14 @@ struct PvpScenario : stagetest::StageScenario {
     int enemyCount = 3;
     std::string endReply = R"({"returncode":1,"score":1530,"wins":3,"getpoint":30,"friendpoint":140})";
     std::chrono::milliseconds endDelay{0};
+    bool dropEnd = false;  // the end's transfer breaks
 
     PvpScenario() {
         server->on("ext2gamestart", [this](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(startReply());
         });
         server->on("ext2gameend", [this](const vqtest::GameServer::Request&) {
+            if (dropEnd) return vqtest::GameServer::Reply::drop();
             return vqtest::GameServer::Reply::json(endReply).after(endDelay);
         });
         for (const auto& [id, text] :
@@ -65,8 +67,9 @@ struct PvpScenario : stagetest::StageScenario {
         return pvp();
     }
 
-    // The friend's party stored as the visit popup stores it, the pass-through scene pushed.
-    GamePVPLayer* friendFight() {
+    // The friend's party stored as the visit popup stores it, the pass-through scene pushed; its
+    // versus screen shown.
+    void pushFriendFight() {
         auto* foe = new stPVPInfo();
         std::snprintf(foe->szName, sizeof foe->szName, "Pal");
         for (int i = 0; i < enemyCount; ++i) {
@@ -81,6 +84,10 @@ struct PvpScenario : stagetest::StageScenario {
         engine::Director::getInstance()->pushScene(DummySceneLayer::scene());
         h.step(0.f);
         h.step(0.f);
+    }
+    // The same, on through the versus screen's 4 s and its fade: the fight's layer.
+    GamePVPLayer* friendFight() {
+        pushFriendFight();
         h.advance(4.1f);
         h.advance(2.1f);
         return pvp();

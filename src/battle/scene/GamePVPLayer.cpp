@@ -334,9 +334,12 @@ void GamePVPLayer::enterMainLobby(Ref* sender) {
     if (!friendFight()) {
         setTouchEnabled(false);
         setKeypadEnabled(false);
-        // A give-up reports a loss; the OK of the expired-play popup reports it once more.
-        gd()->m_strBattleEndTag = kEndTag;
-        HttpMgr::getInstance()->CSExt2GameEnd(gd()->m_nPlayAuthKey, 0, 0);
+        // A give-up reports a loss, and the OK of the expired-play popup once more; a result
+        // already reported (or still on its way) is not contradicted.
+        if (mayReportLoss()) {
+            gd()->m_strBattleEndTag = kEndTag;
+            HttpMgr::getInstance()->CSExt2GameEnd(gd()->m_nPlayAuthKey, 0, 0);
+        }
     }
     leave(false);
 }

@@ -8,11 +8,15 @@
 
 #include "battle/combat/Creature.h"
 #include "battle/scene/PvpCreatureInfo.h"
+#include "battle/scene/UIPlayPopup.h"
 #include "battle/scene/UI_GameSuccess.h"
 #include "battle/scene/UI_PvpDefeat.h"
 #include "core/GameEnums.h"
 #include "engine/LabelAtlas.h"
+#include "engine/LabelTTF.h"
+#include "modes/UIExt2Load.h"
 #include "support/PvpScenario.h"
+#include "ui/widgets/CustomPopup.h"
 
 using pvptest::PvpScenario;
 
@@ -136,4 +140,128 @@ TEST(PvpRoad, SeededRankedFightsEndWithTheirResultScreens) {
         EXPECT_EQ(s.server->requestsOf("ext2gameend").size(), 1u);
         expectLeftTheFight();
     }
+}
+
+TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
+    struct Case {
+        const char* name;
+        const char* reply;  // null: the transfer breaks
+        bool expired;
+        size_t endsInAll;  // 0: only resends of the first (it is still on its way)
+    };
+    const Case cases[] = {{"expired", R"({"returncode":-6})", true, 2},
+                          {"refused", R"({"returncode":-1})", false, 2},
+                          {"dropped", nullptr, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PvpScenario s;
+        s.enemyCount = 1;
+        if (c.reply)
+            s.endReply = c.reply;
+        else
+            s.dropEnd = true;
+        GamePVPLayer* l = s.ranked();
+        ASSERT_TRUE(s.playToEnd(l));
+        s.pump([&] {
+            return HttpMgr::getInstance()->getTagReply("ext2gameend").arrived ||
+                   s.h.firstByText("Resend the request?") != nullptr;
+        });
+        s.h.frames(3);
+        EXPECT_EQ(PvpScenario::child<UI_GameSuccess>(), nullptr);
+        EXPECT_EQ(s.h.firstByText("The play has expired") != nullptr, c.expired);
+        EXPECT_EQ(l->isEndWaiting(), !c.expired);
+        if (c.expired) {
+            EXPECT_FALSE(gd()->m_bDefeat);
+            CustomPopup* popup = nullptr;
+            for (engine::Node* n : s.h.byType("CustomPopup")) popup = static_cast<CustomPopup*>(n);
+            ASSERT_NE(popup, nullptr);
+            popup->getOkItem()->activate();
+        } else {
+            l->enterMainLobby(nullptr);  // the pause popup's give-up
+        }
+        s.h.advance(1.1f);
+        s.pump([] { return HttpMgr::getInstance()->getTagReply("ext2gameend").pending == false; },
+               std::chrono::seconds(3));
+        const auto ends = s.server->requestsOf("ext2gameend");
+        if (c.endsInAll == 0) {
+            ASSERT_FALSE(ends.empty());
+            for (const auto& end : ends) EXPECT_EQ(end.body, ends[0].body);
+        } else {
+            ASSERT_EQ(ends.size(), c.endsInAll);
+            EXPECT_NE(ends[1].body.find("\"win\": 0"), std::string::npos);
+        }
+        EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_EXT2);
+        EXPECT_NE(runningLobby(s), nullptr);
+    }
+}
+
+TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
+    PvpScenario s;
+    uikit::putString(13, "Option");
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    s.h.advance(3.f);
+    l->visibleUIPlayPopup(nullptr);
+    UIPlayPopup* pause = PvpScenario::child<UIPlayPopup>();
+    ASSERT_NE(pause, nullptr);
+    pause->clickLobby(nullptr);
+    ASSERT_TRUE(backInLobby(s));
+    const auto ends = s.server->requestsOf("ext2gameend");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends[0].body.find("\"win\": 0"), std::string::npos);
+    EXPECT_NE(ends[0].body.find("\"time\": 0"), std::string::npos);
+    EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
+    expectLeftTheFight();
+}
+
+TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
+    PvpScenario s;
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    HttpMgr::getInstance()->CSExt2TotalRank();
+    ASSERT_TRUE(s.pump([] { return HttpMgr::getInstance()->isReplyArrived("ext2totalrank"); }));
+    s.h.frames(5);
+    EXPECT_EQ(PvpScenario::pvp(), l);
+    EXPECT_EQ(l->getGameState(), 3);
+}
+
+TEST(PvpEnd, AClockAtExactlyZeroIsATimeOutThatStopsTheAi) {
+    PvpScenario s;
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    l->updatePlayTime(l->getClock());  // exactly 0 left
+    EXPECT_EQ(l->getClock(), 0.f);
+    EXPECT_EQ(l->getGameState(), 3);
+    s.h.step();
+    EXPECT_EQ(l->getGameState(), 6);
+    EXPECT_FALSE(l->isAiTicking());
+}
+
+TEST(PvpFriend, AFriendFightSendsNothingAndReturnsToItsLobby) {
+    PvpScenario s;
+    s.enemyCount = 1;
+    LobbyLayer* home = s.lobby;
+    s.pushFriendFight();
+    auto versus = s.h.byType("UIExt2Load");
+    ASSERT_EQ(versus.size(), 1u);
+    EXPECT_EQ(static_cast<UIExt2Load*>(versus.front())->getEnemyName()->getString(), "Pal");
+    EXPECT_EQ(static_cast<UIExt2Load*>(versus.front())->getMyName()->getString(), gd()->m_strUserName);
+    s.h.advance(4.1f);
+    s.h.advance(2.1f);
+    GamePVPLayer* l = PvpScenario::pvp();
+    ASSERT_TRUE(s.playToEnd(l));
+    s.h.frames(2);
+    EXPECT_FALSE(l->isEndWaiting());
+    auto* win = PvpScenario::child<UI_GameSuccess>();
+    ASSERT_NE(win, nullptr);
+    s.h.advance(2.1f);
+    win->click_BackImage();
+    EXPECT_EQ(gd()->m_nFriendFight, 2);
+    s.h.advance(1.1f);
+    s.h.frames(3);
+    ASSERT_TRUE(s.pump([&] { return runningLobby(s) == home && home->isEntered(); }));
+    s.h.frames(2);
+    EXPECT_EQ(s.server->requestsOf("ext2gameend").size(), 0u);
+    EXPECT_EQ(s.server->requestsOf("ext2gamestart").size(), 0u);
+    expectLeftTheFight();
 }
