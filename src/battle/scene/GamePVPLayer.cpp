@@ -141,6 +141,10 @@ void GamePVPLayer::partyCreatureInit() {
 
 stInvenCharacterInfo* GamePVPLayer::makeInventoryData(const stPVPInfo& record, int index) {
     auto* card = new stInvenCharacterInfo();
+    // Zero stats read as zero through the mask.
+    card->setATT(0);
+    card->setDEF(0);
+    card->setHP(0);
     if (index < 0 || index >= 5) return card;
     const stFriendHeroInfo& e = record.hero[index];
     card->nSequenceID = static_cast<int>(e.nSequenceID);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "battle/combat/Creature.h"
 #include "battle/scene/PvpCreatureInfo.h"
@@ -264,4 +265,68 @@ TEST(PvpFriend, AFriendFightSendsNothingAndReturnsToItsLobby) {
     EXPECT_EQ(s.server->requestsOf("ext2gameend").size(), 0u);
     EXPECT_EQ(s.server->requestsOf("ext2gamestart").size(), 0u);
     expectLeftTheFight();
+}
+
+TEST(PvpRules, BothGaugesEmptyReadZeroAndTheTieGoesToThePlayer) {
+    gd()->initGameDataMgr();
+    EXPECT_EQ(GamePVPLayer::teamPercent(1), 0);
+    EXPECT_EQ(GamePVPLayer::teamPercent(2), 0);
+    EXPECT_FALSE(
+        GamePVPLayer::timeOutDefeat(0, 0, GamePVPLayer::teamPercent(1), GamePVPLayer::teamPercent(2)));
+}
+
+TEST(PvpRules, AnOpponentCardTakesItsEquipmentByItemKind) {
+    Common::setFakeKey(0x33);
+    TB_CREATURE* row = battletest::addCreatureRow(70);
+    row->nCardKind = 2;
+    row->nGrade = 3;
+    auto equip = [](int id, int kind, int att, int def, int hp) {
+        auto& slot = TableMgr::getInstance()->m_mapEquip[id];
+        if (!slot) slot = new TB_EQUIP{};
+        *slot = TB_EQUIP{};
+        slot->nID = id;
+        slot->nKind = kind;
+        slot->nATT = att;
+        slot->nDEF = def;
+        slot->nHP = hp;
+    };
+    equip(1, 1, 30, 0, 0);  // weapon
+    equip(2, 2, 0, 20, 0);  // armour
+    equip(3, 3, 7, 0, 0);   // accessories: attack, defence, HP
+    equip(4, 3, 0, 5, 0);
+    equip(5, 3, 0, 0, 9);
+    const int att = Common::caculate_Attack(row, 4, true, 1);
+    const int def = Common::caculate_defnece(row, 4, true, 1);
+    const int hp = Common::caculate_HP(row, 4, true, 1);
+    const struct {
+        int accessory;
+        int att, def, hp;
+    } cases[] = {{0, att + 30, def + 20, hp},
+                 {3, att + 37, def + 20, hp},
+                 {4, att + 30, def + 25, hp},
+                 {5, att + 30, def + 20, hp + 9}};
+    for (const auto& c : cases) {
+        stPVPInfo foe;
+        stFriendHeroInfo& e = foe.hero[2];
+        e.nSequenceID = 9;
+        e.nTableID = 70;
+        e.nLevel = 4;
+        e.nEnchant = 1;
+        e.nSkill1 = 601;
+        e.equip.slot[0].nTableID = 1;
+        e.equip.slot[1].nTableID = 2;
+        e.equip.slot[2].nTableID = c.accessory;
+        std::unique_ptr<stInvenCharacterInfo> card(GamePVPLayer::makeInventoryData(foe, 2));
+        EXPECT_EQ(card->nSequenceID, 9);
+        EXPECT_EQ(card->spell1, 601);
+        EXPECT_EQ(card->nCardKind, 2);
+        EXPECT_EQ(card->nGrade, 3);
+        EXPECT_EQ(card->getATT(), c.att) << c.accessory;
+        EXPECT_EQ(card->getDEF(), c.def) << c.accessory;
+        EXPECT_EQ(card->getHP(), c.hp) << c.accessory;
+    }
+    stPVPInfo unknown;
+    unknown.hero[0].nTableID = 999;
+    std::unique_ptr<stInvenCharacterInfo> card(GamePVPLayer::makeInventoryData(unknown, 0));
+    EXPECT_EQ(card->getATT() + card->getDEF() + card->getHP(), 0);
 }
