@@ -13,6 +13,13 @@ namespace engine {
 
 namespace {
 constexpr const char* kFileName = "UserDefault.xml";
+// A key that cannot be an element name (it starts with a digit, '-' or '.') is kept as
+// <kEntry key="...">value</kEntry>.
+constexpr const char* kEntry = "entry";
+
+bool isElementName(const std::string& key) {
+    return !key.empty() && !(key[0] >= '0' && key[0] <= '9') && key[0] != '-' && key[0] != '.';
+}
 
 long long fileStamp(const std::string& path) {
     struct stat st {};
@@ -46,7 +53,8 @@ void UserDefault::sync() {
     pugi::xml_node root = doc.child("userDefaultRoot");
     for (pugi::xml_node n : root.children()) {
         if (n.type() != pugi::node_element) continue;
-        values_[n.name()] = n.child_value();
+        const pugi::xml_attribute keyed = n.attribute("key");
+        values_[keyed && std::string(n.name()) == kEntry ? keyed.value() : n.name()] = n.child_value();
     }
 }
 
@@ -63,7 +71,15 @@ bool UserDefault::flush() {
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "utf-8";
     pugi::xml_node root = doc.append_child("userDefaultRoot");
-    for (const auto& kv : values_) root.append_child(kv.first.c_str()).text().set(kv.second.c_str());
+    for (const auto& kv : values_) {
+        if (isElementName(kv.first)) {
+            root.append_child(kv.first.c_str()).text().set(kv.second.c_str());
+        } else {
+            pugi::xml_node entry = root.append_child(kEntry);
+            entry.append_attribute("key") = kv.first.c_str();
+            entry.text().set(kv.second.c_str());
+        }
+    }
     std::ostringstream out;
     doc.save(out, "  ");
     FileUtils* fu = FileUtils::getInstance();
@@ -76,14 +92,13 @@ bool UserDefault::flush() {
 }
 
 void UserDefault::put(const char* key, const std::string& text) {
-    // Keys become element names: refuse what XML cannot carry.
+    // Keys become element names (or a keyed entry): refuse what XML cannot carry.
     if (!key || !*key) return;
     for (const char* c = key; *c; ++c) {
         const bool okChar = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
                             (*c >= '0' && *c <= '9') || *c == '_' || *c == '-' || *c == '.';
         if (!okChar) return;
     }
-    if ((key[0] >= '0' && key[0] <= '9') || key[0] == '-' || key[0] == '.') return;
     sync();
     values_[key] = text;
     flush();

@@ -17,6 +17,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
+#include "lobby/LobbyPartyMap.h"
 #include "net/HttpMgr.h"
 #include "social/UIRankViewRow.h"
 #include "ui/widgets/ClippingLayer.h"
@@ -85,44 +86,6 @@ void newBadge(Node* item) {
 
 std::string soulText(int n) { return n < 1000 ? std::to_string(n) : std::string("999+"); }
 
-// One party member on the slot: the creature, its stars and its level label; null creature row or
-// animation leaves it out.
-void addPartyMember(Node* slot, const stInvenCharacterInfo* hero, const Point& at, const Point& starsAt,
-                    const Point& labelAt, int z) {
-    TableMgr* tables = TableMgr::getInstance();
-    const TB_CREATURE* row = hero ? findInIntMap(tables->m_mapCreature, hero->nTableID) : nullptr;
-    const TB_ANIMATION* anim = row ? findInIntMap(tables->m_mapAnimation, row->nAnimation) : nullptr;
-    if (!hero || !row || !anim) return;
-    if (SpriteAnim* creature = SpriteAnim::createCreature(anim)) {
-        creature->setAnchorPoint(Point(0.5f, row->fPortraitAnchorY));
-        creature->setScale(1.7f);
-        creature->setPosition(at);
-        creature->setAnimation("idle_es", true, true, true);
-        slot->addChild(creature, z);
-    }
-    const bool kelvor = row->nCardKind == eCARDGRADE_KELVOR;
-    char path[96];
-    if (kelvor)
-        std::snprintf(path, sizeof path, "Images/lobby_ui/lobby/main_star6_kelvor.png");
-    else
-        std::snprintf(path, sizeof path, "Images/lobby_ui/lobby/main_star%d.png", row->nGrade);
-    if (Sprite* stars = Sprite::create(path)) {
-        stars->setPosition(starsAt);
-        slot->addChild(stars, 10);
-    }
-    const std::string name = CommonUI::creatureName(row);
-    const std::string text = hero->nEnchant > 0
-                                 ? formatText("Lv.%d %s+%d", hero->nLevel, name, hero->nEnchant)
-                                 : formatText("Lv.%d %s", hero->nLevel, name);
-    if (LabelTTF* l = label(text, 20, Size(200, 30), kTextAlignmentCenter, kVerticalTextAlignmentBottom,
-                            kelvor ? Color3B(254, 243, 126) : Color3B(255, 255, 255))) {
-        l->setAnchorPoint(Point(0.5f, 0));
-        l->setPosition(labelAt);
-        outline(l);
-        slot->addChild(l, 10);
-    }
-}
-
 }  // namespace
 
 void LobbyLayer::setMainContent() {
@@ -137,58 +100,15 @@ void LobbyLayer::setMainContent() {
     m_pContentLayer->addChild(bg);
 
     // The map window: clouds drifting over the party slot.
-    if (Sprite* map = Sprite::create("Images/lobby_ui/lobby/map00.png")) {
-        if (ClippingLayer* clip = ClippingLayer::create(map)) {
-            clip->setAnchorPoint(Point(0, 0));
-            clip->setPosition(Point(41, 400));
-            bg->addChild(clip);
-            map->setAnchorPoint(Point(0, 0));
-            map->setPosition(Point(0, 0));
-            const Point starts[4] = {Point(-300, 160), Point(-400, 60), Point(-500, 180), Point(-300, 60)};
-            const float times[4] = {60, 50, 90, 30};
-            auto cloud = [&](int k) {
-                Sprite* c = Sprite::create("Images/lobby_ui/lobby/cloud.png");
-                if (!c) return;
-                c->setPosition(starts[k]);
-                const Point by = k == 2 ? Point(1400, 180) : Point(1400, 0);
-                const Point back = k == 2 ? Point(-400, 60) : starts[k];
-                c->runAction(RepeatForever::create(
-                    Sequence::create(MoveBy::create(times[k], by), Place::create(back))));
-                map->addChild(c);
-            };
-            for (int k = 0; k < 3; ++k) cloud(k);
-            const Size ms = map->getContentSize();
-            Sprite* slot = Sprite::create("Images/lobby_ui/lobby/main_cha_slot03.png");
-            if (slot) {
-                slot->setAnchorPoint(Point(0.5f, 0.5f));
-                slot->setPosition(Point(ms.width / 2, ms.height / 2 - 32));
-                MoveBy* bob = MoveBy::create(2.5f, Point(0, 8));
-                slot->runAction(RepeatForever::create(Sequence::create(bob, bob->reverse())));
-                map->addChild(slot);
-            }
-            cloud(3);
-            if (Sprite* frame = Sprite::create("Images/lobby_ui/lobby/main_map_frame.png")) {
-                frame->setAnchorPoint(Point(0, 0));
-                frame->setPosition(Point(0, 0));
-                map->addChild(frame);
-            }
-            if (slot) {
-                const float w = slot->getContentSize().width;
-                addPartyMember(slot, gd->getMyTeamLeaderInfo(), Point(w / 2, 175), Point(w / 2, 165),
-                               Point(w / 2, 290), 0);
-                const Point at[4] = {Point(150, 70), Point(350, 70), Point(65, 160), Point(430, 160)};
-                for (int i = 1; i <= 4; ++i) {
-                    const Point p = at[i - 1];
-                    if (const stInvenCharacterInfo* member = gd->getMyTeamPartyInfo(i)) {
-                        addPartyMember(slot, member, p, Point(p.x + 3, p.y - 10), Point(p.x + 3, p.y + 115),
-                                       5 - i);
-                    } else if (Sprite* empty = Sprite::create("Images/lobby_ui/lobby/main_ai.png")) {
-                        empty->setAnchorPoint(Point(0.5f, 0));
-                        empty->setPosition(p);
-                        slot->addChild(empty, 5 - i);
-                    }
-                }
-            }
+    if (Sprite* slot =
+            lobbykit_ui::addPartyMap(bg, "Images/lobby_ui/lobby/main_map_frame.png", Point(0, 0))) {
+        for (int i = 0; i <= 4; ++i) {
+            const stInvenCharacterInfo* member =
+                i == 0 ? gd->getMyTeamLeaderInfo() : gd->getMyTeamPartyInfo(i);
+            if (member)
+                lobbykit_ui::addPartyMember(slot, i, member->nTableID, member->nLevel, member->nEnchant);
+            else
+                lobbykit_ui::addEmptyPartyPlace(slot, i);
         }
     }
 

@@ -119,3 +119,25 @@ TEST(UserDefault, AWriteReplacesTheFileInsteadOfRewritingIt) {
         ++files;
     EXPECT_EQ(files, 2u);  // the settings file and the held link
 }
+
+// Keys no element name can hold (a messenger user id is all digits) still round-trip; the rest of
+// the file keeps its plain elements.
+TEST(UserDefault, KeysStartingWithADigitSurviveARestart) {
+    EngineHarness h;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        UserDefault* u = UserDefault::getInstance();
+        u->setIntegerForKey("88123456789", 20270126);
+        u->setIntegerForKey("entry", 5);
+        u->setIntegerForKey("bad key", 1);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    UserDefault* u = UserDefault::getInstance();
+    EXPECT_EQ(u->getIntegerForKey("88123456789"), 20270126);
+    EXPECT_EQ(u->getIntegerForKey("entry"), 5);
+    EXPECT_FALSE(u->hasKey("bad key"));
+}

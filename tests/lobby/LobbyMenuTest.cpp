@@ -83,6 +83,8 @@ TEST_F(LobbyMenu, TheFiveButtonsOpenTheirTabsAndTheStayingScreensIgnoreThem) {
         lobby()->changeContentLayerWithMenuIndex(2, -1);
         tapBottom(tag);
         EXPECT_EQ(lobby()->getCurrTab(), tag);
+        // The friends tab asks for its ranking; its overlay takes the taps until the reply.
+        ASSERT_TRUE(settle());
     }
     // The quest list, the stage item shop and the mailbox are left through their own buttons only.
     for (int staying : {24, 6, 10}) {

@@ -93,7 +93,7 @@ const TabRow kRows[] = {
     {"Adventure", 2, -1, stars, 2, true, "Lobby_RewardBox", "Images/lobby_ui/rewardbox/wmap_btn_03"},
     {"Heroes", 3, -1, heroArg, 3, true, "UI_NewHero", "Images/lobby_ui/hero/warrior_bg.png"},
     {"Shop", 4, 1, none, 4, true, "UI_Shop_2", "Images/lobby_ui/shop/shop_bg.png"},
-    {"Friends", 5, -1, none, 5, false, nullptr, nullptr},
+    {"Friends", 5, -1, none, 5, true, "UI_Friend", "Images/lobby_ui/friend/friend_bg.png"},
     {"StageShop", 6, -1, stage, 6, true, "UI_StageShop", "Images/lobby_ui/adv/detail/wmap_bg.png"},
     {"SelectHelper", 7, -1, stage, 7, true, "UISelectHelper", "Images/lobby_ui/helper/helper_bg.png"},
     {"Empty", 8, -1, none, 8, true, nullptr, nullptr},

@@ -91,7 +91,8 @@ TEST_F(LobbyTabSwitch, ASwitchForgetsTheOpenTabsScreensAndLabels) {
     lobby()->getContentLayer()->addChild(stamina);
     lobby()->setMainTabLabels(stamina, nullptr);
     lobby()->getContentLayer()->addChild(engine::Sprite::create("Images/popup/back.png"));
-    lobby()->changeContentLayerWithMenuIndex(5, -1);
+    // Tab 8 has no screen of its own.
+    lobby()->changeContentLayerWithMenuIndex(8, -1);
     EXPECT_EQ(lobby()->getContentLayer()->getChildrenCount(), 0u);
     // Entry points addressed to screens that went away do nothing.
     lobby()->setCurrentStamina(3);
@@ -106,7 +107,7 @@ TEST_F(LobbyTabSwitch, ASwitchForgetsTheOpenTabsScreensAndLabels) {
     lobby()->setVisitFriendUI();
     lobby()->removeNewImageOnFriendBtn();
     lobby()->removeTutorialTextBox();
-    EXPECT_EQ(lobby()->getCurrTab(), 5);
+    EXPECT_EQ(lobby()->getCurrTab(), 8);
 }
 
 namespace {

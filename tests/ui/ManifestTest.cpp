@@ -40,6 +40,12 @@ const Pattern kPatterns[] = {
     {"Images/emotion/emoticon_%d.plist", {{2, 2}, {8, 9}}, {}, "frames"},
     {"Images/fx/spell/activespell.plist", {}, {}, "frames"},
     {"Images/fx/hpbar/hpbar.plist", {}, {}, "frames"},
+    // The friends popup's and the visit popup's localised buttons, tabs and stamps.
+    {"Images/lobby_ui/friend/%s_jp.png",
+     {},
+     {"friend_tab01_01", "friend_tab01_02", "friend_tab02_01", "friend_tab02_02", "friend_tab03_01",
+      "friend_tab03_02", "friend_tab04_01", "friend_tab04_02", "friend_btn_visit_01", "friend_btn_visit_02",
+      "friend_btn_del_01", "friend_itemslot_01", "icon_take", "main_btn_friend_01", "main_btn_friend_02"}},
     // The stamped letters of a top-kind hero's draw show, by language.
     {"Images/lobby_ui/shop/in_txt_kelvor%02d.png", {{2, 10}}},
     {"Images/lobby_ui/shop/in_txt_kelvor%02d_jp.png", {{2, 10}}},
