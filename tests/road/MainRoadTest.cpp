@@ -184,6 +184,8 @@ TEST(MainRoad, ARankedRunShowsTheRankUpScreenBeforeTheResultsTab) {
     EXPECT_EQ(s.gd()->m_RankUp.nBeforeRank, 5);
     EXPECT_EQ(s.gd()->m_RankUp.nAfterRank, 2);
     s.h.advance(2.1f);
+    // The lobby's refill tick may have asked for the stamina meanwhile: its overlay takes taps.
+    ASSERT_TRUE(s.road.settle());
     s.h.tapNode(rankUp->getChildByTag(UI_RankUp::kTagMenu)->getChildByTag(UI_RankUp::kTagOk));
     s.h.frames(2);
     EXPECT_EQ(s.lobby->getChildByTag(LobbyLayer::kRankUpTag), nullptr);
