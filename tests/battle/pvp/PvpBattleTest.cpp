@@ -330,3 +330,20 @@ TEST(PvpRules, AnOpponentCardTakesItsEquipmentByItemKind) {
     std::unique_ptr<stInvenCharacterInfo> card(GamePVPLayer::makeInventoryData(unknown, 0));
     EXPECT_EQ(card->getATT() + card->getDEF() + card->getHP(), 0);
 }
+
+TEST(PvpEnd, ACantActNoticeEndsAtTheElapsedPlayTimePlusItsDuration) {
+    PvpScenario s;
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    s.h.advance(3.f);
+    auto* ally = static_cast<Creature*>(gd()->getCreatureData(0));
+    ASSERT_TRUE(ally && ally->getStCreature());
+    const int seq = ally->getStCreature()->nSequenceID;
+    const float elapsed = l->getElapsed();
+    EXPECT_GT(elapsed, 2.9f);
+    l->setNoSkillImage({seq, 2.f, 1});
+    l->setNoSkillImage({seq, 1.f, 3});  // ends earlier: kept as it was
+    EXPECT_FLOAT_EQ(ally->getStCreature()->fNoSkillEndTime, elapsed + 2.f);
+    EXPECT_EQ(ally->getStCreature()->nNoSkillSubState, 1);
+    l->setNoSkillImage({424242, 9.f, 2});  // nobody: nothing
+}
