@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "core/GameEnums.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "lobby/ScreenKit.h"
 #include "modes/UIExt2Load.h"
 #include "support/PvpScenario.h"
 #include "ui/widgets/CustomPopup.h"
@@ -132,6 +134,14 @@ TEST(PvpRoad, SeededRankedFightsEndWithTheirResultScreens) {
             EXPECT_TRUE(defeat->isTapAllowed());
             defeat->click_BackImage();
         } else {
+            // The result lines: the streak and the points of the end reply.
+            std::vector<std::string> numbers;
+            std::vector<engine::Node*> all;
+            screenkit::collect(screen, all);
+            for (engine::Node* n : all)
+                if (auto* label = dynamic_cast<engine::LabelAtlas*>(n)) numbers.push_back(label->getString());
+            EXPECT_NE(std::find(numbers.begin(), numbers.end(), "3"), numbers.end());
+            EXPECT_NE(std::find(numbers.begin(), numbers.end(), "+30"), numbers.end());
             s.h.advance(2.1f);
             static_cast<UI_GameSuccess*>(screen)->click_BackImage();
         }
