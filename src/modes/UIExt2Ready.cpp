@@ -1,6 +1,5 @@
 #include "modes/UIExt2Ready.h"
 
-#include <cmath>
 #include <string>
 
 #include "core/Common.h"
@@ -137,7 +136,7 @@ void UIExt2Ready::showStaminaKeyUI(int keys, int refillSeconds) { m_keys.show(ke
 std::string UIExt2Ready::winRateText(int wins, int losses) {
     if (wins <= 0 || wins + losses <= 0) return "0%";
     const float rate = 100.f * static_cast<float>(wins) / static_cast<float>(wins + losses);
-    return formatText("%d%%", {static_cast<int>(std::lround(rate))});
+    return formatText("%.0f%%", {static_cast<double>(rate)});
 }
 
 void UIExt2Ready::showMyRankData() {
