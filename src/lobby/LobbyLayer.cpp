@@ -332,6 +332,9 @@ void LobbyLayer::onEnterTransitionDidFinish() {
     LoadingMgr::getInstance()->initRefCount();
     gd->m_nGameMode = 0;
     gd->m_nFriendFight = 0;
+    // Back from a friendly fight the running tag is still the fight's: the lobby's screens find
+    // the lobby through it.
+    gd->setRunningLayerTag(kTag);
     reportPendingPurchase();
     refreshTopStatus();
     m_bEntered = true;

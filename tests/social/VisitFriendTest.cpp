@@ -7,7 +7,9 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/LabelTTF.h"
 #include "heroes/HeroPopup.h"
+#include "modes/UIExt2Load.h"
 #include "social/FriendKit.h"
 #include "social/UI_VisitFriend.h"
 #include "support/MessengerBridge.h"
@@ -125,7 +127,7 @@ TEST_F(VisitFriend, TheFightButtonNeedsAnotherPlayerWithAMessengerRecord) {
     }
 }
 
-TEST_F(VisitFriend, AFriendlyFightWithoutItsScenesSendsNothingAndLeavesTheLobby) {
+TEST_F(VisitFriend, AFriendlyFightPushesThePassThroughSceneOverTheLobbyAndSendsNothing) {
     // The messenger record comes from a Friends answer, through the popup's handler of it.
     vqtest::MessengerBridge bridge;
     bridge.answer(vqtest::MessengerBridge::kDone,
@@ -142,10 +144,21 @@ TEST_F(VisitFriend, AFriendlyFightWithoutItsScenesSendsNothingAndLeavesTheLobby)
     p->callbackBtnFriendFight(nullptr);
     h.frames(3);
     EXPECT_EQ(server.total(), sent);
+    engine::Scene* passThrough = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(passThrough, scene);
+    EXPECT_FALSE(h.byType("DummySceneLayer").empty());
+    EXPECT_EQ(gd()->m_nGameMode, 2);
+    EXPECT_EQ(gd()->m_nFriendFight, 1);
+    ASSERT_NE(gd()->m_pPVPEnemy, nullptr);
+    EXPECT_STREQ(gd()->m_pPVPEnemy->szName, "Visited5");
+    // The versus screen shows the bare names; the lobby waits underneath.
+    auto* versus =
+        dynamic_cast<UIExt2Load*>(h.byType("UIExt2Load").empty() ? nullptr : h.byType("UIExt2Load").front());
+    ASSERT_NE(versus, nullptr);
+    EXPECT_EQ(versus->getEnemyName()->getString(), "Visited5");
+    engine::Director::getInstance()->popScene();
+    h.frames(1);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
-    EXPECT_EQ(gd()->m_nGameMode, 0);
-    EXPECT_EQ(gd()->m_nFriendFight, 0);
-    EXPECT_EQ(gd()->m_pPVPEnemy, nullptr);
     EXPECT_EQ(popup(), p);
 }
 

@@ -60,6 +60,9 @@ const Pattern kPatterns[] = {
     // The tower ready screen's grade badges, by language.
     {"Images/lobby_ui/battle/ready/eternal_ready_level0%d.png", {{1, 9}}},
     {"Images/lobby_ui/battle/ready/eternal_ready_level0%d_jp.png", {{1, 9}}},
+    // The PvP ready screen's grade badges, by language.
+    {"Images/lobby_ui/battle/pvp/fight_ready_level0%d.png", {{1, 9}}},
+    {"Images/lobby_ui/battle/pvp/fight_ready_level0%d_jp.png", {{1, 9}}},
 };
 
 std::vector<std::string> namesOf(const Pattern& p) {
