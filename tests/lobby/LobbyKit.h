@@ -50,7 +50,12 @@ protected:
         beforeLobby();
         enterLobby();
     }
-    void TearDown() override { HttpMgr::getInstance()->clearReplyHooks(); }
+    // The server stops first: its handlers may read members of the derived kits, which go before
+    // this base (and its server) is destroyed.
+    void TearDown() override {
+        server.stop();
+        HttpMgr::getInstance()->clearReplyHooks();
+    }
 
     // Hooks for a test's own handlers (before the server starts) and game state (before the lobby).
     virtual void serverSetUp() {}
