@@ -189,7 +189,12 @@ TEST(VisitFriendFight, FromTheButtonThroughTheFightBackToTheSameLobbyWithThePopu
     GamePVPLayer* l = pvptest::PvpScenario::pvp();
     ASSERT_NE(l, nullptr);
     ASSERT_EQ(g->m_pPVPEnemy->hero[0].nTableID, static_cast<unsigned>(stagetest::kHeroes[0]));
+    // The visited party's one hero stands against the player's, and falls.
+    ASSERT_TRUE(s.play(l));
+    EXPECT_EQ(pvptest::PvpScenario::living(2), 1);
+    EXPECT_GT(pvptest::PvpScenario::living(1), 0);
     ASSERT_TRUE(s.playToEnd(l));
+    EXPECT_EQ(pvptest::PvpScenario::living(2), 0);
     s.h.frames(2);
     auto* win = pvptest::PvpScenario::child<UI_GameSuccess>();
     ASSERT_NE(win, nullptr);
