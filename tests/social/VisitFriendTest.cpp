@@ -1,10 +1,11 @@
 // The friend visit popup: the party on the map, its cards and the hero popup they open, closing by
-// OK and by the back key, a second visit, and the friendly fight's button.
+// OK and by the back key, a second visit, and the friendly fight's button and the whole fight from it.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "battle/scene/UI_GameSuccess.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
@@ -13,6 +14,7 @@
 #include "social/FriendKit.h"
 #include "social/UI_VisitFriend.h"
 #include "support/MessengerBridge.h"
+#include "support/PvpScenario.h"
 
 namespace {
 
@@ -160,6 +162,60 @@ TEST_F(VisitFriend, AFriendlyFightPushesThePassThroughSceneOverTheLobbyAndSendsN
     h.frames(1);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene);
     EXPECT_EQ(popup(), p);
+}
+
+// The whole way from the button: the versus screen, a seeded fight of the visited party against the
+// player's, the victory popup's tap, and the very lobby it left with the visit popup still open.
+TEST(VisitFriendFight, FromTheButtonThroughTheFightBackToTheSameLobbyWithThePopupOpen) {
+    pvptest::PvpScenario s;
+    GameDataMgr* g = GameDataMgr::getInstance();
+    s.enemyCount = 1;
+    LobbyLayer* home = s.lobby;
+    engine::Scene* scene = s.h.runningScene();
+    UI_VisitFriend* p = s.visitFriend(5, "Pal");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(screenkit::spriteOf(p, "main_btn_friend_01_jp.png"), nullptr);
+    const size_t sent = s.server->total();
+
+    p->callbackBtnFriendFight(nullptr);
+    s.h.step(0.f);
+    s.h.step(0.f);
+    ASSERT_NE(s.h.runningScene(), scene);
+    auto versus = s.h.byType("UIExt2Load");
+    ASSERT_EQ(versus.size(), 1u);
+    EXPECT_EQ(static_cast<UIExt2Load*>(versus.front())->getEnemyName()->getString(), "Pal");
+    s.h.advance(4.1f);
+    s.h.advance(2.1f);
+    GamePVPLayer* l = pvptest::PvpScenario::pvp();
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(g->m_pPVPEnemy->hero[0].nTableID, static_cast<unsigned>(stagetest::kHeroes[0]));
+    // The visited party's one hero stands against the player's, and falls.
+    ASSERT_TRUE(s.play(l));
+    EXPECT_EQ(pvptest::PvpScenario::living(2), 1);
+    EXPECT_GT(pvptest::PvpScenario::living(1), 0);
+    ASSERT_TRUE(s.playToEnd(l));
+    EXPECT_EQ(pvptest::PvpScenario::living(2), 0);
+    s.h.frames(2);
+    auto* win = pvptest::PvpScenario::child<UI_GameSuccess>();
+    ASSERT_NE(win, nullptr);
+    s.h.advance(2.1f);
+    win->click_BackImage();
+    s.h.advance(1.1f);
+    s.h.frames(3);
+    ASSERT_TRUE(s.pump([&] {
+        engine::Scene* now = s.h.runningScene();
+        return now == scene && now->getChildByTag(LobbyLayer::kTag) == home && home->isEntered();
+    }));
+    s.h.frames(2);
+
+    EXPECT_EQ(home->getChildByTag(LobbyLayer::kVisitPopupTag), p);
+    EXPECT_EQ(s.server->count("ext2gamestart"), 0u);
+    EXPECT_EQ(s.server->count("ext2gameend"), 0u);
+    EXPECT_EQ(s.server->total(), sent);
+    EXPECT_EQ(g->m_nGameMode, 0);
+    EXPECT_EQ(g->m_nFriendFight, 0);
+    EXPECT_EQ(g->getRefGamemainLayer(), nullptr);
+    EXPECT_EQ(g->getRunningLayerTag(), 10002);
 }
 
 TEST_F(VisitFriend, MakeInventoryDataBuildsARecordOfAnEntry) {

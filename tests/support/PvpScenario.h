@@ -12,6 +12,9 @@
 #include "core/ReplyRecords.h"
 #include "modes/DummySceneLayer.h"
 #include "modes/UIExt2Ready.h"
+#include "social/UI_Friend.h"
+#include "social/UI_VisitFriend.h"
+#include "support/MessengerBridge.h"
 #include "support/StageScenario.h"
 
 namespace pvptest {
@@ -39,6 +42,8 @@ struct PvpScenario : stagetest::StageScenario {
         gd()->m_nExt2Key = 2;
         gd()->m_nFriendPoint = 0;
     }
+
+    std::unique_ptr<vqtest::MessengerBridge> bridge;
 
     std::string inven() const {
         std::string out = "[";
@@ -91,6 +96,41 @@ struct PvpScenario : stagetest::StageScenario {
         h.advance(4.1f);
         h.advance(2.1f);
         return pvp();
+    }
+
+    // The messenger friend `account` named `name`: the Friends answer through the friends popup's
+    // handler (its ranking request answered bare), the visit's reply and the lobby's visit popup.
+    UI_VisitFriend* visitFriend(unsigned account, const char* name) {
+        server->on("totalrank", [](const vqtest::GameServer::Request&) {
+            return vqtest::GameServer::Reply::json(R"({"returncode":1,"rank":[]})");
+        });
+        server->on("friendvisit", [this](const vqtest::GameServer::Request&) {
+            return vqtest::GameServer::Reply::json(R"({"returncode":1,"party":{"readerid":500},"inven":)" +
+                                                   inven() + "}");
+        });
+        bridge = std::make_unique<vqtest::MessengerBridge>();
+        const std::string id = std::to_string(account);
+        bridge->answer(vqtest::MessengerBridge::kDone,
+                       R"({"action":"Friends","result":{"app_friends_info":[{"user_id":)" + id +
+                           R"(,"nickname":")" + name + R"("}]}})");
+        h.step(0.f);
+        UI_Friend::getInstance()->onAppFriendsComplete();
+        if (!pump([] { return HttpMgr::getInstance()->getOutstandingCount() == 0; })) return nullptr;
+        if (!gd()->getFriendKakaoWithUserID(id.c_str())) return nullptr;
+        stFriendBasicInfo rec;
+        rec.nAccountID = account;
+        std::snprintf(rec.szUserID, sizeof rec.szUserID, "%s", id.c_str());
+        std::snprintf(rec.szName, sizeof rec.szName, "%s", name);
+        gd()->setvisitFriendData(&rec);
+        HttpMgr::getInstance()->CSFriendVisit(rec.szUserID);
+        if (!pump([] {
+                HttpMgr* http = HttpMgr::getInstance();
+                return http->isReplyArrived("friendvisit") && http->getOutstandingCount() == 0;
+            }))
+            return nullptr;
+        h.step(0.f);
+        h.step(0.f);
+        return dynamic_cast<UI_VisitFriend*>(lobby->getChildByTag(LobbyLayer::kVisitPopupTag));
     }
 
     // The end request's reply and its follow-ups handled (frames of no battle time).
