@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/AssetManifest.h"
+#include "engine/PropertyList.h"
 #include "ui/WidgetKit.h"
 
 namespace {
@@ -110,4 +112,45 @@ TEST(ProjectManifest, ListsEachAssetOnce) {
         EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
     }
     EXPECT_GT(seen.size(), 0u);
+}
+
+// A creature's action names one file as both its frame sheet and its animation list (the sheet
+// column plus ".plist" is the list column), so that file must give the frames and the four facings
+// of the action, or the unit stands still.
+TEST(ProjectManifest, GivesEveryTableCreatureItsAnimations) {
+    engine::AssetManifest* manifest = engine::AssetManifest::getInstance();
+    manifest->loadFromString(uikit::projectManifest());
+    std::ifstream in(std::string(VQ_SOURCE_DIR) + "/data/tb_animation.csv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);  // header
+    // Action name, list column, sheet column (columns after id, name, portrait).
+    const struct {
+        const char* action;
+        size_t list, sheet;
+    } kActions[] = {{"idle", 3, 4}, {"walk", 5, 6}, {"attack", 7, 8}, {"hurt", 9, 10}, {"magi", 11, 12}};
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> cols = engine::AssetManifest::split(line, ",");
+        ASSERT_EQ(cols.size(), 13u) << line;
+        for (const auto& a : kActions) {
+            if (cols[a.sheet] == "NULL") continue;
+            const std::string plist = cols[a.sheet] + ".plist";
+            SCOPED_TRACE(plist);
+            ASSERT_EQ(cols[a.list], plist);
+            engine::PlistValue root;
+            ASSERT_TRUE(engine::PropertyList::loadFile(plist, &root)) << "not in assets/manifest.tsv";
+            const engine::PlistValue& frames = root["frames"];
+            ASSERT_TRUE(frames.isDict());
+            for (const char* facing : {"_sw", "_wn", "_ne", "_es"}) {
+                const engine::PlistValue& anim = root["animations"][std::string(a.action) + facing];
+                ASSERT_GT(anim["frames"].size(), 0u) << a.action << facing;
+                for (size_t i = 0; i < anim["frames"].size(); ++i)
+                    EXPECT_TRUE(frames.has(anim["frames"].at(i)["spriteframe"].asString()));
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
