@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
@@ -231,11 +232,12 @@ int main(int argc, char** argv) {
     // minutes).
     char writable[] = "/tmp/vq-first-launch-XXXXXX";
     if (!::mkdtemp(writable)) return 1;
-    // Real-time frames: the replies arrive on the network's clock.
+    // The frame clock holds while a transfer is out, so the taps land on the screens they are
+    // meant for however slowly a loaded machine answers.
     std::vector<std::string> args = {
-        host,          "--seconds", bootOnly ? "13" : "180", "--writable", writable,      "--touch",
-        "8:90,520",    "--touch",   "8.5:360,450",           "--touch",    "9:360,300",   "--touch",
-        "9.5:360,280", "--type",    "10:DevPlayer",          "--touch",    "10.5:360,155"};
+        host,      "--fast",      "--seconds", bootOnly ? "13" : "180", "--writable", writable,
+        "--touch", "8:90,520",    "--touch",   "8.5:360,450",           "--touch",    "9:360,300",
+        "--touch", "9.5:360,280", "--type",    "10:DevPlayer",          "--touch",    "10.5:360,155"};
     if (bootOnly)
         args.push_back("--tree");
     else
@@ -259,6 +261,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(writable, ignored);  // each run is a first launch: leave nothing behind
     std::printf("devserver: %zu requests:", game.total());
     for (const auto& r : game.requests()) std::printf(" %s", r.tag.c_str());
     std::printf("\n");
