@@ -30,7 +30,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kClickEffect = 20;
 constexpr int kTabEnchant = 9;
 constexpr int kTabEquipment = 26;
 constexpr int kTabUnlockSlot = 31;
@@ -630,14 +629,14 @@ bool HeroPopup::navigate(int tab) {
 }
 
 void HeroPopup::clickOkBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     destroyHeroPopup();
 }
 
 void HeroPopup::clickPartyBtn(Ref* sender) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->m_nTutorialStep == 5 || m_bClosed) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (gd->m_nTutorialStep == 3)
         if (LobbyLayer* lobby = heroui::runningLobby()) lobby->addNewHeroTutorialFinger(false, 0, 0);
     auto* item = dynamic_cast<Node*>(sender);
@@ -653,7 +652,7 @@ void HeroPopup::clickOnEnchant(Ref*) {
     const stInvenCharacterInfo* hero = getHero();
     if (gd->m_nTutorialStep == 3 || !hero) return;
     if (gd->m_nTutorialStep == 5) HttpMgr::getInstance()->AdbrixFirst("TutorialEnchant");
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (hero->nEnchant >= 5) return refuse(5020);
     const int seq = hero->nSequenceID;
     if (!heroui::runningLobby()) return;
@@ -666,7 +665,7 @@ void HeroPopup::clickOnSpecialEnchant(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     const stInvenCharacterInfo* hero = getHero();
     if (gd->m_nTutorialStep == 3 || !hero) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (hero->nEnchant <= 4) return refuse(5017);
     if (hero->nLevel <= 29) return refuse(5018);
     if (hero->nEnchant >= 10) return refuse(5019);
@@ -680,7 +679,7 @@ void HeroPopup::clickOnUpGrade(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     const stInvenCharacterInfo* hero = getHero();
     if (gd->m_nTutorialStep == 3 || gd->m_nTutorialStep == 5 || !hero) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (hero->nLevel <= 29) return refuse(5021);
     if (hero->nEnchant <= 4) return refuse(5022);
     if (hero->nGrade >= 6) return refuse(5023);
@@ -702,7 +701,7 @@ int rebirthPrice() {
 void HeroPopup::clickOnRebirth(Ref*) {
     const stInvenCharacterInfo* hero = getHero();
     if (!hero) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (hero->nEnchant <= 4) return refuse(5010);
     if (hero->nLevel <= 29) return refuse(5011);
     if (inParty(hero->nSequenceID)) return refuse(5012);
@@ -731,7 +730,7 @@ void HeroPopup::clickOnEvolution(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     const stInvenCharacterInfo* hero = getHero();
     if (gd->m_nTutorialStep == 3 || gd->m_nTutorialStep == 5 || !hero) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     const TB_CREATURE* row = heroui::creatureRow(hero->nTableID);
     if (!row) return refuse(5026);
     if (!heroui::creatureRow(row->nEvolveTo)) return refuse(5027);
@@ -747,7 +746,7 @@ void HeroPopup::clickOnEquipManager(Ref*) {
     if (gd->m_nTutorialStep == 3 || gd->m_nTutorialStep == 5 || m_nPopupType == ePOPUP_FRIEND) return;
     const stInvenCharacterInfo* hero = getHero();
     if (!hero || m_pOwnedHero) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (!heroui::runningLobby()) return;
     gd->m_nArgEquipHero = hero->nSequenceID;
     gd->m_nArgEquipSlot = 0;
@@ -760,7 +759,7 @@ void HeroPopup::clickOnEquipSlot(Ref* sender) {
     const stInvenCharacterInfo* hero = getHero();
     auto* item = dynamic_cast<Node*>(sender);
     if (!hero || m_pOwnedHero || !item) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (!heroui::runningLobby()) return;
     gd->m_nArgEquipHero = hero->nSequenceID;
     gd->m_nArgEquipSlot = std::clamp(item->getTag(), 0, 2);
@@ -784,6 +783,6 @@ void HeroPopup::onShowUnLockUI(Ref*) {
 void HeroPopup::click_skill(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     setSkillInfo(item->getTag());
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kClickEffect = 20;
-
 bool ignoredInLesson() {
     const int step = GameDataMgr::getInstance()->m_nTutorialStep;
     return step == 3 || step == 5;
@@ -34,7 +32,7 @@ int HeroPopup::getSellgold(const stInvenCharacterInfo* hero) {
 
 void HeroPopup::clickOnSell(engine::Ref*) {
     if (ignoredInLesson() || m_bClosed) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     const stInvenCharacterInfo* hero = getHero();
     if (!hero) return;
     if (inParty(hero->nSequenceID)) return refuse(5029);
@@ -55,6 +53,6 @@ void HeroPopup::sellHero(engine::Ref*) {
 
 void HeroPopup::clickCancelBtn(engine::Ref*) {
     if (ignoredInLesson() || m_bClosed) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     destroyHeroPopup();
 }

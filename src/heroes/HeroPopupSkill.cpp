@@ -24,7 +24,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kClickEffect = 20;
 constexpr float kRouletteTick = 0.1f;
 constexpr float kRouletteTime = 5.f;
 constexpr float kBlinkTick = 0.25f;
@@ -122,7 +121,7 @@ void HeroPopup::clickchangeSkill(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->m_nTutorialStep == 3 || gd->m_nTutorialStep == 5 || m_bClosed) return;
     unscheduleAllSelectors();
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     destroySkillPopup(nullptr);
     BlockLayer* block = BlockLayer::create();
     if (!block) return;

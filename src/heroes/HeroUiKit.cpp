@@ -5,6 +5,7 @@
 
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
+#include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Animate.h"
@@ -29,6 +30,8 @@
 using namespace engine;
 
 namespace heroui {
+
+void clickSound() { SndMgr::getInstance()->PlayEffect(20); }
 
 namespace {
 template <size_t N>

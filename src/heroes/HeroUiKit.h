@@ -26,6 +26,9 @@ class Sprite;
 
 namespace heroui {
 
+// The button tap every hero screen plays.
+void clickSound();
+
 // The running scene's lobby (tag 10002), or null.
 LobbyLayer* runningLobby();
 // Switches the running lobby to `tab` from a handler of `screen`, which the switch removes: the

@@ -28,10 +28,6 @@ stInvenCharacterInfo* heroOf(int seq) {
     return seq ? GameDataMgr::getInstance()->getCreatureDataInventorybySequenceID(seq) : nullptr;
 }
 
-constexpr int kClickEffect = 20;
-
-void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
-
 }  // namespace
 
 UIEvolution* UIEvolution::createEvolution() {
@@ -195,7 +191,7 @@ void UIEvolution::clickEvolutionInventory(Ref* sender) {
 }
 
 void UIEvolution::clickEvolution(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (GameDataMgr::getInstance()->m_nGold < m_nCost) return heroui::refusal(this, Common::GetStr(5422));
     if (!m_nSeq1 || !m_nSeq2) return;
     heroui::confirmation(this, Common::GetStr(5217), this, menu_selector(UIEvolution::sendEvolution));
@@ -208,13 +204,13 @@ void UIEvolution::sendEvolution(Ref*) {
 }
 
 void UIEvolution::clickCancel(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (m_nSeq1) return emptySlots();
     heroui::backToHub(this);
 }
 
 void UIEvolution::clickCloseBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     heroui::backToHub(this);
 }
 
@@ -224,7 +220,7 @@ void UIEvolution::remark() {
 }
 
 void UIEvolution::clickSortMenuBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
@@ -232,7 +228,7 @@ void UIEvolution::clickSortMenuBtn(Ref*) {
 }
 
 void UIEvolution::clickSortBtn(Ref* sender) {
-    clickSound();
+    heroui::clickSound();
     heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
     remark();
 }

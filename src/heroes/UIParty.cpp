@@ -16,14 +16,6 @@
 
 using namespace engine;
 
-namespace {
-
-constexpr int kClickEffect = 20;
-
-void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
-
-}  // namespace
-
 UIParty* UIParty::createPartyUI() {
     auto* screen = new UIParty();
     if (!screen->init()) {
@@ -184,13 +176,13 @@ void UIParty::clickPartyInventory(Ref* sender) {
 }
 
 void UIParty::clickPartyMemberSave(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (!m_nSeq[0]) return initUIData(false);
     HttpMgr::getInstance()->CSPartyPlace(m_nSeq[0], m_nSeq[1], m_nSeq[2], m_nSeq[3], m_nSeq[4]);
 }
 
 void UIParty::clickPartyMemberCancel(Ref*) {
-    clickSound();
+    heroui::clickSound();
     GameDataMgr* gd = GameDataMgr::getInstance();
     for (int i = 0; i < 5; ++i)
         if (m_nSeq[i] != gd->getPartyMemberID(gd->getCurrentPartyTeam(), i)) return initUIData(false);
@@ -198,12 +190,12 @@ void UIParty::clickPartyMemberCancel(Ref*) {
 }
 
 void UIParty::clickCloseBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     heroui::backToHub(this);
 }
 
 void UIParty::clickSortMenuBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
@@ -211,7 +203,7 @@ void UIParty::clickSortMenuBtn(Ref*) {
 }
 
 void UIParty::clickSortBtn(Ref* sender) {
-    clickSound();
+    heroui::clickSound();
     heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
     rebadge();
 }

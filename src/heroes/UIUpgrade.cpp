@@ -36,10 +36,6 @@ stInvenCharacterInfo* heroOf(int seq) {
 
 const TB_EXP* expRow(int level) { return findInIntMap(TableMgr::getInstance()->m_mapExp, level); }
 
-constexpr int kClickEffect = 20;
-
-void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
-
 }  // namespace
 
 UIUpgrade* UIUpgrade::createUpgrade() {
@@ -275,7 +271,7 @@ void UIUpgrade::clickUpgradeInventory(Ref* sender) {
 }
 
 void UIUpgrade::clickUpgradeHeroSelect(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (!m_nTarget) return;
     m_bTargetSelect = false;
     if (m_pSelectBtn) m_pSelectBtn->setVisible(false);
@@ -284,7 +280,7 @@ void UIUpgrade::clickUpgradeHeroSelect(Ref*) {
 }
 
 void UIUpgrade::clickUpgrade(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (m_vecMaterial.empty()) return heroui::refusal(this, Common::GetStr(5215));
     if (!m_nTarget) return;
     if (GameDataMgr::getInstance()->m_nGold < m_nTotalGold)
@@ -300,18 +296,18 @@ void UIUpgrade::sendUpgrade(Ref*) {
 }
 
 void UIUpgrade::clickCancel(Ref*) {
-    clickSound();
+    heroui::clickSound();
     if (m_nTarget) return initUIData(false);
     heroui::backToHub(this);
 }
 
 void UIUpgrade::clickCloseBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     heroui::backToHub(this);
 }
 
 void UIUpgrade::clickSortMenuBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     m_nSort = (m_nSort + 1) % 5;
     heroui::showSort(m_pSortMenu, m_nSort);
     heroui::sortAndReload(m_nSort);
@@ -319,7 +315,7 @@ void UIUpgrade::clickSortMenuBtn(Ref*) {
 }
 
 void UIUpgrade::clickSortBtn(Ref* sender) {
-    clickSound();
+    heroui::clickSound();
     heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
     remark();
 }

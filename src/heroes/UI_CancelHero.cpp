@@ -20,10 +20,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kClickEffect = 20;
-
-void clickSound() { SndMgr::getInstance()->PlayEffect(kClickEffect); }
-
 LabelAtlas* goldFont(Node* on, const Point& at) {
     LabelAtlas* label = LabelAtlas::create("0", "fonts/font_user_gold_001.png", 16, 23, '+');
     if (!label) return nullptr;
@@ -183,7 +179,7 @@ void UI_CancelHero::clickSellBtn(Ref*) {
 }
 
 void UI_CancelHero::clickCancelBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     int ids[kSellLimit] = {};
     GameDataMgr::getInstance()->getSellCreatureCard(ids);
     if (ids[0] != 0) return initUIData(false);
@@ -191,18 +187,18 @@ void UI_CancelHero::clickCancelBtn(Ref*) {
 }
 
 void UI_CancelHero::clickCloseBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     heroui::backToHub(this);
 }
 
 void UI_CancelHero::clickSortMenuBtn(Ref*) {
-    clickSound();
+    heroui::clickSound();
     m_nSort = (m_nSort + 1) % 5;
     select_sortMenu(m_nSort);
     heroui::sortAndReload(m_nSort);
 }
 
 void UI_CancelHero::clickSortBtn(Ref* sender) {
-    clickSound();
+    heroui::clickSound();
     heroui::sortAndReload(heroui::senderTag(sender, m_nSort));
 }

@@ -589,7 +589,7 @@ void UI_Enchant::clickBtnCloseOnPopup(Ref*) {
 }
 
 void UI_Enchant::clickBtnExit(Ref*) {
-    SndMgr::getInstance()->PlayEffect(20);
+    heroui::clickSound();
     heroui::switchTab(this, kTabHero);
 }
 

@@ -20,12 +20,6 @@
 
 using namespace engine;
 
-namespace {
-
-constexpr int kClickEffect = 20;
-
-}  // namespace
-
 UI_Hero* UI_Hero::createHeroUI() {
     auto* hub = new UI_Hero();
     if (!hub->init()) {
@@ -165,7 +159,7 @@ void UI_Hero::openFromButton(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     Node* menu = item ? item->getParent() : nullptr;
     if (!menu) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     // The switch frees the pressed button: keep it to the end of the frame.
     item->retain();
     item->autorelease();
@@ -178,6 +172,6 @@ void UI_Hero::clickSpecialUpgradeBtn(Ref* sender) { openFromButton(sender); }
 void UI_Hero::clickHeroCancelBtn(Ref* sender) { openFromButton(sender); }
 
 void UI_Hero::clickCloseBtn(Ref*) {
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (LobbyLayer* lobby = heroui::runningLobby()) lobby->changeContentLayerWithMenuIndex(0, -1);
 }

@@ -133,7 +133,7 @@ void UI_HeroInventory::clickPartyMember(Ref* sender) {
 void UI_HeroInventory::clickExtendInven(Ref*) {
     const TB_RANDOM* row = findInIntMap(TableMgr::getInstance()->m_mapRandom, kExtendPriceRow);
     if (!row) return;
-    SndMgr::getInstance()->PlayEffect(20);
+    heroui::clickSound();
     LobbyLayer* lobby = heroui::runningLobby();
     if (!lobby) return;
     if (GameDataMgr::getInstance()->m_nGem < row->nPrice)

@@ -34,7 +34,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kClickEffect = 20;
 constexpr int kTabPrevious = 0;
 constexpr int kTabMain = 1;
 constexpr int kTabSelectionSell = 25;
@@ -495,14 +494,14 @@ void UI_NewHero::callbackTutorialText(Ref*) {
 
 void UI_NewHero::click_callSortPopupBtn(Ref*) {
     if (GameDataMgr::getInstance()->m_nTutorialStep != 0 || !m_pSortPopup) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     m_pSortPopup->setVisible(true);
 }
 
 void UI_NewHero::click_SortBtn(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     if (!item) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     change_Sort(item->getTag());
 }
 
@@ -516,14 +515,14 @@ void UI_NewHero::change_Sort(int type) {
 
 void UI_NewHero::callbackBtnSelectionSell(Ref*) {
     if (GameDataMgr::getInstance()->m_nTutorialStep != 0) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (LobbyLayer* lobby = heroui::runningLobby())
         lobby->changeContentLayerWithMenuIndex(kTabSelectionSell, -1);
 }
 
 void UI_NewHero::clickCloseBtn(Ref*) {
     if (GameDataMgr::getInstance()->m_nTutorialStep != 0) return;
-    SndMgr::getInstance()->PlayEffect(kClickEffect);
+    heroui::clickSound();
     if (LobbyLayer* lobby = heroui::runningLobby()) lobby->changeContentLayerWithMenuIndex(kTabPrevious, -1);
 }
 
