@@ -499,6 +499,7 @@ TEST_F(DrawShows, ElevenCardsDrawAgainShowsAndChecksThePriceOfTheEleventhDraw) {
         EXPECT_EQ(server.count("cardbuy"), sent + 1);
         EXPECT_NE(server.requestsOf("cardbuy").back().body.find("\"type\": 14"), std::string::npos);
         EXPECT_EQ(groupShow(), nullptr);
+        ASSERT_TRUE(settle());
         HttpMgr::getInstance()->clearReplyHooks();
     }
 }
