@@ -71,8 +71,8 @@ inline constexpr AgainLook kElevenAgain{
     29,
     1.f,
     false};
-// The button shows `price`: the price of the draw it sends (drawPrice), so what it shows is what
-// is checked and charged.
+// The button shows `price`: the callers pass the price of the draw it sends (drawPrice), the
+// same number their balance check reads.
 engine::MenuItem* againButton(const AgainLook& look, int price, engine::Ref* target,
                               engine::SEL_MenuHandler selector);
 // The price column of the TB_RANDOM row `drawId`; `fallback` when there is no such row.

@@ -72,7 +72,7 @@ private:
     bool buildStage(bool catchTaps);
     void popup(int text);
     // The draw that draw again sends (the repeat hero draw or the friendship-point draw, 0 for
-    // kinds without draw again) and its price, shown, checked and charged alike.
+    // kinds without draw again) and its price, which the button shows and the check reads.
     int againDrawId() const;
     int againPrice() const;
 
