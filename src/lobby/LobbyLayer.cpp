@@ -189,7 +189,8 @@ bool LobbyLayer::init() {
 
     gd->m_bRankRefresh = false;
 
-    if (gd->m_bNewDay) {
+    // The sheet waits for the end of the tutorial: over a step it would cover the tutorial's box.
+    if (gd->m_bNewDay && gd->m_nTutorialStep == 0) {
         gd->m_bNewDay = false;
         if (UI_Attendance* sheet = UI_Attendance::createUI()) {
             sheet->showUI(gd->m_nAttendanceGroup, gd->m_nAttendanceNum);

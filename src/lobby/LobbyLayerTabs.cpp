@@ -566,9 +566,10 @@ void LobbyLayer::showGroupGotcha(const int* ids) {
 
 void LobbyLayer::showItemGotcha(int id) {
     UIGotchaItem* show = UIGotchaItem::create();
-    if (!show) return;
+    // On the lobby only once it shows something: a show that failed would leave its tap catcher
+    // over the whole lobby.
+    if (!show || !show->showUI(id)) return;
     addChild(show, kOverLobbyZ);
-    show->showUI(id);
 }
 
 stInvenCharacterInfo* LobbyLayer::heroOfTabOrMainTab(int sequence) {

@@ -45,7 +45,11 @@ bool UI_Alarm::setType(Node* parent, int type, int appear, int disappear) {
     m_nAppear = appear;
     m_nDisappear = disappear;
     showQuestUI();
-    if (!m_pBanner) return true;  // no picture: an empty alarm layer, no animation
+    if (!m_pBanner) {
+        // No picture: nothing to show, so no empty layer is left on the parent.
+        removeFromParentAndCleanup(true);
+        return false;
+    }
     m_pAlarmFunc = UI_AlarmFunc::create();
     m_pBanner->addChild(m_pAlarmFunc);
     if (m_nAppear == UIALARMT_APPEAR_ALPHA) appear_Alpha();
@@ -127,12 +131,16 @@ void UI_Alarm::disappear_Alpha() {
 }
 
 void UI_Alarm::clearData() {
-    if (m_pBanner) m_pBanner->removeFromParentAndCleanup(true);
+    Sprite* banner = m_pBanner;
     m_pBanner = nullptr;
     m_pAlarmFunc = nullptr;
     m_nType = 0;
     m_nAppear = 0;
     m_nDisappear = 0;
+    if (banner) banner->removeFromParentAndCleanup(true);
+    // The alarm goes with its banner: one banner per alarm, so nothing is left to show. Last, as
+    // the parent may hold the only reference.
+    removeFromParentAndCleanup(true);
 }
 
 UI_AlarmFunc* UI_AlarmFunc::create() {

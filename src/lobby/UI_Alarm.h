@@ -1,9 +1,8 @@
 #pragma once
 // The self-dismissing notice banner near the top of the lobby. Its one type is the quest notice: the
 // quest the last quest check picked as progressed (title, description, progress), faded in after
-// 0.2 s over 0.5 s, held 4.5 s and faded out over 0.5 s; then the banner goes and the empty alarm
-// layer stays on its parent. Each notice is shown once: building it clears the game state's
-// update-quest slot.
+// 0.2 s over 0.5 s, held 4.5 s and faded out over 0.5 s; then the banner and the alarm layer leave
+// the parent. Each notice is shown once: building it clears the game state's update-quest slot.
 
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -24,11 +23,12 @@ public:
     static constexpr int kZOrder = 2147483647;
 
     // Null without a parent or when setType fails; otherwise the banner, already on the parent
-    // (autoreleased, the parent holds it).
+    // (autoreleased, the parent holds it until the banner has faded out).
     static UI_Alarm* createUI(engine::Node* parent, int type, int appear, int disappear);
     const char* getTypeName() const override { return "UI_Alarm"; }
 
-    // Type 1 needs a TB_QUEST row for the update quest; false (nothing added) without one.
+    // Type 1 needs a TB_QUEST row for the update quest and the banner picture; false (nothing left
+    // on the parent) without them.
     bool setType(engine::Node* parent, int type, int appear, int disappear);
     // Builds the quest banner and clears the update-quest slot; false without a row.
     bool showQuestUI();
@@ -37,6 +37,7 @@ public:
     void showAlpha();
     void selectDisappear();
     void disappear_Alpha();
+    // Removes the banner, resets the fields and takes the alarm off its parent (which may free it).
     void clearData();
 
     engine::Sprite* getBanner() const { return m_pBanner; }

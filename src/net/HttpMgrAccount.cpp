@@ -175,7 +175,9 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     if (const json::Value* today = json::member(doc, "today"); today && today->IsString()) {
         const int t = leadingNumber(json::asString(today));
         Common::setFakeKey(r + t % 10000);
-        gd->m_bNewDay = t != ud->getIntegerForKey("todaydate", 0);
+        // Raised on a new day and lowered only by the lobby entry that shows the sheet: a second
+        // login the same day (a player still in the tutorial) must not lose today's sheet.
+        if (t != ud->getIntegerForKey("todaydate", 0)) gd->m_bNewDay = true;
         gd->m_nToday = t;
         ud->setIntegerForKey("todaydate", t);
         // Only an integer counts: a fraction or a numeric text is no package index.

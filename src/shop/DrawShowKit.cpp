@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Common.h"
+#include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
@@ -88,7 +89,7 @@ MenuItem* okButton(Ref* target, SEL_MenuHandler selector, float scale) {
 
 namespace {
 
-Sprite* againState(const AgainLook& look, int state) {
+Sprite* againState(const AgainLook& look, int price, int state) {
     Sprite* face = Sprite::create(look.images[state]);
     if (!face) return nullptr;
     static constexpr const char* kSign[2] = {"Images/lobby_ui/shop/pick_txt_x.png",
@@ -100,20 +101,20 @@ Sprite* againState(const AgainLook& look, int state) {
         sign->setPosition(Point(look.signX[state], 35.f));
         face->addChild(sign, 100);
     }
-    if (LabelAtlas* price = LabelAtlas::create("000", kFont[state], 23, 32, '+')) {
-        price->setString(std::to_string(look.price));
-        price->setAnchorPoint(Point(0.f, 0.f));
-        price->setPosition(Point(look.priceX[state], 35.f));
-        face->addChild(price, 100);
+    if (LabelAtlas* label = LabelAtlas::create("000", kFont[state], 23, 32, '+')) {
+        label->setString(std::to_string(price));
+        label->setAnchorPoint(Point(0.f, 0.f));
+        label->setPosition(Point(look.priceX[state], 35.f));
+        face->addChild(label, 100);
     }
     return face;
 }
 
 }  // namespace
 
-MenuItem* againButton(const AgainLook& look, Ref* target, SEL_MenuHandler selector) {
-    Sprite* normal = againState(look, 0);
-    Sprite* pressed = againState(look, 1);
+MenuItem* againButton(const AgainLook& look, int price, Ref* target, SEL_MenuHandler selector) {
+    Sprite* normal = againState(look, price, 0);
+    Sprite* pressed = againState(look, price, 1);
     if (!normal || !pressed) return nullptr;
     MenuItemSprite* item = MenuItemSprite::create(normal, pressed, target, selector);
     if (!item) return nullptr;
@@ -131,6 +132,11 @@ MenuItem* againButton(const AgainLook& look, Ref* target, SEL_MenuHandler select
         }
     }
     return item;
+}
+
+int drawPrice(int drawId, int fallback) {
+    const TB_RANDOM* row = findInIntMap(TableMgr::getInstance()->m_mapRandom, drawId);
+    return row ? row->nPrice : fallback;
 }
 
 }  // namespace drawshow

@@ -36,12 +36,13 @@ engine::Sprite* cardGlow();
 engine::MenuItem* okButton(engine::Ref* target, engine::SEL_MenuHandler selector, float scale = 1.f);
 
 // The look of a draw-again button: two state pictures each carrying the multiply sign and the
-// price at their own offsets, a caption and an optional discount badge.
+// price at their own offsets, a caption and an optional discount badge. `fallbackPrice` stands
+// for the draw's price when its table row is missing.
 struct AgainLook {
     const char* images[2];
     float signX[2];
     float priceX[2];
-    int price;
+    int fallbackPrice;
     int caption;
     float scale;
     bool badge;
@@ -70,7 +71,12 @@ inline constexpr AgainLook kElevenAgain{
     29,
     1.f,
     false};
-engine::MenuItem* againButton(const AgainLook& look, engine::Ref* target, engine::SEL_MenuHandler selector);
+// The button shows `price`: the callers pass the price of the draw it sends (drawPrice), the
+// same number their balance check reads.
+engine::MenuItem* againButton(const AgainLook& look, int price, engine::Ref* target,
+                              engine::SEL_MenuHandler selector);
+// The price column of the TB_RANDOM row `drawId`; `fallback` when there is no such row.
+int drawPrice(int drawId, int fallback);
 
 // A caption label (text-1000 font, white) added to `item` at z 5.
 void caption(engine::Node* item, int text, float fontSize, const engine::Size& box, bool leftAligned,

@@ -202,7 +202,8 @@ void UIGotcha::CallbackCreateBTN() {
                                                                             : nullptr;
     Menu* menu = nullptr;
     if (again) {
-        MenuItem* retry = drawshow::againButton(*again, this, menu_selector(UIGotcha::callbackContinueBtn));
+        MenuItem* retry =
+            drawshow::againButton(*again, againPrice(), this, menu_selector(UIGotcha::callbackContinueBtn));
         if (retry) retry->setPosition(Point(0.f, 0.f));
         if (ok) ok->setPosition(Point(300.f, 0.f));
         menu = Menu::create(retry, ok);
@@ -220,15 +221,26 @@ void UIGotcha::popup(int text) {
                               this);
 }
 
+int UIGotcha::againDrawId() const {
+    if (m_nGotchaType == kKindPremium) return GameDataMgr::getInstance()->m_nMoreDrawHero;
+    if (m_nGotchaType == kKindFriendPoints) return kFriendDrawId;
+    return 0;
+}
+
+int UIGotcha::againPrice() const {
+    const int fallback = m_nGotchaType == kKindPremium ? kPremiumAgainPrice : kFriendAgainPrice;
+    return drawshow::drawPrice(againDrawId(), fallback);
+}
+
 void UIGotcha::callbackContinueBtn(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (gd->getCreatureDataInventorySize() >= gd->m_nHeroInvenMax) return popup(5222);
     if (m_nGotchaType == kKindPremium) {
-        if (gd->m_nGem < kPremiumAgainPrice) return popup(5223);
-        HttpMgr::getInstance()->CSCardBuy(gd->m_nMoreDrawHero, 1);
+        if (gd->m_nGem < againPrice()) return popup(5223);
+        HttpMgr::getInstance()->CSCardBuy(againDrawId(), 1);
     } else if (m_nGotchaType == kKindFriendPoints) {
-        if (gd->m_nFriendPoint < kFriendAgainPrice) return popup(5224);
-        HttpMgr::getInstance()->CSCardBuy(kFriendDrawId, 1);
+        if (gd->m_nFriendPoint < againPrice()) return popup(5224);
+        HttpMgr::getInstance()->CSCardBuy(againDrawId(), 1);
     }
     CloseGotchaUI();
 }

@@ -10,6 +10,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
+#include "shop/DrawShowKit.h"
 
 namespace engine {
 class Sprite;
@@ -24,8 +25,9 @@ public:
     static constexpr int kKindFriendPoints = 2;
     static constexpr int kKindPremium = 3;
     static constexpr int kKindRebirth = 100;
-    static constexpr int kPremiumAgainPrice = 25;
-    static constexpr int kFriendAgainPrice = 30;
+    // Draw again's prices when the draw's table row is missing; with the row its price holds.
+    static constexpr int kPremiumAgainPrice = drawshow::kPremiumAgain.fallbackPrice;
+    static constexpr int kFriendAgainPrice = drawshow::kFriendAgain.fallbackPrice;
     static constexpr int kFriendDrawId = 4;
 
     static UIGotcha* create();
@@ -69,6 +71,10 @@ private:
     // The block layer, the background and the focus light of a show.
     bool buildStage(bool catchTaps);
     void popup(int text);
+    // The draw that draw again sends (the repeat hero draw or the friendship-point draw, 0 for
+    // kinds without draw again) and its price, which the button shows and the check reads.
+    int againDrawId() const;
+    int againPrice() const;
 
     engine::Node* m_pParentLayer = nullptr;  // the layer attached to (the lobby), not retained
     int m_nLook = 0;                         // 0 silver, 1 gold

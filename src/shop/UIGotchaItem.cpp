@@ -54,7 +54,10 @@ bool UIGotchaItem::buildStage(bool catchTaps) {
 UIGotchaItem* UIGotchaItem::showUI(int itemSequence) {
     m_nSequenceID = itemSequence;
     if (!GameDataMgr::getInstance()->getItemInvenDataWithSequenceID(itemSequence)) return nullptr;
-    if (!buildStage(true)) return nullptr;
+    if (!buildStage(true)) {
+        removeAllChildrenWithCleanup(true);  // the tap catcher made before the background failed
+        return nullptr;
+    }
     const Size bg = m_pBackground->getContentSize();
     if (Sprite* flash = Sprite::create()) {
         flash->setAnchorPoint(Point(0.5f, 0.5f));
@@ -90,7 +93,10 @@ void UIGotchaItem::CallbackCreateCard() {
     Menu* menu = nullptr;
     // Follows the currency of the last single equipment draw, whoever opened the show.
     if (GameDataMgr::getInstance()->m_nItemDrawCurrency == kPremium) {
-        MenuItem* again = drawshow::againButton(drawshow::kPremiumAgain, this,
+        // The balance is the server's to check; the label names the price of the draw sent.
+        const int price = drawshow::drawPrice(GameDataMgr::getInstance()->m_nMoreDrawItem,
+                                              drawshow::kPremiumAgain.fallbackPrice);
+        MenuItem* again = drawshow::againButton(drawshow::kPremiumAgain, price, this,
                                                 menu_selector(UIGotchaItem::callbackContinueBtn));
         if (again) again->setPosition(Point(-150.f, 0.f));
         if (ok) ok->setPosition(Point(150.f, 0.f));

@@ -22,7 +22,9 @@ public:
     static UIGotchaItem* createUI() { return create(); }
     const char* getTypeName() const override { return "UIGotchaItem"; }
 
-    // Starts the show of the owned item `itemSequence`; null (and nothing shown) when it is not owned.
+    // Starts the show of the owned item `itemSequence`; null, with no child left, when it is not
+    // owned or the background picture is missing. Needs no parent, so it can run before the show is
+    // added to the lobby.
     UIGotchaItem* showUI(int itemSequence);
     void CallbackCreateCard();
     void click_Gotcha(engine::Ref* sender);

@@ -115,7 +115,7 @@ void UI_GroupGotcha::createCardUI(const int* tableIds) {
     if ((m_pExitMenu = hiddenMenu(
              drawshow::okButton(this, menu_selector(UI_GroupGotcha::callback_Exit), 1.2f), buttons)))
         m_pBackground->addChild(m_pExitMenu);
-    if ((m_pRetryMenu = hiddenMenu(drawshow::againButton(drawshow::kElevenAgain, this,
+    if ((m_pRetryMenu = hiddenMenu(drawshow::againButton(drawshow::kElevenAgain, retryPrice(), this,
                                                          menu_selector(UI_GroupGotcha::retry_BuyCard)),
                                    Point(c.x - 150.f, c.y - 450.f))))
         m_pBackground->addChild(m_pRetryMenu);
@@ -203,10 +203,20 @@ void UI_GroupGotcha::leaveToShop() {
     if (lobby) lobby->changeContentLayerWithMenuIndex(4, 0);
 }
 
+int UI_GroupGotcha::retryDrawId() {
+    const GameDataMgr* gd = GameDataMgr::getInstance();
+    return gd->getGroupGotchaType() == kHeroes ? gd->m_nGroupDrawHero : gd->m_nGroupDrawItem;
+}
+
+int UI_GroupGotcha::retryPrice() {
+    return drawshow::drawPrice(retryDrawId(), drawshow::kElevenAgain.fallbackPrice);
+}
+
 void UI_GroupGotcha::retry_BuyCard(Ref*) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     const bool heroes = gd->getGroupGotchaType() == kHeroes;
-    const int drawId = heroes ? gd->m_nGroupDrawHero : gd->m_nGroupDrawItem;
+    const int drawId = retryDrawId();
+    // Without its row the draw is not sent at all (the label then shows the usual price).
     const TB_RANDOM* draw = findInIntMap(TableMgr::getInstance()->m_mapRandom, drawId);
     if (!draw) return;
     Node* lobby = getParent();

@@ -46,6 +46,9 @@ private:
     void turn(engine::Node* card);
     void showEndButtons();
     static bool faceShown(const engine::Node* card);
+    // The eleven-draw that draw again sends (hero or equipment by the stored type) and its price.
+    static int retryDrawId();
+    static int retryPrice();
     // The lobby switches to the shop's draw tab after this layer has left it.
     void leaveToShop();
 

@@ -12,6 +12,7 @@
 #include "lobby/ScreenKit.h"
 #include "lobby/UI_Alarm.h"
 #include "lobby/UI_Attendance.h"
+#include "support/AssetFixtures.h"
 #include "support/EngineHarness.h"
 #include "ui/WidgetKit.h"
 
@@ -249,26 +250,49 @@ TEST_F(QuestBanner, ProgressTextByKindAndType) {
     }
 }
 
-TEST_F(QuestBanner, ShownFromAFifthOfASecondGoneAtFiveSevenTheEmptyLayerLeft) {
+TEST_F(QuestBanner, ShownFromAFifthOfASecondGoneWithItsLayerAtFiveSeven) {
     putQuest(41, 1);
-    progressed(41, 3, 10, 1);
-    UI_Alarm* alarm = UI_Alarm::createUI(parent, 1, 1, 1);
-    ASSERT_NE(alarm, nullptr);
-    engine::Sprite* banner = alarm->getBanner();
-    ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->getPosition(), Point(360, 1280 - 180));
-    h.advance(0.15f);
-    EXPECT_FALSE(banner->isVisible());
-    h.advance(0.1f);
-    EXPECT_TRUE(banner->isVisible());
-    h.advance(0.5f);
-    EXPECT_EQ(banner->getOpacity(), 255);
-    h.advance(4.85f);  // 5.6 s
-    EXPECT_EQ(alarm->getBanner(), banner);
-    h.advance(0.2f);  // 5.8 s
-    EXPECT_EQ(alarm->getBanner(), nullptr);
-    EXPECT_EQ(alarm->getParent(), parent);
-    EXPECT_EQ(alarm->getChildrenCount(), 0u);
+    // Banner after banner: each alarm leaves the parent with its banner, none piles up.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        progressed(41, 3, 10, 1);
+        UI_Alarm* alarm = UI_Alarm::createUI(parent, 1, 1, 1);
+        ASSERT_NE(alarm, nullptr);
+        engine::RefGuard hold(alarm);
+        engine::Sprite* banner = alarm->getBanner();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->getPosition(), Point(360, 1280 - 180));
+        h.advance(0.15f);
+        EXPECT_FALSE(banner->isVisible());
+        h.advance(0.1f);
+        EXPECT_TRUE(banner->isVisible());
+        h.advance(0.5f);
+        EXPECT_EQ(banner->getOpacity(), 255);
+        h.advance(4.85f);  // 5.6 s
+        EXPECT_EQ(alarm->getBanner(), banner);
+        EXPECT_EQ(alarm->getParent(), parent);
+        h.advance(0.2f);  // 5.8 s
+        EXPECT_EQ(alarm->getBanner(), nullptr);
+        EXPECT_EQ(alarm->getParent(), nullptr);
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+    }
+}
+
+TEST(QuestBannerBuild, WithoutTheBannerPictureNoLayerIsLeft) {
+    vqtest::EngineHarness h;
+    ASSERT_TRUE(vqtest::writeManifest(
+        h, vqtest::manifestWithout(uikit::projectManifest(), {"Images/lobby_ui/quest/quest_back.png"})));
+    uikit::putCommonRows();
+    engine::Layer* parent = engine::Layer::create();
+    h.runLayer(parent);
+    TB_QUEST* q = uikit::putRow(TableMgr::getInstance()->m_mapQuest, 44);
+    uikit::setText(q->szTitle, "Win battles");
+    GameDataMgr::getInstance()->m_UpdateQuest.nQuestID = 44;
+    EXPECT_EQ(UI_Alarm::createUI(parent, 1, 1, 1), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(GameDataMgr::getInstance()->getUpdateQuestInfo().nQuestID, 0);  // the notice is spent
+    h.advance(6.f);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
 TEST_F(QuestBanner, NoQuestRowOrASecondCallShowsNothing) {
@@ -287,14 +311,19 @@ TEST_F(QuestBanner, NoQuestRowOrASecondCallShowsNothing) {
 
 namespace {
 
+// A coin on each of the 28 days of group kGroup.
+void putSheetRows() {
+    uikit::putString(UI_Attendance::kDateText, "Day %d");
+    putGift(1, 1, 500);
+    GameDataMgr::getInstance()->initAttendanceData();
+    for (int d = 1; d <= 28; ++d) putDay(d, 1);
+}
+
 class AttendanceOnEntry : public lobbykit::LobbyKit {
 protected:
     void beforeLobby() override {
-        uikit::putString(UI_Attendance::kDateText, "Day %d");
-        putGift(1, 1, 500);
+        putSheetRows();
         GameDataMgr* g = gd();
-        g->initAttendanceData();
-        for (int d = 1; d <= 28; ++d) putDay(d, 1);
         g->m_bNewDay = true;
         g->m_nAttendanceGroup = kGroup;
         g->m_nAttendanceNum = 2;
@@ -317,4 +346,64 @@ TEST_F(AttendanceOnEntry, ANewDayOpensTheSheetAboveTheLobbyUntilTheStampHasLande
     h.tap(Point(20, 20));
     h.step();
     EXPECT_EQ(firstOf<UI_Attendance>(lobby()), nullptr);
+}
+
+namespace {
+
+// A new player: the login names the next day and no stage played yet (tutorial step 1).
+class AttendanceInTheTutorial : public lobbykit::LobbyKit {
+protected:
+    void serverSetUp() override { setLogin(0); }
+    void beforeLobby() override { putSheetRows(); }
+    void setLogin(int bestStage) {
+        loginReply = vqtest::kLoginStage;
+        replace("\"stagedata\":12", "\"stagedata\":" + std::to_string(bestStage));
+        replace("\"today\":\"20260101\"", "\"today\":\"20260102\"");
+        replace("\"returncode\":1,", R"("returncode":1,"attendancegroup":3,"attendancenum":2,)");
+    }
+    void replace(const std::string& from, const std::string& to) {
+        const size_t at = loginReply.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        loginReply.replace(at, from.size(), to);
+    }
+    bool tutorialBoxShown() const {
+        return lobby()->getContentLayer()->getChildByTag(LobbyLayer::kTutorialTextTag) != nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(AttendanceInTheTutorial, TheSheetWaitsForTheFirstEntryAfterTheTutorialAndShowsOnce) {
+    // The first entry of the day is in the tutorial: its text box stays uncovered.
+    EXPECT_EQ(gd()->m_nTutorialStep, 1);
+    EXPECT_TRUE(tutorialBoxShown());
+    EXPECT_EQ(firstOf<UI_Attendance>(lobby()), nullptr);
+    EXPECT_TRUE(gd()->m_bNewDay);
+
+    struct Entry {
+        const char* name;
+        int bestStage;
+        bool sheet;
+    };
+    const Entry entries[] = {
+        {"a second login the same day, still in the tutorial", 0, false},
+        {"the same day past the tutorial", 12, true},
+        {"once more the same day", 12, false},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        setLogin(e.bestStage);
+        ASSERT_TRUE(vqtest::logIn(h));
+        enterLobby();
+        UI_Attendance* sheet = firstOf<UI_Attendance>(lobby());
+        EXPECT_EQ(sheet != nullptr, e.sheet);
+        EXPECT_EQ(gd()->m_bNewDay, !e.sheet && e.bestStage == 0);
+        if (sheet) {
+            EXPECT_EQ(gd()->m_nTutorialStep, 0);
+            h.advance(2.f);
+            h.tap(Point(20, 20));
+            h.step();
+            EXPECT_EQ(firstOf<UI_Attendance>(lobby()), nullptr);
+        }
+    }
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/SpineSprite.h"
 #include "engine/LabelAtlas.h"
 #include "shop/ShopKit.h"
+#include "support/AssetFixtures.h"
 
 using shopkit::ShopKit;
 
@@ -71,6 +73,27 @@ protected:
         for (engine::Node* n : lobby()->getChildren())
             if (auto* s = dynamic_cast<UIGotchaItem*>(n)) return s;
         return nullptr;
+    }
+    // The draw-again button (the menu item carrying the price), null when none.
+    static engine::MenuItem* againItem(engine::Node* root) {
+        for (engine::Node* n = atlas(root); n; n = n->getParent())
+            if (auto* item = dynamic_cast<engine::MenuItem*>(n)) return item;
+        return nullptr;
+    }
+    // Sets the price of draw row `id`, made when missing; a negative price removes the row.
+    static void priceDraw(int id, int price, int kind = 1, int currency = 3) {
+        auto& rows = TableMgr::getInstance()->m_mapRandom;
+        if (price < 0) {
+            if (auto it = rows.find(id); it != rows.end()) {
+                delete it->second;
+                rows.erase(it);
+            }
+            return;
+        }
+        TB_RANDOM* row = uikit::putRow(rows, id);
+        row->nDrawKind = kind;
+        row->nCurrency = currency;
+        row->nPrice = price;
     }
     UI_GroupGotcha* groupShow() const {
         for (engine::Node* n : lobby()->getChildren())
@@ -360,4 +383,148 @@ TEST_F(DrawShows, ElevenCardsDrawAgainSendsWithElevenPlaces) {
     EXPECT_NE(server.requestsOf("itembuy").back().body.find("\"count\": 11"), std::string::npos);
     EXPECT_EQ(groupShow(), nullptr);
     EXPECT_EQ(lobby()->getCurrTab(), 4);
+}
+
+TEST_F(DrawShows, DrawAgainShowsChecksAndChargesThePriceOfTheDrawItSends) {
+    // The repeat hero draw and draw 4 priced unlike the usual 25 and 30; without a row the usual
+    // prices stand.
+    struct Case {
+        const char* name;
+        int kind, repeatId, price;  // price < 0: the row is missing
+        int shown;
+        const char* refusal;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"premium, priced row", UIGotcha::kKindPremium, 11, 40, 40, "T5223", "\"type\": 11"},
+        {"premium, no row", UIGotcha::kKindPremium, 99, -1, 25, "T5223", "\"type\": 99"},
+        {"friendship, draw 4 priced", UIGotcha::kKindFriendPoints, 11, 45, 45, "T5224", "\"type\": 4"},
+        {"friendship, no draw 4", UIGotcha::kKindFriendPoints, 11, -1, 30, "T5224", "\"type\": 4"},
+    };
+    priceDraw(11, 40);
+    int seq = 640;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gd()->m_nMoreDrawHero = c.repeatId;
+        priceDraw(c.kind == UIGotcha::kKindPremium ? c.repeatId : UIGotcha::kFriendDrawId, c.price, 1,
+                  c.kind);
+        gd()->m_nHeroInvenMax = 100;
+        showHero(seq++, 100, c.kind);
+        h.tap(engine::Point(20.f, 20.f));  // skip to the card
+        h.advance(1.f);
+        engine::LabelAtlas* label = atlas(gotcha());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), std::to_string(c.shown));
+        int& balance = c.kind == UIGotcha::kKindPremium ? gd()->m_nGem : gd()->m_nFriendPoint;
+
+        // One short of the price: refused, the picture stays.
+        balance = c.shown - 1;
+        const size_t sent = server.count("cardbuy");
+        h.tapNode(againItem(gotcha()));
+        h.frames(1);
+        CustomPopup* refusal = popupWith(c.refusal);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_NE(gotcha()->getBackground(), nullptr);
+        tapOk(refusal);
+        EXPECT_EQ(popupWith(c.refusal), nullptr);
+
+        // Exactly the price: the draw shown is the draw sent.
+        balance = c.shown;
+        h.tapNode(againItem(gotcha()));
+        ASSERT_TRUE(replyOf("cardbuy"));
+        ASSERT_EQ(server.count("cardbuy"), sent + 1);
+        EXPECT_NE(server.requestsOf("cardbuy").back().body.find(c.body), std::string::npos);
+        EXPECT_EQ(gotcha()->getChildrenCount(), 0u);
+        ASSERT_TRUE(settle());  // the reply's follow-ups, under the loading overlay
+        HttpMgr::getInstance()->clearReplyHooks();
+    }
+
+    // The equipment show's label names the repeat equipment draw's price (its balance is the
+    // server's to check).
+    gd()->m_nItemDrawCurrency = 3;
+    gd()->m_nMoreDrawItem = 23;
+    for (const auto& [price, shown] : {std::pair{35, 35}, std::pair{-1, 25}}) {
+        SCOPED_TRACE(price);
+        priceDraw(23, price, 2, 3);
+        showItem(750 + shown, 1, -1);
+        ASSERT_NE(itemShow(), nullptr);
+        h.tap(engine::Point(20.f, 20.f));
+        ASSERT_NE(atlas(itemShow()), nullptr);
+        EXPECT_EQ(atlas(itemShow())->getString(), std::to_string(shown));
+        itemShow()->CallbackOKBtn(nullptr);
+        h.frames(1);
+    }
+}
+
+TEST_F(DrawShows, ElevenCardsDrawAgainShowsAndChecksThePriceOfTheEleventhDraw) {
+    const int ids[11] = {};
+    gd()->m_nGroupDrawHero = 14;
+    struct Case {
+        int price;  // < 0: no row for draw 14
+        const char* shown;
+    };
+    for (const Case c : {Case{260, "260"}, Case{-1, "250"}}) {
+        SCOPED_TRACE(c.shown);
+        priceDraw(14, c.price, 1, 3);
+        gd()->setGroupGotcha(ids, 6);
+        lobby()->changeContentLayerWithMenuIndex(29, -1);
+        UI_GroupGotcha* show = groupShow();
+        ASSERT_NE(show, nullptr);
+        h.advance(1.7f);
+        h.tapNode(show->getOpenAllMenu()->getChildren().at(0));
+        h.frames(1);
+        ASSERT_TRUE(show->getRetryMenu()->isVisible());
+        ASSERT_NE(atlas(show->getRetryMenu()), nullptr);
+        EXPECT_EQ(atlas(show->getRetryMenu())->getString(), c.shown);
+        gd()->m_nHeroInvenMax = gd()->getCreatureDataInventorySize() + 11;
+        const size_t sent = server.count("cardbuy");
+        gd()->m_nGem = 259;
+        h.tapNode(againItem(show->getRetryMenu()));
+        h.frames(1);
+        if (c.price < 0) {
+            // Without its row the draw is not offered for sale: nothing happens.
+            EXPECT_TRUE(popups().empty());
+            EXPECT_EQ(groupShow(), show);
+            EXPECT_EQ(server.count("cardbuy"), sent);
+            h.tapNode(show->getExitMenu()->getChildren().at(0));
+            h.frames(1);
+            continue;
+        }
+        CustomPopup* refusal = popupWith("T5225 260");
+        ASSERT_NE(refusal, nullptr);
+        tapOk(refusal);
+        gd()->m_nGem = 260;
+        h.tapNode(againItem(show->getRetryMenu()));
+        ASSERT_TRUE(replyOf("cardbuy"));
+        EXPECT_EQ(server.count("cardbuy"), sent + 1);
+        EXPECT_NE(server.requestsOf("cardbuy").back().body.find("\"type\": 14"), std::string::npos);
+        EXPECT_EQ(groupShow(), nullptr);
+        ASSERT_TRUE(settle());
+        HttpMgr::getInstance()->clearReplyHooks();
+    }
+}
+
+TEST_F(DrawShows, AnEquipmentShowWithoutItsBackgroundLeavesTheLobbyToTheTaps) {
+    // With the pictures the show's tap catcher takes the taps; without them nothing is left on the
+    // lobby and the bottom menu answers.
+    struct Case {
+        bool pictures;
+        int tabAfterTap;
+    };
+    int seq = 760;
+    for (const Case c : {Case{false, 2}, Case{true, 30}}) {
+        SCOPED_TRACE(c.pictures);
+        const std::string all = uikit::projectManifest();
+        ASSERT_TRUE(vqtest::writeManifest(
+            h, c.pictures ? all
+                          : vqtest::manifestWithout(all, {"Images/lobby_ui/shop/gotchabg00.png",
+                                                          "Images/lobby_ui/shop/gotchabg01.png"})));
+        showItem(seq++, 1, -1);
+        EXPECT_EQ(itemShow() != nullptr, c.pictures);
+        auto* button = dynamic_cast<SpineSprite*>(lobby()->getBottomMenuLayer()->getChildByTag(2));
+        ASSERT_NE(button, nullptr);
+        h.tapNode(button->getMenuItem());
+        h.frames(2);
+        EXPECT_EQ(lobby()->getCurrTab(), c.tabAfterTap);
+    }
 }

@@ -137,15 +137,17 @@ TEST_F(ShowReplies, TwoMailHeroesOneSecondApartShowTheNewest) {
     answer("mailreceive",
            R"({"returncode":1,"receive":{"ntype":4,"count":1},"getcreature":)" + hero(70, 100) + "}");
     h.advance(1.f);
+    // No settling after this reply: its follow-ups' frames would run the show's clock by however
+    // long the transfers take.
     answer("mailreceive",
-           R"({"returncode":1,"receive":{"ntype":4,"count":1},"getcreature":)" + hero(71, 200) + "}");
+           R"({"returncode":1,"receive":{"ntype":4,"count":1},"getcreature":)" + hero(71, 200) + "}", false);
     EXPECT_EQ(gotcha()->getSequenceID(), 71);
     EXPECT_EQ(countType(gotcha(), "clickBlockLayer"), 1);
     int backgrounds = 0;
     for (engine::Node* n : gotcha()->getChildren())
         if (spriteShows(n, "gotchabg0") && dynamic_cast<engine::Sprite*>(n)) ++backgrounds;
     EXPECT_EQ(backgrounds, 1);
-    // The card about 6.475 s after the second reply (the transfer's frames blur the edge a little).
+    // The card 6.5 s after the second reply.
     h.advance(6.35f);
     EXPECT_EQ(countType(gotcha(), "SpriteHeroCard"), 0);
     h.advance(0.25f);

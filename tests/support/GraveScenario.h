@@ -45,6 +45,11 @@ struct GraveScenario : stagetest::StageScenario {
         });
         putParty();
     }
+    // The server stops first: its handler reads the members above, which go before the base (and
+    // its server) is destroyed.
+    ~GraveScenario() {
+        if (server) server->stop();
+    }
 
     static void putGraveTables() {
         TB_SOULSTAGE* soul = uikit::putRow(tables()->m_mapSoulStage, kSoulStage);

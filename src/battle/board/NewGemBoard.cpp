@@ -182,8 +182,13 @@ bool NewGemBoard::ccTouchBegan(Touch* touch, Event* event) {
     if (m_pMovePuzzle->puzzleTouchStart(convertToNodeSpace(world))) {
         m_bDragging = true;
         m_bMoved = false;
+        m_nDragTouch = touch->getID();
     }
     return true;
+}
+
+bool NewGemBoard::holdsDrag(const Touch* touch) const {
+    return m_bDragging && touch->getID() == m_nDragTouch;
 }
 
 void NewGemBoard::ccTouchMoved(Touch* touch, Event* event) {
@@ -194,7 +199,8 @@ void NewGemBoard::ccTouchMoved(Touch* touch, Event* event) {
     if (!m_pMovePuzzle) return;
     const Point local = convertToNodeSpace(world);
     if (m_bDragging) {
-        if (isBoardBusy()) return;
+        // Another finger on the board moves no gem of this drag.
+        if (!holdsDrag(touch) || isBoardBusy()) return;
         if (m_pMovePuzzle->puzzleTouchMove(local) && !m_bMoved) {
             m_bMoved = true;
             TurnMgr::getInstance()->turnStart();
@@ -205,6 +211,7 @@ void NewGemBoard::ccTouchMoved(Touch* touch, Event* event) {
         m_pMovePuzzle->isPuzzleTouchStart(local)) {
         m_bDragging = true;
         m_bMoved = false;
+        m_nDragTouch = touch->getID();
     }
 }
 
@@ -214,14 +221,16 @@ void NewGemBoard::ccTouchEnded(Touch* touch, Event* event) {
     bool drop = false;
     if (m_pSkillCards && m_pBattle && m_pBattle->getGameState() == eGAMESTATE_PLAY)
         drop = m_pSkillCards->MoveGemEnded(world);
-    touchEnd(world, drop);
+    // Only the finger that holds the gem ends the move: lifting another one would end the drag
+    // early and let the held finger start a second one (two turns for one hold).
+    if (holdsDrag(touch)) touchEnd(world, drop);
 }
 
 void NewGemBoard::ccTouchCancelled(Touch* touch, Event* event) {
     (void)event;
     const Point world = touch->getLocation();
     const bool drop = m_pSkillCards && m_pSkillCards->MoveGemEnded(world);
-    touchEnd(world, drop);
+    if (holdsDrag(touch)) touchEnd(world, drop);
 }
 
 void NewGemBoard::touchEnd(const Point& world, bool drop) {

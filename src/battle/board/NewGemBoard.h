@@ -97,6 +97,8 @@ public:
 
 private:
     void touchEnd(const engine::Point& world, bool drop);
+    // Whether `touch` is the one that started the drag in progress.
+    bool holdsDrag(const engine::Touch* touch) const;
     bool isBoardBusy() const;
     static bool isDoubleSpeedStory();
 
@@ -107,5 +109,6 @@ private:
     IBattleLayer* m_pBattle = nullptr;           // not owned; forgotten when this layer leaves
     bool m_bDragging = false;
     bool m_bMoved = false;
+    int m_nDragTouch = 0;                        // the id of the touch that started the drag in progress
     engine::Sprite* m_pArrow[kArrowCount] = {};  // children
 };

@@ -232,10 +232,9 @@ void GamePVPLayer::updateReviveCreature(int seq) {
 
 void GamePVPLayer::setNoSkillImage(const NoSkillImageInfo& info) {
     Creature* unit = Creature::findBySequenceID(info.nSequenceID);
-    stCreature* r = unit ? unit->getStCreature() : nullptr;
-    if (!r) return;
+    // A unit gone from the battle list may still have its panel: the panels are tried all the same.
     const float end = m_fPlayTime + info.fDuration;
-    if (end > r->fNoSkillEndTime) {
+    if (stCreature* r = unit ? unit->getStCreature() : nullptr; r && end > r->fNoSkillEndTime) {
         r->fNoSkillEndTime = end;
         r->nNoSkillSubState = info.nSubState;
     }

@@ -156,3 +156,45 @@ TEST(BoardDrag, TheTurnTimeRunningOutEndsTheMoveAtTheHeldCell) {
     EXPECT_EQ(f.battle.turnEnds, 1);
     EXPECT_EQ(f.battle.discounts, 1);
 }
+
+TEST(BoardDrag, OnlyTheFingerHoldingTheGemMovesOrEndsTheDrag) {
+    // A second finger rests off the board (taken, holding no gem) while the first drags column 6;
+    // what the resting finger does mid-drag must leave the drag to the first one.
+    enum Act { kLift, kCancel, kSlideOverTheBoard };
+    BoardFixture f;
+    const engine::Point rest(360.f, 1200.f);
+    constexpr int kHolder = 1, kResting = 2;
+    for (Act act : {kLift, kCancel, kSlideOverTheBoard}) {
+        SCOPED_TRACE(act);
+        f.loadBoard(kFourRed);
+        const int starts = f.battle.turnStarts, ends = f.battle.turnEnds, moves = f.battle.discounts;
+        f.h.touchDown(rest, kResting);
+        f.h.touchDown(f.cell(6, 0), kHolder);
+        ASSERT_TRUE(f.board->isDragging());
+        f.h.touchMove(f.cell(6, 1), kHolder);
+        f.run(0.1f);  // the slide lands
+        if (act == kLift) f.h.touchUp(rest, kResting);
+        if (act == kCancel) f.h.touchCancel(rest, kResting);
+        if (act == kSlideOverTheBoard) {
+            f.h.touchMove(f.cell(0, 4), kResting);
+            f.h.touchMove(f.cell(6, 4), kResting);
+        }
+        f.run(0.1f);
+        EXPECT_TRUE(f.board->isDragging());
+        EXPECT_EQ(f.battle.turnEnds, ends);
+        EXPECT_EQ(f.board->getMovePuzzle()->getHeldColumn(), 6);
+        EXPECT_EQ(f.board->getMovePuzzle()->getHeldRow(), 1);
+        // The holder goes on in the same drag; its lift ends one turn and counts one move.
+        f.h.touchMove(f.cell(6, 2), kHolder);
+        f.run(0.1f);
+        EXPECT_EQ(f.board->getMovePuzzle()->getHeldRow(), 2);
+        f.h.touchUp(f.cell(6, 2), kHolder);
+        f.settle();
+        EXPECT_FALSE(f.board->isDragging());
+        EXPECT_EQ(f.battle.turnStarts - starts, 1);
+        EXPECT_EQ(f.battle.turnEnds - ends, 1);
+        EXPECT_EQ(f.battle.discounts - moves, 1);
+        if (act == kSlideOverTheBoard) f.h.touchUp(f.cell(6, 4), kResting);
+        f.settle();
+    }
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "battle/combat/Creature.h"
+#include "battle/hud/SkillUIManager.h"
 #include "battle/scene/PvpCreatureInfo.h"
 #include "battle/scene/UIPlayPopup.h"
 #include "battle/scene/UI_GameSuccess.h"
@@ -16,6 +17,7 @@
 #include "core/GameEnums.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/ProgressTimer.h"
 #include "lobby/ScreenKit.h"
 #include "modes/UIExt2Load.h"
 #include "support/PvpScenario.h"
@@ -356,4 +358,26 @@ TEST(PvpEnd, ACantActNoticeEndsAtTheElapsedPlayTimePlusItsDuration) {
     EXPECT_FLOAT_EQ(ally->getStCreature()->fNoSkillEndTime, elapsed + 2.f);
     EXPECT_EQ(ally->getStCreature()->nNoSkillSubState, 1);
     l->setNoSkillImage({424242, 9.f, 2});  // nobody: nothing
+
+    // The panel shows the notice, also for a unit that has left the battle list while its panel
+    // stays (reached through the skill notices' one way in).
+    auto panelOf = [&](int unit) -> PvpCreatureInfo* {
+        for (int i = 0; i < GamePVPLayer::kWidgets; ++i)
+            if (l->getWidget(i) && l->getWidget(i)->isSequenceID(unit)) return l->getWidget(i);
+        return nullptr;
+    };
+    auto emoticon = [&](int unit) {
+        PvpCreatureInfo* panel = panelOf(unit);
+        return panel && panel->getDial() && panel->getDial()->getChildByTag(PvpCreatureInfo::kEmoticonTag);
+    };
+    auto* gone = static_cast<Creature*>(gd()->getCreatureData(1));
+    ASSERT_TRUE(gone && gone->getStCreature());
+    const int goneSeq = gone->getStCreature()->nSequenceID;
+    ASSERT_NE(panelOf(goneSeq), nullptr);
+    gd()->removeCreatureData(gone, true);
+    ASSERT_EQ(Creature::findBySequenceID(goneSeq), nullptr);
+    EXPECT_TRUE(emoticon(seq));
+    EXPECT_FALSE(emoticon(goneSeq));
+    SkillUIManager::getInstance()->setNoSkillState({goneSeq, 2.f, eSUB_STATE_STUN});
+    EXPECT_TRUE(emoticon(goneSeq));
 }
