@@ -1,5 +1,5 @@
-// The desktop host: command lines and configurations it refuses (exit code 2, one line), and the
-// fast run's clock that waits for the replies that are out.
+// The desktop host: command lines and configurations it refuses (exit code 2, one line), the fast
+// run's clock that waits for the replies that are out, and a road that cannot go on (exit code 3).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,20 +30,29 @@ ParseResult parse(std::vector<const char*> args, HostOptions& out, std::string& 
 struct HostRun {
     int code = -1;
     std::string err;
+    std::string out;
 };
 
-// Runs the built host with `args`; standard error is kept.
-HostRun runHost(const std::string& args) {
+// Runs `command`; standard error is kept, and standard output when `keepOut`.
+HostRun runCommand(const std::string& command, bool keepOut = false) {
     HostRun r;
-    const std::string command = std::string(VQ_HOST_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
+    const std::string outFile = keepOut ? ::testing::TempDir() + "host-out.txt" : "/dev/null";
+    FILE* p = ::popen((command + " 2>&1 >" + outFile).c_str(), "r");
     if (!p) return r;
     std::array<char, 256> buf{};
     while (std::fgets(buf.data(), buf.size(), p)) r.err += buf.data();
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (keepOut)
+        if (FILE* f = std::fopen(outFile.c_str(), "r")) {
+            while (std::fgets(buf.data(), buf.size(), f)) r.out += buf.data();
+            std::fclose(f);
+        }
     return r;
 }
+
+// Runs the built host with `args`; standard error is kept.
+HostRun runHost(const std::string& args) { return runCommand(std::string(VQ_HOST_BINARY) + " " + args); }
 
 }  // namespace
 
@@ -181,4 +190,23 @@ TEST(Host, AFastRunHoldsItsClockWhileARequestIsOut) {
     EXPECT_FALSE(host::transfersOut());
     EXPECT_NEAR(director->getTotalTime() - start, 0.5, 1e-3);
     EXPECT_EQ(engine::HttpClient::getInstance()->getPendingCount(), 0u);
+}
+
+// The development server refuses the stage start: the road cannot go on from the helper choice.
+// The host says where it stopped in one line, ends with code 3, and still prints the tree as it
+// stood there (not the scene the director emptied).
+TEST(Host, ARoadThatCannotGoOnEndsWithCodeThreeOneLineAndTheTree) {
+    const HostRun r = runCommand(std::string("cd ") + VQ_SOURCE_DIR + " && " + VQ_DEVSERVER_BINARY +
+                                     " --refuse gamestart --host " + VQ_HOST_BINARY + " --tree",
+                                 true);
+    EXPECT_EQ(r.code, 3) << r.err;
+    const size_t line = r.err.find("velquarion: ");
+    ASSERT_NE(line, std::string::npos) << r.err;
+    const std::string stop = r.err.substr(line, r.err.find('\n', line) - line);
+    EXPECT_NE(stop.find("the road stopped on LobbyLayer/UISelectHelper at the popup \""), std::string::npos)
+        << stop;
+    EXPECT_EQ(r.err.find("velquarion: ", line + 1), std::string::npos) << "one line: " << r.err;
+    EXPECT_NE(r.out.find("screen: LobbyLayer/UISelectHelper"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("LobbyLayer"), r.out.rfind("LobbyLayer")) << "the tree is printed: " << r.out;
+    EXPECT_NE(r.out.find("CustomPopup"), std::string::npos) << "the tree holds the popup: " << r.out;
 }
