@@ -203,10 +203,14 @@ TEST(Host, ARoadThatCannotGoOnEndsWithCodeThreeOneLineAndTheTree) {
     const size_t line = r.err.find("velquarion: ");
     ASSERT_NE(line, std::string::npos) << r.err;
     const std::string stop = r.err.substr(line, r.err.find('\n', line) - line);
-    EXPECT_NE(stop.find("the road stopped on LobbyLayer/UISelectHelper at the popup \""), std::string::npos)
-        << stop;
     EXPECT_EQ(r.err.find("velquarion: ", line + 1), std::string::npos) << "one line: " << r.err;
-    EXPECT_NE(r.out.find("screen: LobbyLayer/UISelectHelper"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("LobbyLayer"), r.out.rfind("LobbyLayer")) << "the tree is printed: " << r.out;
-    EXPECT_NE(r.out.find("CustomPopup"), std::string::npos) << "the tree holds the popup: " << r.out;
+    // It names the screen it stood on, the last one printed, past the helper choice it started from.
+    ASSERT_NE(r.out.find("screen: LobbyLayer/UISelectHelper\n"), std::string::npos) << r.out;
+    const size_t last = r.out.rfind("screen: ");
+    const std::string screen = r.out.substr(last + 8, r.out.find('\n', last) - last - 8);
+    EXPECT_EQ(stop.rfind("velquarion: the road stopped on " + screen + " at the popup \"", 0), 0u) << stop;
+    EXPECT_NE(stop.find(" / OK\""), std::string::npos) << "the popup's texts: " << stop;
+    EXPECT_NE(r.out.find("\nScene tag=-1"), std::string::npos) << "the tree is printed: " << r.out;
+    EXPECT_NE(r.out.find("\n  LobbyLayer tag="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" CustomPopup tag="), std::string::npos) << "the tree holds the popup: " << r.out;
 }
