@@ -5,11 +5,11 @@
 // children as they move (one frame of the engine runs their moves after each tick). The sprites
 // play their creature's animations from the development animation row, through the project's
 // asset manifest, as a battle's units do. Prints the mean time of one tick (counter us_per_tick)
-// and, measured in the same run, the 16 v 16 tick against the 8 v 8 one. Goal: at most 2.5x.
+// (counter us_per_tick: main-thread CPU time) and, measured in the same run, the 16 v 16 tick
+// against the 8 v 8 one. Goal: at most 2.5x.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -20,6 +20,9 @@
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
+#include "support/BenchRun.h"
+
+using benchrun::threadSeconds;
 
 namespace {
 
@@ -55,9 +58,9 @@ void BM_AiTick(benchmark::State& state) {
         state.PauseTiming();
         battletest::setUpMeleeFight({.perSide = perSide});
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int t = 0; t < kTicks; ++t) CreatureAI::update(kTick);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += threadSeconds() - start;
         ticks += kTicks;
     }
     const double perTick = ticks ? seconds * 1e6 / static_cast<double>(ticks) : 0.0;
@@ -94,9 +97,9 @@ void BM_AiTickWithSprites(benchmark::State& state) {
         GameDataMgr::getInstance()->m_bGameSetup[0] = false;
         for (int t = 0; t < kTicks; ++t) {
             state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             CreatureAI::update(kTick);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += threadSeconds() - start;
             state.PauseTiming();
             director->mainLoop(kTick);
         }
@@ -123,10 +126,7 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
     printRatios();
     return 0;
 }

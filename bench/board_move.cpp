@@ -13,6 +13,7 @@
 
 #include "../tests/battle/board/BoardKit.h"
 #include "battle/combat/Creature.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -87,10 +88,7 @@ BENCHMARK(BM_BoardMoveIdleFloor)->Iterations(1)->UseManualTime()->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
     const double ratio = g_idle.mean() > 0.0 ? g_move.mean() / g_idle.mean() : 0.0;
     std::printf("board move: %ld frames over %d moves, %.2f us per frame\n", g_move.frames, kMoves,
                 g_move.mean() * 1e6);

@@ -15,8 +15,11 @@
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
+#include "support/BenchRun.h"
 
 using namespace engine;
+using benchrun::median;
+using benchrun::threadSeconds;
 
 namespace {
 
@@ -25,12 +28,6 @@ constexpr int kActions = 500;
 constexpr int kSelectors = 200;
 constexpr int kFanOut = 10;  // a screen of panels of rows of items
 constexpr double kGoal = 1.8;
-
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // CPU microseconds per iteration of each repetition.
 std::vector<double> g_frame, g_floor;
@@ -41,12 +38,6 @@ void timedLoop(benchmark::State& state, std::vector<double>& out, Body body) {
     for (auto _ : state) body();
     if (state.iterations() > 0)
         out.push_back((threadSeconds() - t0) * 1e6 / static_cast<double>(state.iterations()));
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 class TickTarget : public Node {
@@ -132,10 +123,7 @@ BENCHMARK(BM_PlainTraversalFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
     if (!g_frame.empty() && !g_floor.empty()) {
         const double frame = median(g_frame), floor = median(g_floor);
         std::printf("engine frame %.2f us CPU, bare traversal %.2f us CPU, ratio %.2fx (goal <= %.1fx)\n",

@@ -5,7 +5,8 @@
 //   by one (leave: onExit, cleanup and release of every node).
 // - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes scrolled to its end again and
 //   again until every row is prepared (ten rows at a time, as a player scrolling down does).
-// Prints each step's cost against the step before (4x the work). Goal: each step at most 4.5x.
+// Prints each step's main-thread CPU time against the step before (4x the work). Goal: each step
+// at most 4.5x.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,12 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/TableView.h"
+#include "support/BenchRun.h"
 #include "support/EngineHarness.h"
 
 using namespace engine;
+using benchrun::median;
+using benchrun::threadSeconds;
 
 namespace {
 
@@ -74,9 +78,8 @@ Scene* buildScene(int count) {
 std::map<std::pair<int, int>, std::vector<double>> g_seconds;
 enum What { kEnter, kLeave, kScroll };
 
-double elapsed(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+// Main-thread CPU seconds since t0.
+double elapsed(double t0) { return threadSeconds() - t0; }
 
 void BM_SceneEnterLeave(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -88,13 +91,13 @@ void BM_SceneEnterLeave(benchmark::State& state) {
         Scene* big = buildScene(count);
         h.director()->replaceScene(big);
         state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = threadSeconds();
         h.step();
         enter += elapsed(t0);
         state.PauseTiming();
         h.director()->replaceScene(Scene::create());
         state.ResumeTiming();
-        t0 = std::chrono::steady_clock::now();
+        t0 = threadSeconds();
         h.step();
         leave += elapsed(t0);
     }
@@ -132,7 +135,7 @@ void BM_GridScrollToEnd(benchmark::State& state) {
         TableView* table = grid->getTableView();
         const int rows = (heroes + grid->getCardsPerRow() - 1) / grid->getCardsPerRow();
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadSeconds();
         for (int guard = 0; table && grid->getRowCount() < rows && guard < rows; ++guard)
             table->setContentOffset(table->maxContainerOffset());
         seconds += elapsed(t0);
@@ -143,12 +146,6 @@ void BM_GridScrollToEnd(benchmark::State& state) {
     state.counters["scroll_ms"] = perRun * 1e3;
 }
 BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void printGrowth() {
     const struct {
@@ -176,10 +173,7 @@ void printGrowth() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
     printGrowth();
     return 0;
 }

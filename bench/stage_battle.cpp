@@ -12,14 +12,12 @@
 #include <cstdio>
 
 #include "../tests/battle/scene/StageKit.h"
+#include "support/BenchRun.h"
+
+using benchrun::median;
+using benchrun::threadSeconds;
 
 namespace {
-
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Timing {
     double cpu = 0.0;
@@ -82,10 +80,7 @@ BENCHMARK(BM_StageBattleIdleFloor)->Iterations(1)->UseManualTime()->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
     if (!g_played || g_battle.frames == 0) {
         std::printf("the battle did not start\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCachePlist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -126,6 +127,15 @@ bool addFramesFromTree(const PlistValue& root, const std::string& plist, const s
         }
     }
 
+    // A sheet read again usually finds every frame in place: then nothing is parsed, no texture is
+    // looked up and no frame is made.
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    if (onlyMissing &&
+        std::all_of(frames->entries().begin(), frames->entries().end(), [cache](const auto& kv) {
+            return cache->hasSpriteFrame(kv.first) && !kv.second.has("aliases");
+        }))
+        return true;
+
     std::vector<ParsedFrame> parsed;
     parsed.reserve(frames->size());
     for (const auto& kv : frames->entries()) {
@@ -134,9 +144,6 @@ bool addFramesFromTree(const PlistValue& root, const std::string& plist, const s
         parsed.push_back(std::move(f));
     }
 
-    // A sheet read again usually finds every frame in place: then no texture is looked up and no
-    // frame is made.
-    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     auto wanted = [&](const std::string& name) { return !onlyMissing || !cache->hasSpriteFrame(name); };
     bool any = false;
     for (const ParsedFrame& f : parsed) {
