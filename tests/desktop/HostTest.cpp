@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,7 +37,8 @@ struct HostRun {
 // Runs `command`; standard error is kept, and standard output when `keepOut`.
 HostRun runCommand(const std::string& command, bool keepOut = false) {
     HostRun r;
-    const std::string outFile = keepOut ? ::testing::TempDir() + "host-out.txt" : "/dev/null";
+    const std::string outFile =
+        keepOut ? ::testing::TempDir() + "host-out-" + std::to_string(::getpid()) + ".txt" : "/dev/null";
     FILE* p = ::popen((command + " 2>&1 >" + outFile).c_str(), "r");
     if (!p) return r;
     std::array<char, 256> buf{};
@@ -47,6 +49,7 @@ HostRun runCommand(const std::string& command, bool keepOut = false) {
         if (FILE* f = std::fopen(outFile.c_str(), "r")) {
             while (std::fgets(buf.data(), buf.size(), f)) r.out += buf.data();
             std::fclose(f);
+            std::remove(outFile.c_str());
         }
     return r;
 }
