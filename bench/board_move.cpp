@@ -2,14 +2,18 @@
 // until the board is still again (breaks, falls and refills, a chain, the attack trails flying to
 // three enemies with sprites), on the board tests' scenario with the project's asset manifest.
 // Each frame is one 1/60 s step of the manual clock. The floor, measured in the same run, is an
-// idle frame of the same scene tree. Prints the mean wall time per frame of both and their ratio.
-// Target: a move's frame within 3x of the idle frame.
+// idle frame of the same scene tree. Reports both through Google Benchmark (one run each; manual
+// time: the mean wall time per frame; --benchmark_out writes them) and prints their ratio.
+// Goal: a move's frame at most 3x the idle frame.
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "../tests/battle/board/BoardKit.h"
 #include "battle/combat/Creature.h"
+#include "support/BenchRun.h"
 
 namespace {
 
@@ -41,10 +45,16 @@ void oneMove(boardtest::BoardScenario& s, Timing& t) {
         timedFrame(s, t);
 }
 
-}  // namespace
+constexpr double kGoal = 3.0;
+constexpr int kMoves = 1000;
+Timing g_move, g_idle;
+bool g_played = false;
 
-int main() {
-    boardtest::BoardScenario s;
+// The moves and, after each, as many idle frames on the same tree: one scenario per process.
+void play() {
+    if (g_played) return;
+    g_played = true;
+    static boardtest::BoardScenario s;
     boardtest::putBoardSounds();
     battletest::addUnit(1, 1, {.att = 900})->getStCreature()->nAttribute = 2;
     battletest::addUnit(1, 2, {.att = 900})->getStCreature()->nAttribute = 1;
@@ -54,18 +64,35 @@ int main() {
         sprite->setPosition(engine::Point(250.f + 150.f * i, 1000.f));
         s.root->addChild(sprite);
     }
-    const int moves = 1000;
-    Timing move, idle;
-    for (int m = 0; m < moves; ++m) {
-        const long before = move.frames;
-        oneMove(s, move);
-        // As many idle frames as the move took, on the same tree.
-        for (long i = before; i < move.frames; ++i) timedFrame(s, idle);
+    for (int m = 0; m < kMoves; ++m) {
+        const long before = g_move.frames;
+        oneMove(s, g_move);
+        for (long i = before; i < g_move.frames; ++i) timedFrame(s, g_idle);
     }
-    const double ratio = idle.mean() > 0.0 ? move.mean() / idle.mean() : 0.0;
-    std::printf("board move: %ld frames over %d moves, %.2f us per frame\n", move.frames, moves,
-                move.mean() * 1e6);
-    std::printf("idle frame (floor): %.2f us per frame\n", idle.mean() * 1e6);
-    std::printf("ratio: %.2fx (target within 3x)\n", ratio);
+}
+
+void report(benchmark::State& state, const Timing& t) {
+    for (auto _ : state) {
+        play();
+        state.SetIterationTime(t.mean());
+    }
+    state.counters["frames"] = static_cast<double>(t.frames);
+    state.counters["us_per_frame"] = t.mean() * 1e6;
+}
+
+void BM_BoardMove(benchmark::State& state) { report(state, g_move); }
+void BM_BoardMoveIdleFloor(benchmark::State& state) { report(state, g_idle); }
+BENCHMARK(BM_BoardMove)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardMoveIdleFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
+    const double ratio = g_idle.mean() > 0.0 ? g_move.mean() / g_idle.mean() : 0.0;
+    std::printf("board move: %ld frames over %d moves, %.2f us per frame\n", g_move.frames, kMoves,
+                g_move.mean() * 1e6);
+    std::printf("idle frame (floor): %.2f us per frame\n", g_idle.mean() * 1e6);
+    std::printf("ratio: %.2fx (goal <= %.1fx)\n", ratio, kGoal);
     return 0;
 }

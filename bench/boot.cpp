@@ -3,9 +3,11 @@
 // strings and a generated table archive of production size. Frames run on a manual clock of 1/60 s;
 // the main thread sleeps only while a request is out. Each boot runs in a freshly started process, so
 // every one starts from empty singletons. In the same run, the table-load benchmark's full load of
-// the same archive, one per child process. Prints the main thread's CPU time of the boot, the table
-// load and their ratio (medians of 5). Target: the boot within 1.5x of the table load.
+// the same archive, one per child process. Reports both through Google Benchmark (manual time: the
+// main thread's CPU time; its flags apply) and prints the CPU times and their ratio (medians of 5).
+// Goal: the boot's CPU time at most 1.2x the table load's CPU time.
 
+#include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,7 @@ using Reply = GameServer::Reply;
 namespace {
 
 constexpr int kRuns = 5;
+constexpr double kGoal = 1.2;
 constexpr int kPackage = 5;  // the data are current at this package: no patch to fetch
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFrameCap = 60 * 60;  // one minute of frames
@@ -188,6 +192,140 @@ std::string makeTempDir() {
     return made ? made : "";
 }
 
+// ---- The run: data, servers, the two benchmarks ----
+
+struct BootBench {
+    std::string dir, data, writable, assets, archive, version;
+    std::vector<std::string> args;
+    std::unique_ptr<vqtest::LoopbackServer> docs;
+    std::unique_ptr<GameServer> game;
+    std::vector<double> loadWall, loadCpu, bootCpu, bootWall, bootFrames;
+    std::string firstRequests;
+    bool failed = false;
+
+    // Development data of production size: the development tables' strings, the generated archive.
+    bool prepare() {
+        dir = makeTempDir();
+        if (dir.empty()) return false;
+        data = dir + "/data", writable = dir + "/writable/", assets = dir + "/assets";
+        std::error_code ec;
+        std::filesystem::create_directories(assets, ec);
+        std::filesystem::create_directories(writable, ec);
+        AppConfig::set(AppConfig::kTableKey, benchgen::kArchiveKey);
+        archive = data + "/" + TableUncompress::kArchiveName;
+        const tablepack::Result packed = tablepack::packFolder(std::string(VQ_SOURCE_DIR) + "/data", data,
+                                                               EncryptionMgr::makeKey(benchgen::kArchiveKey));
+        if (!packed.ok || !std::filesystem::remove(archive, ec) || !benchgen::writeProductionArchive(archive))
+            return false;
+        engine::FileUtils::getInstance()->setWritablePath(writable);
+        version = std::to_string(kPackage);
+        return true;
+    }
+
+    // The servers start only once the table loads have forked: no server threads to fork with.
+    bool startServers() {
+        if (game) return true;
+        std::error_code ec;
+        std::filesystem::remove_all(writable, ec);
+        std::filesystem::create_directories(writable, ec);
+        // The document server: current at package 5, empty notice, banner and intro lists.
+        docs = std::make_unique<vqtest::LoopbackServer>();
+        const std::string v = version;
+        docs->get("/down/velquarion/velquarion/patch/dlversion",
+                  [v](const httplib::Request&, httplib::Response& res) { res.set_content(v, "text/plain"); });
+        for (const char* doc : {"/PM/gamebanner/xml/urlNotice.xml", "/PM/gamebanner/xml/urlEvent.xml",
+                                "/PM/gamebanner/xml/urlIntroMarketingXML.xml"})
+            docs->get(doc, [](const httplib::Request&, httplib::Response& res) {
+                res.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
+            });
+        // The game server: the development account's login and the boot's other messages.
+        game = std::make_unique<GameServer>();
+        game->on("checkversion",
+                 [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+        game->on("gettime", [](const GameServer::Request&) {
+            return Reply::json(R"({"returncode":1,"time":"2026-01-01 12:00:00"})");
+        });
+        game->on("login", [](const GameServer::Request&) {
+            return Reply::json(
+                R"({"returncode":1,"accountid":1000,"userid":"bench-1","username":"Dev","stagedata":0,)"
+                R"("stamina":20,"refilltime":300,"inventorycount":50,"today":"20260101","option0":1,)"
+                R"("option1":1,"inventorydata":[],"item":[{"id":1,"count":1000},{"id":3,"count":50}]})");
+        });
+        game->onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+        if (!docs->start() || !game->start()) return false;
+        // A second launch: the saved login and the package number a first launch left behind.
+        if (!platform::writeSavedLogin("bench-1", "bench-password", 1)) return false;
+        engine::UserDefault::getInstance()->setStringForKey("current-version-code", version);
+        engine::UserDefault::getInstance()->flush();
+        args = {assets,
+                data,
+                writable,
+                "SERVER_BASE_URL=" + game->baseUrl(),
+                "PATCH_BASE_URL=" + docs->url("/"),
+                "BANNER_BASE_URL=" + docs->url(""),
+                "TERMS_URL=" + docs->url("/kiyaku.html"),
+                std::string("TABLE_KEY=") + benchgen::kArchiveKey,
+                "DOCUMENT_TIMEOUT=3"};
+        return true;
+    }
+};
+
+BootBench g_bench;
+
+void BM_TableLoadCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        const Result r = tableLoad(g_bench.archive);
+        if (!r.ok) {
+            state.SkipWithError("table load failed");
+            g_bench.failed = true;
+            return;
+        }
+        g_bench.loadWall.push_back(r.v[0]);
+        g_bench.loadCpu.push_back(r.v[1]);
+        state.SetIterationTime(r.v[1]);
+    }
+}
+BENCHMARK(BM_TableLoadCpu)
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
+void BM_BootCpu(benchmark::State& state) {
+    if (!g_bench.startServers()) {
+        state.SkipWithError("cannot start the loopback servers");
+        g_bench.failed = true;
+        return;
+    }
+    for (auto _ : state) {
+        const size_t logins = g_bench.game->count("login");
+        const Result r = bootInFreshProcess(g_bench.args);
+        if (!r.ok || g_bench.game->count("login") != logins + 1) {
+            std::fprintf(stderr, "boot: a run did not reach the start label after a login (%d frames)\n",
+                         static_cast<int>(r.v[2]));
+            state.SkipWithError("boot failed");
+            g_bench.failed = true;
+            return;
+        }
+        g_bench.bootCpu.push_back(r.v[0]);
+        g_bench.bootWall.push_back(r.v[1]);
+        g_bench.bootFrames.push_back(r.v[2]);
+        state.SetIterationTime(r.v[0]);
+    }
+    if (g_bench.firstRequests.empty())
+        for (const auto& q : g_bench.game->requests()) {
+            if (!g_bench.firstRequests.empty() && q.tag == "checkversion") break;
+            g_bench.firstRequests += (g_bench.firstRequests.empty() ? "" : " ") + q.tag;
+        }
+}
+BENCHMARK(BM_BootCpu)
+    ->Iterations(1)
+    ->Repetitions(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,118 +333,32 @@ int main(int argc, char** argv) {
     if (argc >= 6 && std::string(argv[1]) == "--child")
         return bootChild(std::atoi(argv[2]), argv[3], argv[4], argv[5],
                          std::vector<std::string>(argv + 6, argv + argc));
-    if (argc > 1) {
-        std::puts("usage: boot   (no options; prints medians of 5 boots and 5 table loads)");
-        return std::string(argv[1]) == "--help" ? 0 : 2;
-    }
-
-    // Development data of production size: the development tables' strings, the generated archive.
-    const std::string dir = makeTempDir();
-    if (dir.empty()) return 1;
-    const std::string data = dir + "/data", writable = dir + "/writable/", assets = dir + "/assets";
-    std::error_code ec;
-    std::filesystem::create_directories(assets, ec);
-    std::filesystem::create_directories(writable, ec);
-    AppConfig::set(AppConfig::kTableKey, benchgen::kArchiveKey);
-    const std::string archive = data + "/" + TableUncompress::kArchiveName;
-    const tablepack::Result packed = tablepack::packFolder(std::string(VQ_SOURCE_DIR) + "/data", data,
-                                                           EncryptionMgr::makeKey(benchgen::kArchiveKey));
-    if (!packed.ok || !std::filesystem::remove(archive, ec) || !benchgen::writeProductionArchive(archive)) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (!g_bench.prepare()) {
         std::fprintf(stderr, "boot: cannot write the data\n");
         return 1;
     }
-    engine::FileUtils::getInstance()->setWritablePath(writable);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 
-    // The table loads first, while this process has no server threads to fork with.
-    std::vector<double> loadWall, loadCpu;
-    for (int i = 0; i < kRuns; ++i) {
-        const Result r = tableLoad(archive);
-        if (!r.ok) {
-            std::fprintf(stderr, "boot: table load %d failed\n", i + 1);
-            return 1;
-        }
-        loadWall.push_back(r.v[0]);
-        loadCpu.push_back(r.v[1]);
+    const double load = median(g_bench.loadWall), loadCpu = median(g_bench.loadCpu),
+                 boot = median(g_bench.bootCpu);
+    std::printf("\nboot to the start label, medians of %zu runs (archive %.1f MB)\n", g_bench.bootCpu.size(),
+                static_cast<double>(std::filesystem::file_size(g_bench.archive)) / 1e6);
+    if (!g_bench.firstRequests.empty())
+        std::printf("  requests of one boot: %s\n", g_bench.firstRequests.c_str());
+    if (!g_bench.loadCpu.empty())
+        std::printf("  table load (as bench/table_load):  %8.2f ms  (main-thread CPU %.2f ms)\n", load * 1e3,
+                    loadCpu * 1e3);
+    if (!g_bench.bootCpu.empty()) {
+        std::printf("  boot, main-thread CPU:             %8.2f ms", boot * 1e3);
+        if (loadCpu > 0)
+            std::printf("  (%.2fx the table load's CPU time, goal <= %.1fx)", boot / loadCpu, kGoal);
+        std::printf("\n  boot, wall time:                   %8.2f ms  (%.0f frames of 1/60 s)\n",
+                    median(g_bench.bootWall) * 1e3, median(g_bench.bootFrames));
     }
-    std::filesystem::remove_all(writable, ec);
-    std::filesystem::create_directories(writable, ec);
-
-    // The document server: current at package 5, empty notice, banner and intro lists.
-    vqtest::LoopbackServer docs;
-    const std::string version = std::to_string(kPackage);
-    docs.get("/down/velquarion/velquarion/patch/dlversion",
-             [version](const httplib::Request&, httplib::Response& res) {
-                 res.set_content(version, "text/plain");
-             });
-    for (const char* doc : {"/PM/gamebanner/xml/urlNotice.xml", "/PM/gamebanner/xml/urlEvent.xml",
-                            "/PM/gamebanner/xml/urlIntroMarketingXML.xml"})
-        docs.get(doc, [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<?xml version=\"1.0\"?>\n<LIST>\n</LIST>\n", "text/xml");
-        });
-    // The game server: the development account's login and the boot's other messages.
-    GameServer game;
-    game.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
-    game.on("gettime", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"time":"2026-01-01 12:00:00"})");
-    });
-    game.on("login", [](const GameServer::Request&) {
-        return Reply::json(
-            R"({"returncode":1,"accountid":1000,"userid":"bench-1","username":"Dev","stagedata":0,)"
-            R"("stamina":20,"refilltime":300,"inventorycount":50,"today":"20260101","option0":1,)"
-            R"("option1":1,"inventorydata":[],"item":[{"id":1,"count":1000},{"id":3,"count":50}]})");
-    });
-    game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
-    if (!docs.start() || !game.start()) {
-        std::fprintf(stderr, "boot: cannot start the loopback servers\n");
-        return 1;
-    }
-
-    // A second launch: the saved login and the package number a first launch left behind.
-    if (!platform::writeSavedLogin("bench-1", "bench-password", 1)) return 1;
-    engine::UserDefault::getInstance()->setStringForKey("current-version-code", version);
-    engine::UserDefault::getInstance()->flush();
-
-    const std::vector<std::string> args = {assets,
-                                           data,
-                                           writable,
-                                           "SERVER_BASE_URL=" + game.baseUrl(),
-                                           "PATCH_BASE_URL=" + docs.url("/"),
-                                           "BANNER_BASE_URL=" + docs.url(""),
-                                           "TERMS_URL=" + docs.url("/kiyaku.html"),
-                                           std::string("TABLE_KEY=") + benchgen::kArchiveKey,
-                                           "DOCUMENT_TIMEOUT=3"};
-    std::vector<double> bootCpu, bootWall, bootFrames;
-    for (int i = 0; i < kRuns; ++i) {
-        const size_t logins = game.count("login");
-        const Result r = bootInFreshProcess(args);
-        if (!r.ok || game.count("login") != logins + 1) {
-            std::fprintf(stderr, "boot: run %d did not reach the start label after a login (%d frames)\n",
-                         i + 1, static_cast<int>(r.v[2]));
-            std::filesystem::remove_all(dir, ec);
-            return 1;
-        }
-        bootCpu.push_back(r.v[0]);
-        bootWall.push_back(r.v[1]);
-        bootFrames.push_back(r.v[2]);
-    }
-    std::string first;
-    for (const auto& q : game.requests()) {
-        if (!first.empty() && q.tag == "checkversion") break;
-        first += (first.empty() ? "" : " ") + q.tag;
-    }
-
-    const double load = median(loadWall), loadCpuMedian = median(loadCpu), boot = median(bootCpu);
-    std::printf("boot to the start label, medians of %d runs (archive %.1f MB)\n", kRuns,
-                static_cast<double>(std::filesystem::file_size(archive)) / 1e6);
-    std::printf("  requests of one boot: %s\n", first.c_str());
-    std::printf("  table load (as bench/table_load):  %8.2f ms  (main-thread CPU %.2f ms)\n", load * 1e3,
-                loadCpuMedian * 1e3);
-    std::printf(
-        "  boot, main-thread CPU:             %8.2f ms  (%.2fx the table load, target 1.5x;"
-        " %.2fx its CPU time)\n",
-        boot * 1e3, load > 0 ? boot / load : 0.0, loadCpuMedian > 0 ? boot / loadCpuMedian : 0.0);
-    std::printf("  boot, wall time:                   %8.2f ms  (%.0f frames of 1/60 s)\n",
-                median(bootWall) * 1e3, median(bootFrames));
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    std::error_code ec;
+    std::filesystem::remove_all(g_bench.dir, ec);
+    return g_bench.failed ? 1 : 0;
 }

@@ -1,7 +1,9 @@
 // The reply path of the server client: decrypt, cut, parse and dispatch (to an empty handler) one
 // 64 KB login-shaped reply, against its floor in the same run: one OpenSSL decryption of the same
 // bytes plus one bare RapidJSON parse of the plain text with the client's allocation policy (a
-// default document). Prints both and their ratio (medians of 7 batches). Target: within 1.25x.
+// default document). Prints both and their ratio by Google Benchmark's medians of the two (run with
+// --benchmark_repetitions=N for medians of N) and interleaved (medians of 7 batches). Goal: at most
+// 1.15x by the benchmark's medians.
 
 #include <benchmark/benchmark.h>
 
@@ -77,14 +79,32 @@ void floorPath() {
     benchmark::DoNotOptimize(doc.HasParseError());
 }
 
+// Microseconds per run of each repetition of the two benchmarks.
+std::vector<double> g_path, g_floor;
+
+template <void (*Run)()>
+void timed(benchmark::State& state, std::vector<double>& out) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) Run();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    if (state.iterations() > 0) out.push_back(us / static_cast<double>(state.iterations()));
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_ReplyPath(benchmark::State& state) {
-    for (auto _ : state) replyPath();
+    timed<replyPath>(state, g_path);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kReplyBytes));
 }
 BENCHMARK(BM_ReplyPath)->Unit(benchmark::kMicrosecond);
 
 void BM_ReplyFloor(benchmark::State& state) {
-    for (auto _ : state) floorPath();
+    timed<floorPath>(state, g_floor);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kReplyBytes));
 }
 BENCHMARK(BM_ReplyFloor)->Unit(benchmark::kMicrosecond);
@@ -103,7 +123,7 @@ void printRatio() {
     std::sort(path.begin(), path.end());
     std::sort(floor.begin(), floor.end());
     const double p = path[3], f = floor[3];
-    std::printf("reply path %.1f us, floor %.1f us (decrypt + bare parse), ratio %.3f (target 1.25)\n", p, f,
+    std::printf("interleaved: reply path %.1f us, floor %.1f us (decrypt + bare parse), ratio %.3f\n", p, f,
                 p / f);
 }
 
@@ -118,6 +138,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!g_path.empty() && !g_floor.empty()) {
+        const double p = median(g_path), f = median(g_floor);
+        std::printf("reply path %.1f us, floor %.1f us (medians of %zu runs), ratio %.3f (goal <= 1.15)\n", p,
+                    f, g_path.size(), p / f);
+    }
     printRatio();
     return 0;
 }

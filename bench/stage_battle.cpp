@@ -2,22 +2,22 @@
 // the lobby, the loopback server, units with sprites, the project's asset manifest): from the lobby's
 // fade into the battle to the end request. Each frame is one 1/60 s step of the manual clock. The
 // floor, measured in the same run, is an idle frame of the same scene once the battle has ended and
-// its end reply is in. Prints the main thread's CPU time per simulated second of both and their
-// ratio.
+// its end reply is in. Reports both through Google Benchmark (one run each; manual time: the main
+// thread's CPU time per simulated second; --benchmark_out writes them) and prints their ratio.
+// Goal: the battle at most 2.5x its idle frame.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <cstdio>
 
 #include "../tests/battle/scene/StageKit.h"
+#include "support/BenchRun.h"
+
+using benchrun::median;
+using benchrun::threadSeconds;
 
 namespace {
-
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Timing {
     double cpu = 0.0;
@@ -26,18 +26,19 @@ struct Timing {
     double perSecond() const { return frames ? cpu / (static_cast<double>(frames) / 60.0) : 0.0; }
 };
 
-}  // namespace
+constexpr double kGoal = 2.5;
+Timing g_battle, g_idle;
+bool g_played = false;
 
-int main() {
-    stagetest::StageFixture s;
+// The battle and, after it, as many idle frames of the same scene: one fixture per process.
+bool play() {
+    if (g_played) return g_battle.frames > 0;
+    g_played = true;
+    static stagetest::StageFixture s;
     GameMainLayer* l = s.start();
-    if (!l) {
-        std::printf("the battle did not start\n");
-        return 1;
-    }
-    Timing battle, idle;
+    if (!l) return false;
     int moved = -1;
-    while (s.gd()->m_strBattleEndTag.empty() && battle.frames < 60L * 180) {
+    while (s.gd()->m_strBattleEndTag.empty() && g_battle.frames < 60L * 180) {
         const int wave = s.gd()->getCurrentStageNumber();
         if (l->getGameState() == 3 && moved != wave) {
             moved = wave;
@@ -46,20 +47,49 @@ int main() {
         }
         const double t0 = threadSeconds();
         s.h.step();
-        battle.cpu += threadSeconds() - t0;
-        ++battle.frames;
+        g_battle.cpu += threadSeconds() - t0;
+        ++g_battle.frames;
     }
     s.pump([] { return HttpMgr::getInstance()->getOutstandingCount() == 0; });
-    for (long i = 0; i < battle.frames; ++i) {
+    for (long i = 0; i < g_battle.frames; ++i) {
         const double t0 = threadSeconds();
         s.h.step();
-        idle.cpu += threadSeconds() - t0;
-        ++idle.frames;
+        g_idle.cpu += threadSeconds() - t0;
+        ++g_idle.frames;
+    }
+    return true;
+}
+
+void report(benchmark::State& state, const Timing& t) {
+    for (auto _ : state) {
+        if (!play()) {
+            state.SkipWithError("the battle did not start");
+            return;
+        }
+        state.SetIterationTime(t.perSecond());
+    }
+    state.counters["frames"] = static_cast<double>(t.frames);
+    state.counters["ms_cpu_per_sim_s"] = t.perSecond() * 1e3;
+}
+
+void BM_StageBattle(benchmark::State& state) { report(state, g_battle); }
+void BM_StageBattleIdleFloor(benchmark::State& state) { report(state, g_idle); }
+BENCHMARK(BM_StageBattle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageBattleIdleFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
+    if (!g_played || g_battle.frames == 0) {
+        std::printf("the battle did not start\n");
+        return 1;
     }
     std::printf("stage battle: %ld frames (%.1f s simulated), %.3f ms CPU per simulated second\n",
-                battle.frames, battle.frames / 60.0, battle.perSecond() * 1e3);
+                g_battle.frames, g_battle.frames / 60.0, g_battle.perSecond() * 1e3);
     std::printf("idle frame of the same scene (floor): %.3f ms CPU per simulated second\n",
-                idle.perSecond() * 1e3);
-    std::printf("ratio: %.2fx\n", idle.perSecond() > 0.0 ? battle.perSecond() / idle.perSecond() : 0.0);
+                g_idle.perSecond() * 1e3);
+    std::printf("ratio: %.2fx (goal <= %.1fx)\n",
+                g_idle.perSecond() > 0.0 ? g_battle.perSecond() / g_idle.perSecond() : 0.0, kGoal);
     return 0;
 }

@@ -2,7 +2,8 @@
 // generated archive of fixed seed and shape, against its floor, the same minizip walk over the same
 // file plus the Base64 decoding alone. Each repetition runs in a child process of its own, so every
 // load starts from empty tables as a boot does. Prints the floor, the full load and its split into
-// decode, parse and insert (medians of 5). Target: the full load within 2x of the floor.
+// decode, parse and insert (medians of 5); the floor and the load in the child's CPU time. Goal: the full
+// load at most 1.4x the floor.
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
@@ -28,6 +29,9 @@
 #include "core/TableUncompress.h"
 #include "engine/FileUtils.h"
 #include "support/ArchiveGen.h"
+#include "support/BenchRun.h"
+
+using benchrun::threadSeconds;
 
 namespace {
 
@@ -65,7 +69,7 @@ std::vector<double> inChild(void (*work)(double* out)) {
 
 // The floor: the same minizip walk plus Base64 decoding of every entry.
 void floorWork(double* out) {
-    const auto t0 = Clock::now();
+    const double t0 = threadSeconds();
     unzFile zip = unzOpen(g_archive.c_str());
     std::vector<char> buf(2u << 20);
     std::vector<unsigned char> bytes;
@@ -86,18 +90,18 @@ void floorWork(double* out) {
         unzClose(zip);
     }
     benchmark::DoNotOptimize(total);
-    out[0] = seconds(t0, Clock::now());
+    out[0] = threadSeconds() - t0;
 }
 
 // The full load as the boot runs it.
 void fullWork(double* out) {
-    const auto t0 = Clock::now();
+    const double t0 = threadSeconds();
     TableUncompress unpack;
     unpack.uncompressArchive(g_archive, (g_dir + "/writable/").c_str());
     TableMgr::getInstance()->Init();
     TableMgr::getInstance()->LoadTable();
     GameDataMgr::getInstance()->initEncodedTableData();
-    out[0] = seconds(t0, Clock::now());
+    out[0] = threadSeconds() - t0;
     benchmark::DoNotOptimize(TableMgr::getInstance()->m_mapSkill.size());
 }
 
@@ -209,7 +213,7 @@ int main(int argc, char** argv) {
     std::printf("\ntable load, medians of %zu runs (archive %.1f MB)\n", g_full.size(),
                 static_cast<double>(std::filesystem::file_size(g_archive)) / 1e6);
     std::printf("  floor (minizip walk + Base64): %8.2f ms\n", floor * 1e3);
-    std::printf("  full load:                     %8.2f ms  (%.2fx the floor, target 2x)\n", full * 1e3,
+    std::printf("  full load:                     %8.2f ms  (%.2fx the floor, goal <= 1.4x)\n", full * 1e3,
                 floor > 0 ? full / floor : 0.0);
     std::printf("  split: decode %.2f ms, parse %.2f ms, insert %.2f ms\n", median(g_decode) * 1e3,
                 median(g_parse) * 1e3, median(g_insert) * 1e3);

@@ -93,8 +93,9 @@ void printUsage() {
         "  --type T:TEXT     after T seconds type TEXT on the open keyboard and press return\n"
         "  --road            once the lobby stands, play stage 1's road (item shop, helper, battle,\n"
         "                    result) back into the lobby, printing each screen as it lands; the run\n"
-        "                    ends there\n"
-        "  --tree            print the scene tree at the end");
+        "                    ends there; a step it cannot get past (a refused start) ends the\n"
+        "                    run with exit code 3 and a line naming the screen and its popup\n"
+        "  --tree            print the scene tree at the end (with --road: as the road ended)");
 }
 
 ParseResult parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error) {

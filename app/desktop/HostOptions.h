@@ -8,6 +8,8 @@
 namespace host {
 
 inline constexpr int kUsageError = 2;
+// The road met a step it cannot get past (a refused start).
+inline constexpr int kRoadStopped = 3;
 
 struct ScriptedTap {
     double at = 0;

@@ -2,6 +2,7 @@
 
 #include "HostRoad.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
+#include "engine/TreeDump.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/ScrollWorldMap.h"
 #include "lobby/UI_Attendance.h"
@@ -49,6 +51,23 @@ T* findOf(Node* root) {
     for (Node* child : root->getChildren())
         if (T* found = findOf<T>(child)) return found;
     return nullptr;
+}
+
+// The battle layer adds its victory popup and result screen as its own children.
+template <class T>
+T* childOf(Node* parent) {
+    if (!parent) return nullptr;
+    for (Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
+}
+
+// Every text shown in a subtree, in tree order, joined by " / ".
+void collectTexts(const Node* node, std::string& out) {
+    std::string text = node->getDisplayText();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (!text.empty()) out += (out.empty() ? "" : " / ") + text;
+    for (const Node* child : node->getChildren()) collectTexts(child, out);
 }
 
 Node* mainLayer(Scene* scene) {
@@ -94,10 +113,8 @@ std::string RoadDriver::screenRoot(Scene* scene) {
                 if (std::string(child->getTypeName()) != "Sprite") return root + "/" + child->getTypeName();
         return root + "/tab " + std::to_string(lobby->getCurrTab());
     }
-    for (Node* child : layer->getChildren()) {
-        const std::string type = child->getTypeName();
-        if (type == "UI_GameSuccess" || type == "UI_Result") return root + "/" + type;
-    }
+    if (childOf<UI_GameSuccess>(layer)) return root + "/UI_GameSuccess";
+    if (childOf<UI_Result>(layer)) return root + "/UI_Result";
     return root;
 }
 
@@ -114,6 +131,15 @@ void RoadDriver::tapNode(const Node* node) {
 // Popups and the attendance sheet in the way of the road.
 bool RoadDriver::closeInterruptions(Scene* scene) {
     if (auto* popup = findOf<CustomPopup>(scene)) {
+        // A refused start leaves the road nothing to do but start again: it stops here.
+        const HttpMgr::TagReply start = HttpMgr::getInstance()->getTagReply("gamestart");
+        if (m_step == Step::Helper && start.arrived && !(start.hasReturnCode && start.returnCode == 1)) {
+            std::string texts;
+            collectTexts(popup, texts);
+            m_strStopped = "the road stopped on " + screenRoot(scene) + " at the popup \"" + texts + "\"";
+            endRun(scene);
+            return true;
+        }
         if (popup->isReady() && popup->getOkItem()) tapNode(popup->getOkItem());
         m_nWait = kPause;
         return true;
@@ -157,11 +183,13 @@ void RoadDriver::onFrame() {
         --m_nWait;
         return;
     }
-    if (m_step == Step::Done || LoadingMgr::getInstance()->IsShow() || director->hasEnded()) return;
+    if (m_step == Step::Done || !m_strStopped.empty() || LoadingMgr::getInstance()->IsShow() ||
+        director->hasEnded())
+        return;
     Node* layer = mainLayer(scene);
     if (auto* battle = dynamic_cast<GameMainLayer*>(layer)) {
         if (m_step == Step::Helper) m_step = Step::Battle;
-        if (auto* result = findOf<UI_Result>(battle)) {
+        if (auto* result = childOf<UI_Result>(battle)) {
             if (m_step == Step::Battle) m_step = Step::Result;
             if (m_step == Step::Result) resultStep(result);
         } else if (m_step == Step::Battle) {
@@ -232,11 +260,16 @@ void RoadDriver::lobbyStep(Scene* scene) {
             std::printf("road: back in the lobby, tab %d\n", tab);
             std::fflush(stdout);
             m_step = Step::Done;
-            Director::getInstance()->end();
+            endRun(scene);
             return;
         default:
             return;
     }
+}
+
+void RoadDriver::endRun(Scene* scene) {
+    m_strEndTree = dumpTree(scene);
+    Director::getInstance()->end();
 }
 
 Node* RoadDriver::stageButton(Node* map, int stage) {
@@ -250,8 +283,7 @@ Node* RoadDriver::stageButton(Node* map, int stage) {
 }
 
 void RoadDriver::battleStep(GameMainLayer* battle) {
-    if (findOf<UI_GameSuccess>(battle)) {
-        auto* victory = findOf<UI_GameSuccess>(battle);
+    if (auto* victory = childOf<UI_GameSuccess>(battle)) {
         if (victory->isTapAllowed()) {
             tap(Point(360, 200));
             m_nWait = kPause;

@@ -4,7 +4,9 @@
 // world map, the first item of the stage item shop and OK, the first helper and the start, a battle
 // whose board is arranged before each slide, the victory, the result's reward
 // pick, and the lobby button. It prints each screen's root as it lands and ends the run back in the
-// lobby. Popups and the day's attendance sheet are closed as they come.
+// lobby. Popups and the day's attendance sheet are closed as they come; a popup over a refused
+// start stops the road (stopped(), with the screen and the popup's text) and ends the run. The
+// scene tree is kept as it stood when the road ended the run, before the director empties it.
 
 #include <string>
 #include <vector>
@@ -28,6 +30,11 @@ public:
     void onFrame();
     Step step() const { return m_step; }
     bool finished() const { return m_step == Step::Done; }
+    // The road could not go on: one line naming the screen and the popup it stopped on; empty
+    // while it goes on or after it finished.
+    const std::string& stopped() const { return m_strStopped; }
+    // The scene tree printed just before the road ended the run; empty before.
+    const std::string& endTree() const { return m_strEndTree; }
     // The screen roots printed so far, in order.
     const std::vector<std::string>& roots() const { return m_roots; }
 
@@ -39,6 +46,8 @@ private:
     void tap(const engine::Point& p);
     void tapNode(const engine::Node* node);
     bool closeInterruptions(engine::Scene* scene);
+    // Keeps the tree and ends the run.
+    void endRun(engine::Scene* scene);
     void lobbyStep(engine::Scene* scene);
     void battleStep(GameMainLayer* battle);
     void resultStep(UI_Result* result);
@@ -53,6 +62,8 @@ private:
     // A slide in progress: the points still to touch, one a frame.
     std::vector<engine::Point> m_vecDrag;
     bool m_bDragDown = false;
+    std::string m_strStopped;
+    std::string m_strEndTree;
 };
 
 }  // namespace host

@@ -75,10 +75,20 @@ int main(int argc, char** argv) {
     host::runFrames(
         options, host::transfersOut,
         options.road ? std::function<void()>([&road] { road.onFrame(); }) : std::function<void()>());
+    // The road ends the run itself, and the director then empties the scene: its tree is the one
+    // the road kept.
+    if (options.tree)
+        std::fputs(options.road && !road.endTree().empty()
+                       ? road.endTree().c_str()
+                       : engine::dumpTree(director->getRunningScene()).c_str(),
+                   stdout);
+    if (options.road && !road.stopped().empty()) {
+        std::fprintf(stderr, "velquarion: %s\n", road.stopped().c_str());
+        return host::kRoadStopped;
+    }
     if (options.road && !road.finished()) {
         std::fprintf(stderr, "velquarion: the road stopped before the lobby came back\n");
         return 1;
     }
-    if (options.tree) std::fputs(engine::dumpTree(director->getRunningScene()).c_str(), stdout);
     return 0;
 }

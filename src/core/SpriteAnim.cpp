@@ -85,15 +85,16 @@ void SpriteAnim::initAnimation(const char* name, const char* base, const char* a
 
 void SpriteAnim::setContentSizeForPlist(const char* plist) {
     Size size;
-    PlistValue root;
-    if (plist && FileUtils::isSafeRelativePath(plist) && PropertyList::loadFile(plist, &root)) {
-        const PlistValue* frames = root.find("frames");
+    std::shared_ptr<const PlistValue> root;
+    if (plist && FileUtils::isSafeRelativePath(plist)) root = PropertyList::loadShared(plist);
+    if (root) {
+        const PlistValue* frames = root->find("frames");
         if (frames && frames->isDict() && !frames->entries().empty()) {
             // Frames of one sheet share their source size; any one will do.
             const PlistValue& entry = frames->entries().front().second;
             if (const PlistValue* src = entry.find("sourceSize")) {
                 Size parsed;
-                if (PropertyList::parseSize(src->asString(), &parsed)) size = parsed;
+                if (PropertyList::parseSize(*src, &parsed)) size = parsed;
             }
         }
     }

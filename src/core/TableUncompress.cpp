@@ -43,7 +43,7 @@ bool TableUncompress::uncompressArchive(const std::string& fullPath, const char*
     if (!zip.open(fullPath)) return false;
     GameDataMgr* game = GameDataMgr::getInstance();
     return zip.forEachEntry(
-        [this, game](const std::string& entry, std::vector<uint8_t>& data) {
+        [this, game](const std::string& entry, std::string& data) {
             // Names of up to 511 bytes; a longer one would have been cut, so it is refused.
             if (entry.size() >= kNameBuffer) return false;
             if (!entry.empty() && entry.back() == '/') {
@@ -55,7 +55,8 @@ bool TableUncompress::uncompressArchive(const std::string& fullPath, const char*
             // Texts are only stored by name, but a name the loaders could never ask for is a
             // broken archive all the same.
             if (!engine::FileUtils::isSafeRelativePath(entry)) return false;
-            game->setEncodedTableData(entry, std::string(data.begin(), data.end()));
+            // The first text of a name stays; a later duplicate is read (and checked) but dropped.
+            game->setEncodedTableData(entry, std::move(data));
             return true;
         },
         kMaxEntryBytes);

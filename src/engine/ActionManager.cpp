@@ -11,73 +11,94 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
     target->retain();
+    index_.add(target, entries_.size());
     entries_.push_back(Entry{action, target, paused, false, frameIndex_});
     action->startWithTarget(target);
 }
 
+void ActionManager::removeAt(size_t i) {
+    Entry e = entries_[i];
+    entries_[i].removed = true;
+    ++removed_;
+    e.action->stop();
+    e.action->release();
+    e.target->release();
+}
+
 void ActionManager::removeAction(Action* action) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].removed && entries_[i].action == action) {
-            Entry e = entries_[i];
-            entries_[i].removed = true;
-            e.action->stop();
-            e.action->release();
-            e.target->release();
-            break;
-        }
-    }
-    if (!ticking_) purge();
+    if (!action) return;
+    // The action's own target is where it runs; an action never started here has none of ours.
+    const std::vector<size_t>* at =
+        action->getOriginalTarget() ? index_.find(action->getOriginalTarget()) : nullptr;
+    bool done = false;
+    if (at)
+        for (size_t i : *at)
+            if (!entries_[i].removed && entries_[i].action == action) {
+                removeAt(i);
+                done = true;
+                break;
+            }
+    if (!done)
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].removed && entries_[i].action == action) {
+                removeAt(i);
+                break;
+            }
+    purgeIfIdle();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].removed && entries_[i].target == target && entries_[i].action->getTag() == tag) {
-            removeAction(entries_[i].action);
-            return;
+    const std::vector<size_t>* at = index_.find(target);
+    if (!at) return;
+    for (size_t i : *at)
+        if (!entries_[i].removed && entries_[i].action->getTag() == tag) {
+            removeAt(i);
+            break;
         }
-    }
+    purgeIfIdle();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    std::vector<Action*> doomed;
-    for (const Entry& e : entries_)
-        if (!e.removed && e.target == target) doomed.push_back(e.action);
-    for (Action* a : doomed) removeAction(a);
+    const std::vector<size_t>* at = index_.find(target);
+    if (!at) return;
+    // Stopping an action can run code that starts another on the same target: copy the positions.
+    const std::vector<size_t> positions = *at;
+    for (size_t i : positions)
+        if (!entries_[i].removed) removeAt(i);
+    purgeIfIdle();
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Action*> doomed;
-    for (const Entry& e : entries_)
-        if (!e.removed) doomed.push_back(e.action);
-    for (Action* a : doomed) removeAction(a);
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (!entries_[i].removed) removeAt(i);
+    purgeIfIdle();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+    if (const std::vector<size_t>* at = index_.find(target))
+        for (size_t i : *at)
+            if (!entries_[i].removed && entries_[i].action->getTag() == tag) return entries_[i].action;
     return nullptr;
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return static_cast<unsigned>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.removed && e.target == target;
-    }));
+    const std::vector<size_t>* at = index_.find(target);
+    if (!at) return 0;
+    return static_cast<unsigned>(
+        std::count_if(at->begin(), at->end(), [&](size_t i) { return !entries_[i].removed; }));
 }
 
-void ActionManager::pauseTarget(const Node* target) {
-    for (Entry& e : entries_)
-        if (e.target == target) e.paused = true;
+void ActionManager::setTargetPaused(const Node* target, bool paused) {
+    if (const std::vector<size_t>* at = index_.find(target))
+        for (size_t i : *at) entries_[i].paused = paused;
 }
 
-void ActionManager::resumeTarget(const Node* target) {
-    for (Entry& e : entries_)
-        if (e.target == target) e.paused = false;
-}
+void ActionManager::pauseTarget(const Node* target) { setTargetPaused(target, true); }
 
-size_t ActionManager::actionCount() const {
-    return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; }));
-}
+void ActionManager::resumeTarget(const Node* target) { setTargetPaused(target, false); }
+
+size_t ActionManager::actionCount() const { return entries_.size() - removed_; }
 
 void ActionManager::update(float dt) {
     ticking_ = true;
@@ -88,16 +109,25 @@ void ActionManager::update(float dt) {
         // Hold the action across its step: a callback inside it may stop it.
         RefGuard hold(action);
         action->step(dt);
-        if (!entries_[i].removed && action->isDone()) removeAction(action);
+        if (!entries_[i].removed && action->isDone()) removeAt(i);
     }
     ticking_ = false;
     purge();
 }
 
+void ActionManager::purgeIfIdle() {
+    // Removed entries are skipped everywhere; outside a tick they are swept once they are many and
+    // at least half of the entries, so a sweep costs no more than the removals before it.
+    if (!ticking_ && removed_ > kSweepAt && removed_ * 2 > entries_.size()) purge();
+}
+
 void ActionManager::purge() {
-    entries_.erase(
-        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-        entries_.end());
+    if (removed_ == 0) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+                   entries_.end());
+    index_.rebuild(entries_.size(),
+                   [this](size_t i) { return static_cast<const void*>(entries_[i].target); });
+    removed_ = 0;
 }
 
 }  // namespace engine

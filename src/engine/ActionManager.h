@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/TargetIndex.h"
 
 namespace engine {
 
@@ -40,9 +41,17 @@ private:
         bool removed;
         unsigned long long bornFrame;
     };
+    // Stops and releases entry i and marks it removed.
+    void removeAt(size_t i);
+    void setTargetPaused(const Node* target, bool paused);
+    void purgeIfIdle();
     void purge();
 
+    static constexpr size_t kSweepAt = 256;
     std::vector<Entry> entries_;
+    // Positions by target (removed entries included until the next sweep).
+    TargetIndex index_;
+    size_t removed_ = 0;
     unsigned long long frameIndex_ = 0;
     bool ticking_ = false;
 };

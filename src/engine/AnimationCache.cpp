@@ -86,9 +86,10 @@ Animation* buildAnimation(const PlistValue& entry, bool layout2) {
 }  // namespace
 
 bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
-    PlistValue root;
     bool placeholder = false;
-    if (!PropertyList::loadFile(plist, &root, &placeholder)) return false;
+    const std::shared_ptr<const PlistValue> tree = PropertyList::loadShared(plist, &placeholder);
+    if (!tree) return false;
+    const PlistValue& root = *tree;
     const PlistValue* anims = root.find("animations");
     if (!anims || !anims->isDict()) return false;
     const PlistValue& props = root["properties"];

@@ -35,8 +35,8 @@ bool ControlSlider::initWithSprites(Sprite* track, Sprite* progress, Sprite* thu
         return false;
     if (track->getParent() || progress->getParent() || thumb->getParent()) return false;
     if (!Layer::init()) return false;
-    ignoreAnchor_ = false;
-    anchorPoint_ = Point(0.5f, 0.5f);
+    ignoreAnchorPointForPosition(false);
+    Node::setAnchorPoint(Point(0.5f, 0.5f));
     track_ = track;
     progress_ = progress;
     thumb_ = thumb;
@@ -98,7 +98,7 @@ void ControlSlider::setMaximumValue(float value) {
 }
 
 float ControlSlider::valueForLocation(const Point& local) const {
-    const float w = contentSize_.width;
+    const float w = getContentSize().width;
     const float t = w > 0.f ? std::clamp(local.x / w, 0.f, 1.f) : 0.f;
     return minimum_ + t * (maximum_ - minimum_);
 }
@@ -107,7 +107,7 @@ void ControlSlider::layoutForValue() {
     if (!track_) return;
     const float range = maximum_ - minimum_;
     const float t = range > 0.f ? std::clamp((value_ - minimum_) / range, 0.f, 1.f) : 0.f;
-    thumb_->setPosition(contentSize_.width * t, contentSize_.height / 2.f);
+    thumb_->setPosition(getContentSize().width * t, getContentSize().height / 2.f);
     Rect shown = progressRect_;
     shown.size.width = progressRect_.size.width * t;
     progress_->setTextureRect(shown);
@@ -200,7 +200,7 @@ void ControlSlider::ccTouchEnded(Touch* touch, Event* event) {
     RefGuard self(this);
     setValue(valueForLocation(local));
     endDrag();
-    const bool inside = Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(local);
+    const bool inside = Rect(0, 0, getContentSize().width, getContentSize().height).containsPoint(local);
     sendActionsForControlEvents(inside ? kControlEventTouchUpInside : kControlEventTouchUpOutside);
 }
 

@@ -70,8 +70,8 @@ EditBox* EditBox::create(const Size& size, Scale9Sprite* normal, Scale9Sprite* p
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normal) {
     if (!Layer::init()) return false;
-    ignoreAnchor_ = false;
-    anchorPoint_ = Point(0.5f, 0.5f);
+    ignoreAnchorPointForPosition(false);
+    Node::setAnchorPoint(Point(0.5f, 0.5f));
     label_ = LabelTTF::create("", fontName_, fontSize_);
     if (!label_) return false;
     label_->setAnchorPoint(Point(0.f, 0.5f));
@@ -285,7 +285,8 @@ void EditBox::registerWithTouchDispatcher() {
 }
 
 bool EditBox::isTouchInside(const Touch* touch) const {
-    return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(convertTouchToNodeSpace(touch));
+    return Rect(0, 0, getContentSize().width, getContentSize().height)
+        .containsPoint(convertTouchToNodeSpace(touch));
 }
 
 void EditBox::setPressed(bool on) {

@@ -16,7 +16,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return l;
 }
 
-LabelAtlas::LabelAtlas() { anchorPoint_ = Point(0.5f, 0.5f); }
+LabelAtlas::LabelAtlas() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 LabelAtlas::~LabelAtlas() {
     if (texture_) texture_->release();

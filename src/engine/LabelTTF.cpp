@@ -152,7 +152,7 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return nullptr;
 }
 
-LabelTTF::LabelTTF() { anchorPoint_ = Point(0.5f, 0.5f); }
+LabelTTF::LabelTTF() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 bool LabelTTF::init() {
     return initWithString("", "", fontSize_, Size(), kTextAlignmentCenter, kVerticalTextAlignmentTop);

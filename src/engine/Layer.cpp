@@ -15,7 +15,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-    ignoreAnchor_ = true;
+    ignoreAnchorPointForPosition(true);
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
@@ -31,7 +31,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    ignoreAnchor_ = true;
+    ignoreAnchorPointForPosition(true);
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
@@ -52,8 +52,10 @@ void Layer::setTouchEnabled(bool on) {
     if (touchEnabled_ == on) return;
     touchEnabled_ = on;
     if (!running_) return;
-    if (on) registerWithTouchDispatcher();
-    else unregisterTouch();
+    if (on)
+        registerWithTouchDispatcher();
+    else
+        unregisterTouch();
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -68,8 +70,10 @@ void Layer::setKeypadEnabled(bool on) {
     keypadEnabled_ = on;
     if (!running_) return;
     KeypadDispatcher* k = Director::getInstance()->getKeypadDispatcher();
-    if (on) k->addDelegate(this, this, this);
-    else k->removeDelegate(this);
+    if (on)
+        k->addDelegate(this, this, this);
+    else
+        k->removeDelegate(this);
 }
 
 void Layer::onEnter() {

@@ -16,10 +16,7 @@ public:
     virtual bool isTransition() const { return false; }
 };
 
-class Layer : public Node,
-              public TargetedTouchDelegate,
-              public StandardTouchDelegate,
-              public KeypadDelegate {
+class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate, public KeypadDelegate {
 public:
     static Layer* create();
     bool init() override;
@@ -60,8 +57,8 @@ public:
     bool initWithColor(const Color4B& color, float width, float height);
     const char* getTypeName() const override { return "LayerColor"; }
     void changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
-    void changeWidth(float w) { setContentSize(Size(w, contentSize_.height)); }
-    void changeHeight(float h) { setContentSize(Size(contentSize_.width, h)); }
+    void changeWidth(float w) { setContentSize(Size(w, getContentSize().height)); }
+    void changeHeight(float h) { setContentSize(Size(getContentSize().width, h)); }
     void setBlendFunc(const BlendFunc& f) { blend_ = f; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 

@@ -28,7 +28,7 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance()->getWinSize();
     // The origin sits at the window's centre, so items placed at (0, 0) are centred on screen.
-    anchorPoint_ = Point(0.5f, 0.5f);
+    Node::setAnchorPoint(Point(0.5f, 0.5f));
     setPosition(Point(win.width / 2.f, win.height / 2.f));
     touchPriority_ = kDefaultTouchPriority;
     touchEnabled_ = true;

@@ -33,7 +33,7 @@ MenuItem* MenuItem::create(Callback callback) {
 }
 
 MenuItem::MenuItem() {
-    anchorPoint_ = Point(0.5f, 0.5f);
+    Node::setAnchorPoint(Point(0.5f, 0.5f));
     // Images and labels inside an item follow the item's (and so the menu's) opacity and colour.
     cascadeOpacity_ = true;
     cascadeColor_ = true;

@@ -139,7 +139,10 @@ void Node::setZOrder(int z) {
         zOrder_ = z;
 }
 
-void Node::setPosition(const Point& p) { position_ = p; }
+void Node::setPosition(const Point& p) {
+    position_ = p;
+    transformDirty_ = true;
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -332,11 +335,7 @@ unsigned Node::getNumberOfRunningActions() const {
 
 // --- geometry ---
 
-AffineTransform Node::nodeToParentTransform() const {
-    const float in[12] = {position_.x,        position_.y,         anchorPoint_.x, anchorPoint_.y,
-                          contentSize_.width, contentSize_.height, scaleX_,        scaleY_,
-                          rotation_,          rotationX_,          rotationY_,     ignoreAnchor_ ? 1.f : 0.f};
-    if (cache_.valid && std::equal(std::begin(in), std::end(in), std::begin(cache_.in))) return cache_.t;
+void Node::updateLocalTransform() const {
     float x = position_.x, y = position_.y;
     const Point ap = getAnchorPointInPoints();
     if (ignoreAnchor_) {
@@ -361,10 +360,8 @@ AffineTransform Node::nodeToParentTransform() const {
     // translate(x, y) * R * S * translate(-ap)
     t.tx = x - (t.a * ap.x + t.c * ap.y);
     t.ty = y - (t.b * ap.x + t.d * ap.y);
-    std::copy(std::begin(in), std::end(in), std::begin(cache_.in));
-    cache_.t = t;
-    cache_.valid = true;
-    return t;
+    localTransform_ = t;
+    transformDirty_ = false;
 }
 
 AffineTransform Node::nodeToWorldTransform() const {

@@ -60,26 +60,50 @@ public:
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(Point(x, position_.y)); }
     void setPositionY(float y) { setPosition(Point(position_.x, y)); }
-    virtual void setAnchorPoint(const Point& p) { anchorPoint_ = p; }
+    virtual void setAnchorPoint(const Point& p) {
+        anchorPoint_ = p;
+        transformDirty_ = true;
+    }
     const Point& getAnchorPoint() const { return anchorPoint_; }
     Point getAnchorPointInPoints() const {
         return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
     }
-    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    virtual void setContentSize(const Size& s) {
+        contentSize_ = s;
+        transformDirty_ = true;
+    }
     const Size& getContentSize() const { return contentSize_; }
-    virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+    virtual void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
     // The x scale, as a single scale is only meaningful when both agree.
     float getScale() const { return scaleX_; }
-    virtual void setScaleX(float s) { scaleX_ = s; }
-    virtual void setScaleY(float s) { scaleY_ = s; }
+    virtual void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    virtual void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
-    virtual void setRotation(float degrees) { rotation_ = degrees; }
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotation() const { return rotation_; }
     // Rotations about the x and y axes in degrees, seen head-on (they foreshorten y and x).
-    virtual void setRotationX(float degrees) { rotationX_ = degrees; }
-    virtual void setRotationY(float degrees) { rotationY_ = degrees; }
+    virtual void setRotationX(float degrees) {
+        rotationX_ = degrees;
+        transformDirty_ = true;
+    }
+    virtual void setRotationY(float degrees) {
+        rotationY_ = degrees;
+        transformDirty_ = true;
+    }
     float getRotationX() const { return rotationX_; }
     float getRotationY() const { return rotationY_; }
     virtual void setVisible(bool v) { visible_ = v; }
@@ -105,7 +129,10 @@ public:
     Ref* getUserObject() const { return userObject_; }
     // Retains the new object and releases the old one.
     void setUserObject(Ref* object);
-    void ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformDirty_ = true;
+    }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     bool isRunning() const { return running_; }
@@ -152,7 +179,11 @@ public:
     unsigned getNumberOfRunningActions() const;
 
     // --- geometry ---
-    AffineTransform nodeToParentTransform() const;
+    // The local transform, remade only after a setter changed one of its inputs.
+    const AffineTransform& nodeToParentTransform() const {
+        if (transformDirty_) updateLocalTransform();
+        return localTransform_;
+    }
     AffineTransform nodeToWorldTransform() const;
     AffineTransform worldToNodeTransform() const;
     // The node's rectangle in its parent's space.
@@ -183,14 +214,8 @@ protected:
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
     unsigned long long orderOfArrival_ = 0;
-    Point position_;
-    Point anchorPoint_;
-    Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
-    float rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
     bool visible_ = true;
     bool running_ = false;
-    bool ignoreAnchor_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     uint8_t opacity_ = 255;
@@ -202,14 +227,17 @@ protected:
     AffineTransform worldTransform_;
 
 private:
-    // The local transform with the inputs it was made from: recomputed only when one differs, so
-    // subclasses may set the protected fields directly.
-    struct TransformCache {
-        float in[12] = {};
-        bool valid = false;
-        AffineTransform t;
-    };
-    mutable TransformCache cache_;
+    void updateLocalTransform() const;
+
+    // The inputs of the local transform are written only through the setters, which mark it dirty.
+    Point position_;
+    Point anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
+    bool ignoreAnchor_ = false;
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform localTransform_;
 };
 
 }  // namespace engine

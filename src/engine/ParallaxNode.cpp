@@ -50,8 +50,8 @@ void ParallaxNode::visit() {
 }
 
 void ParallaxNode::place(const Entry& e) const {
-    e.child->setPosition(
-        Point(e.offset.x + position_.x * (e.ratio.x - 1.f), e.offset.y + position_.y * (e.ratio.y - 1.f)));
+    e.child->setPosition(Point(e.offset.x + getPosition().x * (e.ratio.x - 1.f),
+                               e.offset.y + getPosition().y * (e.ratio.y - 1.f)));
 }
 
 void ParallaxNode::placeAll() {

@@ -88,7 +88,7 @@ Point ParticleSystem::emissionOrigin() const {
         case PositionType::Free:
             return convertToWorldSpace(Point());
         case PositionType::Relative:
-            return position_;
+            return getPosition();
         case PositionType::Grouped:
             break;
     }

@@ -39,7 +39,7 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return p;
 }
 
-ProgressTimer::ProgressTimer() { anchorPoint_ = Point(0.5f, 0.5f); }
+ProgressTimer::ProgressTimer() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 ProgressTimer::~ProgressTimer() {
     if (sprite_) sprite_->release();
@@ -86,7 +86,7 @@ Rect ProgressTimer::getBarRect() const {
     float x0, x1, y0, y1;
     barExtent(midpoint_.x, barChangeRate_.x, alpha, &x0, &x1);
     barExtent(midpoint_.y, barChangeRate_.y, alpha, &y0, &y1);
-    const float w = contentSize_.width, h = contentSize_.height;
+    const float w = getContentSize().width, h = getContentSize().height;
     return Rect(x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h);
 }
 
@@ -96,7 +96,7 @@ float ProgressTimer::getRadialSweep() const {
 }
 
 Point ProgressTimer::getRadialCenter() const {
-    return Point(midpoint_.x * contentSize_.width, midpoint_.y * contentSize_.height);
+    return Point(midpoint_.x * getContentSize().width, midpoint_.y * getContentSize().height);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/PropertyList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -57,6 +59,26 @@ PlistValue PlistValue::dict() {
     return v;
 }
 
+PlistValue PlistValue::point(const Point& p) {
+    PlistValue v;
+    v.type_ = Type::String;
+    v.geomCount_ = 2;
+    v.geom_[0] = p.x;
+    v.geom_[1] = p.y;
+    return v;
+}
+
+PlistValue PlistValue::rect(const Rect& r) {
+    PlistValue v;
+    v.type_ = Type::String;
+    v.geomCount_ = 4;
+    v.geom_[0] = r.origin.x;
+    v.geom_[1] = r.origin.y;
+    v.geom_[2] = r.size.width;
+    v.geom_[3] = r.size.height;
+    return v;
+}
+
 namespace {
 
 const PlistValue kNullValue;
@@ -100,6 +122,9 @@ std::string formatNumber(double v) {
 std::string PlistValue::asString(const std::string& fallback) const {
     switch (type_) {
         case Type::String:
+            if (geomCount_ == 2) return PropertyList::formatPoint(Point(geom_[0], geom_[1]));
+            if (geomCount_ == 4)
+                return PropertyList::formatRect(Rect(geom_[0], geom_[1], geom_[2], geom_[3]));
             return text_;
         case Type::Integer:
             return std::to_string(int_);
@@ -342,6 +367,27 @@ bool PropertyList::parseRect(const std::string& text, Rect* out) {
     return true;
 }
 
+bool PropertyList::parsePoint(const PlistValue& v, Point* out) {
+    if (v.geomCount_ == 0) return parsePoint(v.asString(), out);
+    if (v.geomCount_ != 2) return false;
+    if (out) *out = Point(v.geom_[0], v.geom_[1]);
+    return true;
+}
+
+bool PropertyList::parseSize(const PlistValue& v, Size* out) {
+    if (v.geomCount_ == 0) return parseSize(v.asString(), out);
+    if (v.geomCount_ != 2 || v.geom_[0] < 0.f || v.geom_[1] < 0.f) return false;
+    if (out) *out = Size(v.geom_[0], v.geom_[1]);
+    return true;
+}
+
+bool PropertyList::parseRect(const PlistValue& v, Rect* out) {
+    if (v.geomCount_ == 0) return parseRect(v.asString(), out);
+    if (v.geomCount_ != 4 || v.geom_[2] < 0.f || v.geom_[3] < 0.f) return false;
+    if (out) *out = Rect(v.geom_[0], v.geom_[1], v.geom_[2], v.geom_[3]);
+    return true;
+}
+
 std::string PropertyList::formatPoint(const Point& p) {
     return "{" + formatNumber(p.x) + "," + formatNumber(p.y) + "}";
 }
@@ -478,17 +524,15 @@ void buildSheet(const std::vector<PlaceholderFrame>& frames, const std::string& 
         const float x = grid ? static_cast<float>(i % cols) * cellW : 0.f;
         const float y = grid ? static_cast<float>(i / cols) * cellH : 0.f;
         PlistValue e = PlistValue::dict();
-        e.set("frame", PlistValue::string(PropertyList::formatRect(Rect(x, y, f.size.width, f.size.height))));
-        e.set("offset", PlistValue::string("{0,0}"));
+        e.set("frame", PlistValue::rect(Rect(x, y, f.size.width, f.size.height)));
+        e.set("offset", PlistValue::point(Point()));
         e.set("rotated", PlistValue::boolean(false));
-        e.set("sourceSize",
-              PlistValue::string(PropertyList::formatPoint(Point(f.size.width, f.size.height))));
+        e.set("sourceSize", PlistValue::point(Point(f.size.width, f.size.height)));
         dict.set(f.name, std::move(e));
     }
     PlistValue meta = PlistValue::dict();
     meta.set("format", PlistValue::integer(2));
-    meta.set("size", PlistValue::string(PropertyList::formatPoint(
-                         Point(static_cast<float>(sheetW), static_cast<float>(sheetH)))));
+    meta.set("size", PlistValue::point(Point(static_cast<float>(sheetW), static_cast<float>(sheetH))));
     if (!texture.empty()) meta.set("textureFileName", PlistValue::string(texture));
     root->set("frames", std::move(dict));
     root->set("metadata", std::move(meta));
@@ -631,32 +675,107 @@ bool synthesizeAnimations(const AssetEntry& entry, PlistValue* root) {
 
 }  // namespace
 
+namespace {
+
+// What a kept tree was read from: a file (full path, size, inode, change times; a file written by
+// rename is a new inode even within the clock's granularity) or a manifest line.
+struct TreeStamp {
+    std::string fullPath;
+    bool placeholder = false;
+    uintmax_t bytes = 0;
+    uint64_t inode = 0;
+    int64_t mtimeNs = 0;
+    int64_t ctimeNs = 0;
+    std::string manifestLine;
+
+    bool operator==(const TreeStamp&) const = default;
+};
+
+struct KeptTree {
+    TreeStamp stamp;
+    std::shared_ptr<const PlistValue> tree;
+};
+
+// Sheets and animation lists number in the hundreds; a flood of distinct names only starts over.
+constexpr size_t kMaxKeptTrees = 1024;
+
+std::map<std::string, KeptTree>& keptTrees() {
+    static std::map<std::string, KeptTree> trees;
+    return trees;
+}
+
+// The stamp of what `path` reads now; false when it reads nothing (refused, or missing and unlisted).
+bool currentStamp(const std::string& path, TreeStamp* out, const AssetEntry** entry) {
+    *entry = nullptr;
+    FileUtils* files = FileUtils::getInstance();
+    out->fullPath = files->fullPathForFilename(path);
+    if (out->fullPath.empty()) return false;
+    struct stat st {};
+    if (::stat(out->fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        out->bytes = static_cast<uintmax_t>(st.st_size);
+        out->inode = static_cast<uint64_t>(st.st_ino);
+        out->mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        out->ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return true;
+    }
+    *entry = AssetManifest::getInstance()->find(path);
+    if (!*entry) return false;
+    out->placeholder = true;
+    out->manifestLine = (*entry)->kind + '\t' + (*entry)->shape;
+    return true;
+}
+
+bool readTree(const std::string& path, const TreeStamp& stamp, const AssetEntry* entry, PlistValue* out) {
+    if (!stamp.placeholder) {
+        if (stamp.bytes > PropertyList::kMaxFileBytes) return false;
+        bool ok = false;
+        const std::vector<uint8_t> data = FileUtils::getInstance()->getFileData(path, &ok);
+        if (!ok || data.size() > PropertyList::kMaxFileBytes) return false;
+        return PropertyList::parse(reinterpret_cast<const char*>(data.data()), data.size(), out);
+    }
+    if (entry->isKind("frames")) return synthesizeFrames(*entry, out);
+    if (entry->isKind("animations")) return synthesizeAnimations(*entry, out);
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const PlistValue> PropertyList::loadShared(const std::string& path, bool* placeholder) {
+    if (placeholder) *placeholder = false;
+    if (path.empty()) return nullptr;
+    TreeStamp stamp;
+    const AssetEntry* entry = nullptr;
+    std::map<std::string, KeptTree>& trees = keptTrees();
+    if (!currentStamp(path, &stamp, &entry)) {
+        trees.erase(path);
+        return nullptr;
+    }
+    auto it = trees.find(path);
+    if (it == trees.end() || !(it->second.stamp == stamp)) {
+        auto tree = std::make_shared<PlistValue>();
+        if (!readTree(path, stamp, entry, tree.get())) {
+            if (it != trees.end()) trees.erase(it);
+            return nullptr;
+        }
+        if (it == trees.end()) {
+            if (trees.size() >= kMaxKeptTrees) trees.clear();
+            it = trees.emplace(path, KeptTree{}).first;
+        }
+        it->second = KeptTree{std::move(stamp), std::move(tree)};
+    }
+    if (placeholder) *placeholder = it->second.stamp.placeholder;
+    return it->second.tree;
+}
+
+void PropertyList::clearCache() { keptTrees().clear(); }
+
 bool PropertyList::loadFile(const std::string& path, PlistValue* out, bool* placeholder) {
     if (placeholder) *placeholder = false;
     if (!out) return false;
     *out = PlistValue();
-    if (path.empty()) return false;
-    FileUtils* files = FileUtils::getInstance();
-    if (files->isFileExist(path)) {
-        std::error_code ec;
-        const uintmax_t bytes = std::filesystem::file_size(files->fullPathForFilename(path), ec);
-        if (ec || bytes > kMaxFileBytes) return false;
-        bool ok = false;
-        const std::vector<uint8_t> data = files->getFileData(path, &ok);
-        if (!ok || data.size() > kMaxFileBytes) return false;
-        return parse(reinterpret_cast<const char*>(data.data()), data.size(), out);
-    }
-    const AssetEntry* entry = AssetManifest::getInstance()->find(path);
-    if (!entry) return false;
-    PlistValue tree;
-    bool built = false;
-    if (entry->isKind("frames"))
-        built = synthesizeFrames(*entry, &tree);
-    else if (entry->isKind("animations"))
-        built = synthesizeAnimations(*entry, &tree);
-    if (!built) return false;
-    *out = std::move(tree);
-    if (placeholder) *placeholder = true;
+    const std::shared_ptr<const PlistValue> tree = loadShared(path, placeholder);
+    if (!tree) return false;
+    *out = *tree;
     return true;
 }
 

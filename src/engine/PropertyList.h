@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     static PlistValue boolean(bool v);
     static PlistValue array();
     static PlistValue dict();
+    // Geometry strings held as numbers: they read as "{x,y}" / "{{x,y},{w,h}}" text, and
+    // PropertyList's geometry readers take the numbers without a round trip through text.
+    static PlistValue point(const Point& p);
+    static PlistValue rect(const Rect& r);
 
     Type type() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
@@ -75,6 +80,11 @@ private:
     std::vector<PlistValue> items_;
     std::vector<std::pair<std::string, PlistValue>> entries_;
     std::map<std::string, size_t> index_;
+    // Points fill geom_[0..1], rects all four; 0 when the value is not held as numbers.
+    uint8_t geomCount_ = 0;
+    float geom_[4] = {};
+
+    friend class PropertyList;
 };
 
 class PropertyList {
@@ -89,12 +99,23 @@ public:
     // Reads `path` through FileUtils, or builds the tree of a listed placeholder (`placeholder` is
     // set to tell which). False when unlisted and missing, corrupt, or listed with a bad shape.
     static bool loadFile(const std::string& path, PlistValue* out, bool* placeholder = nullptr);
+    // As loadFile, without the copy: the tree of each path is parsed (or built) once and kept with
+    // its file's stamp (full path, size, inode, modification time) or its manifest line, and is read again
+    // when that changed (a patched file, a file that replaced its placeholder). Null on failure,
+    // which is not kept. The tree stays valid for as long as the caller holds it.
+    static std::shared_ptr<const PlistValue> loadShared(const std::string& path, bool* placeholder = nullptr);
+    // Forgets every kept tree.
+    static void clearCache();
 
     // "{x,y}" (also used for sizes) and "{{x,y},{w,h}}"; finite numbers only. False on anything
     // else; sizes must not be negative.
     static bool parsePoint(const std::string& text, Point* out);
     static bool parseSize(const std::string& text, Size* out);
     static bool parseRect(const std::string& text, Rect* out);
+    // The same for a value: numbers when it holds them, otherwise its text.
+    static bool parsePoint(const PlistValue& v, Point* out);
+    static bool parseSize(const PlistValue& v, Size* out);
+    static bool parseRect(const PlistValue& v, Rect* out);
     static std::string formatPoint(const Point& p);
     static std::string formatRect(const Rect& r);
 };

@@ -25,7 +25,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return r;
 }
 
-RenderTexture::RenderTexture() { anchorPoint_ = Point(0.5f, 0.5f); }
+RenderTexture::RenderTexture() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 RenderTexture::~RenderTexture() {
     if (drawing_) end();

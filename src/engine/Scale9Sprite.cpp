@@ -43,7 +43,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, c
     });
 }
 
-Scale9Sprite::Scale9Sprite() { anchorPoint_ = Point(0.5f, 0.5f); }
+Scale9Sprite::Scale9Sprite() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 Scale9Sprite::~Scale9Sprite() {
     for (Sprite* p : parts_)
@@ -83,7 +83,7 @@ bool Scale9Sprite::initWithTexture(Texture2D* texture, const Rect& rect, const R
 
 bool Scale9Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return false;
-    const Size keep = contentSize_;
+    const Size keep = getContentSize();
     frame->getTexture()->retain();
     if (texture_) texture_->release();
     texture_ = frame->getTexture();
@@ -165,8 +165,8 @@ void Scale9Sprite::layout() {
         }
     };
     float dstW[3], dstH[3];
-    fit(srcW, contentSize_.width, dstW);
-    fit(srcH, contentSize_.height, dstH);
+    fit(srcW, getContentSize().width, dstW);
+    fit(srcH, getContentSize().height, dstH);
     float y = 0.f;
     for (int row = 0; row < 3; ++row) {
         float x = 0.f;

@@ -39,7 +39,7 @@ public:
     // The size to fill; negative sizes count as 0. When smaller than the corners, the corners shrink
     // in proportion and the middle parts vanish.
     void setPreferredSize(const Size& size) { setContentSize(size); }
-    const Size& getPreferredSize() const { return contentSize_; }
+    const Size& getPreferredSize() const { return getContentSize(); }
     void setContentSize(const Size& size) override;
     // The picture's own size (the rectangle's).
     const Size& getOriginalSize() const { return rect_.size; }

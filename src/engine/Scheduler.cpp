@@ -14,81 +14,106 @@ constexpr float kSnap = 1e-4f;
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
                                  float delay, bool paused) {
     if (!target || !selector) return;
-    for (Timer& t : timers_) {
-        if (!t.removed && t.target == target && t.selector == selector) {
-            t.interval = interval;
-            return;
+    if (const std::vector<size_t>* at = timerIndex_.find(target))
+        for (size_t i : *at) {
+            Timer& t = timers_[i];
+            if (!t.removed && t.selector == selector) {
+                t.interval = interval;
+                return;
+            }
         }
-    }
+    timerIndex_.add(target, timers_.size());
     timers_.push_back(
         Timer{target, selector, interval, repeat, delay, 0.f, delay <= 0.f, paused, false, frameIndex_});
 }
 
+void Scheduler::markRemoved(Timer& t) {
+    if (t.removed) return;
+    t.removed = true;
+    ++removedTimers_;
+}
+
+void Scheduler::markRemoved(UpdateEntry& u) {
+    if (u.removed) return;
+    u.removed = true;
+    ++removedUpdates_;
+}
+
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
-    for (Timer& t : timers_)
-        if (t.target == target && t.selector == selector) t.removed = true;
-    if (!ticking_) purge();
+    if (const std::vector<size_t>* at = timerIndex_.find(target))
+        for (size_t i : *at)
+            if (timers_[i].selector == selector) markRemoved(timers_[i]);
+    purgeIfIdle();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
-    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-        return !t.removed && t.target == target && t.selector == selector;
-    });
+    const std::vector<size_t>* at = timerIndex_.find(target);
+    if (!at) return false;
+    return std::any_of(at->begin(), at->end(),
+                       [&](size_t i) { return !timers_[i].removed && timers_[i].selector == selector; });
 }
 
 void Scheduler::scheduleUpdateForTarget(Node* target, bool paused) {
     if (!target) return;
-    for (UpdateEntry& u : updates_)
-        if (!u.removed && u.target == target) return;
+    const Ref* key = target;
+    if (const std::vector<size_t>* at = updateIndex_.find(key))
+        for (size_t i : *at)
+            if (!updates_[i].removed) return;
+    updateIndex_.add(key, updates_.size());
     updates_.push_back(UpdateEntry{target, paused, false, frameIndex_});
 }
 
 void Scheduler::unscheduleUpdateForTarget(const Node* target) {
-    for (UpdateEntry& u : updates_)
-        if (u.target == target) u.removed = true;
-    if (!ticking_) purge();
+    const Ref* key = target;
+    if (const std::vector<size_t>* at = updateIndex_.find(key))
+        for (size_t i : *at) markRemoved(updates_[i]);
+    updateIndex_.erase(key);
+    purgeIfIdle();
 }
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
-    for (Timer& t : timers_)
-        if (t.target == target) t.removed = true;
-    for (UpdateEntry& u : updates_)
-        if (u.target == target) u.removed = true;
-    if (!ticking_) purge();
+    const std::vector<size_t>* timers = timerIndex_.find(target);
+    const std::vector<size_t>* updates = updateIndex_.find(target);
+    if (!timers && !updates) return;
+    if (timers)
+        for (size_t i : *timers) markRemoved(timers_[i]);
+    if (updates)
+        for (size_t i : *updates) markRemoved(updates_[i]);
+    timerIndex_.erase(target);
+    updateIndex_.erase(target);
+    purgeIfIdle();
 }
 
 void Scheduler::unscheduleAll() {
-    for (Timer& t : timers_) t.removed = true;
-    for (UpdateEntry& u : updates_) u.removed = true;
-    if (!ticking_) purge();
+    for (Timer& t : timers_) markRemoved(t);
+    for (UpdateEntry& u : updates_) markRemoved(u);
+    timerIndex_.clear();
+    updateIndex_.clear();
+    purgeIfIdle();
 }
 
-void Scheduler::pauseTarget(const Ref* target) {
-    for (Timer& t : timers_)
-        if (t.target == target) t.paused = true;
-    for (UpdateEntry& u : updates_)
-        if (u.target == target) u.paused = true;
+void Scheduler::setTargetPaused(const Ref* target, bool paused) {
+    if (const std::vector<size_t>* at = timerIndex_.find(target))
+        for (size_t i : *at) timers_[i].paused = paused;
+    if (const std::vector<size_t>* at = updateIndex_.find(target))
+        for (size_t i : *at) updates_[i].paused = paused;
 }
 
-void Scheduler::resumeTarget(const Ref* target) {
-    for (Timer& t : timers_)
-        if (t.target == target) t.paused = false;
-    for (UpdateEntry& u : updates_)
-        if (u.target == target) u.paused = false;
-}
+void Scheduler::pauseTarget(const Ref* target) { setTargetPaused(target, true); }
+
+void Scheduler::resumeTarget(const Ref* target) { setTargetPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
-    for (const Timer& t : timers_)
-        if (!t.removed && t.target == target) return t.paused;
-    for (const UpdateEntry& u : updates_)
-        if (!u.removed && u.target == target) return u.paused;
+    if (const std::vector<size_t>* at = timerIndex_.find(target))
+        for (size_t i : *at)
+            if (!timers_[i].removed) return timers_[i].paused;
+    if (const std::vector<size_t>* at = updateIndex_.find(target))
+        for (size_t i : *at)
+            if (!updates_[i].removed) return updates_[i].paused;
     return false;
 }
 
-size_t Scheduler::selectorCount() const {
-    return static_cast<size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed; }));
-}
+size_t Scheduler::selectorCount() const { return timers_.size() - removedTimers_; }
 
 void Scheduler::update(float dt) {
     ticking_ = true;
@@ -121,10 +146,12 @@ void Scheduler::update(float dt) {
         SEL_SCHEDULE selector = t.selector;
         bool last = false;
         if (t.repeat != kRepeatForever) {
-            if (t.repeat == 0) last = true;
-            else --t.repeat;
+            if (t.repeat == 0)
+                last = true;
+            else
+                --t.repeat;
         }
-        if (last) t.removed = true;
+        if (last) markRemoved(t);
         RefGuard hold(target);
         (target->*selector)(handed);
         // timers_ may have grown; `t` is not used past this point.
@@ -133,12 +160,32 @@ void Scheduler::update(float dt) {
     purge();
 }
 
+void Scheduler::purgeIfIdle() {
+    // Removed entries are skipped everywhere; outside a tick they are swept once they are many and
+    // at least half of the entries, so a sweep costs no more than the removals before it.
+    const size_t removed = removedTimers_ + removedUpdates_;
+    if (!ticking_ && removed > kSweepAt && removed * 2 > timers_.size() + updates_.size()) purge();
+}
+
 void Scheduler::purge() {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                  timers_.end());
-    updates_.erase(
-        std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
-        updates_.end());
+    if (removedTimers_ > 0) {
+        timers_.erase(
+            std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+            timers_.end());
+        timerIndex_.rebuild(timers_.size(), [this](size_t i) {
+            return static_cast<const void*>(static_cast<const Ref*>(timers_[i].target));
+        });
+        removedTimers_ = 0;
+    }
+    if (removedUpdates_ > 0) {
+        updates_.erase(
+            std::remove_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return u.removed; }),
+            updates_.end());
+        updateIndex_.rebuild(updates_.size(), [this](size_t i) {
+            return static_cast<const void*>(static_cast<const Ref*>(updates_[i].target));
+        });
+        removedUpdates_ = 0;
+    }
 }
 
 }  // namespace engine

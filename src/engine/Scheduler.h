@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Ref.h"
+#include "engine/TargetIndex.h"
 
 namespace engine {
 
@@ -24,8 +25,8 @@ public:
     // since its last fire reaches the interval (at most once a frame) and is handed that time,
     // snapped to the interval when within 1e-4 s of it. `repeat` extra fires after the first.
     // Scheduling an existing target+selector pair again updates its interval.
-    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
-                          float delay, bool paused);
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                          bool paused);
     void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
         scheduleSelector(selector, target, interval, kRepeatForever, 0.f, paused);
     }
@@ -67,10 +68,20 @@ private:
         bool removed;
         unsigned long long bornFrame;
     };
+    void markRemoved(Timer& t);
+    void markRemoved(UpdateEntry& u);
+    void setTargetPaused(const Ref* target, bool paused);
+    void purgeIfIdle();
     void purge();
 
+    static constexpr size_t kSweepAt = 256;
     std::vector<UpdateEntry> updates_;
     std::vector<Timer> timers_;
+    // Positions by target (removed entries included until the next sweep) and removed counts.
+    TargetIndex timerIndex_;
+    TargetIndex updateIndex_;
+    size_t removedTimers_ = 0;
+    size_t removedUpdates_ = 0;
     unsigned long long frameIndex_ = 0;
     bool ticking_ = false;
 };

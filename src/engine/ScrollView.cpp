@@ -80,7 +80,7 @@ void ScrollView::setContentSize(const Size& size) {
 }
 
 const Size& ScrollView::getContentSize() const {
-    return container_ ? container_->getContentSize() : contentSize_;
+    return container_ ? container_->getContentSize() : getContentSize();
 }
 
 Point ScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Point(); }

@@ -39,7 +39,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return make<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-Sprite::Sprite() { anchorPoint_ = Point(0.5f, 0.5f); }
+Sprite::Sprite() { Node::setAnchorPoint(Point(0.5f, 0.5f)); }
 
 Sprite::~Sprite() {
     if (frame_) frame_->release();
@@ -112,7 +112,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
 SpriteFrame* Sprite::displayFrame() {
     if (!texture_) return nullptr;
     if (frame_ && isFrameDisplayed(frame_)) return frame_;
-    return SpriteFrame::createWithTexture(texture_, rect_, rectRotated_, offset_, contentSize_);
+    return SpriteFrame::createWithTexture(texture_, rect_, rectRotated_, offset_, getContentSize());
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

@@ -1,5 +1,6 @@
 #include "engine/SpriteFrameCachePlist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,14 +35,24 @@ bool number(const PlistValue& dict, const char* key, double fallback, double* ou
     return true;
 }
 
+// An absent offset is (0, 0).
+bool parseOffset(const PlistValue& e, const char* key, Point* out) {
+    const PlistValue* v = e.find(key);
+    if (!v) {
+        *out = Point();
+        return true;
+    }
+    return PropertyList::parsePoint(*v, out);
+}
+
 bool parseEntry(const std::string& name, const PlistValue& e, ParsedFrame* out) {
     if (name.empty() || !e.isDict()) return false;
     out->name = name;
     if (const PlistValue* tr = e.find("textureRect")) {
-        if (!PropertyList::parseRect(tr->asString(), &out->rect)) return false;
-        if (!PropertyList::parsePoint(e["spriteOffset"].asString("{0,0}"), &out->offset)) return false;
+        if (!PropertyList::parseRect(*tr, &out->rect)) return false;
+        if (!parseOffset(e, "spriteOffset", &out->offset)) return false;
         if (const PlistValue* src = e.find("spriteSourceSize")) {
-            if (!PropertyList::parseSize(src->asString(), &out->original)) return false;
+            if (!PropertyList::parseSize(*src, &out->original)) return false;
         } else {
             out->original = out->rect.size;
         }
@@ -54,10 +65,10 @@ bool parseEntry(const std::string& name, const PlistValue& e, ParsedFrame* out) 
         return true;
     }
     if (const PlistValue* fr = e.find("frame")) {
-        if (!PropertyList::parseRect(fr->asString(), &out->rect)) return false;
-        if (!PropertyList::parsePoint(e["offset"].asString("{0,0}"), &out->offset)) return false;
+        if (!PropertyList::parseRect(*fr, &out->rect)) return false;
+        if (!parseOffset(e, "offset", &out->offset)) return false;
         if (const PlistValue* src = e.find("sourceSize")) {
-            if (!PropertyList::parseSize(src->asString(), &out->original)) return false;
+            if (!PropertyList::parseSize(*src, &out->original)) return false;
         } else {
             out->original = out->rect.size;
         }
@@ -116,6 +127,15 @@ bool addFramesFromTree(const PlistValue& root, const std::string& plist, const s
         }
     }
 
+    // A sheet read again usually finds every frame in place: then nothing is parsed, no texture is
+    // looked up and no frame is made.
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    if (onlyMissing &&
+        std::all_of(frames->entries().begin(), frames->entries().end(), [cache](const auto& kv) {
+            return cache->hasSpriteFrame(kv.first) && !kv.second.has("aliases");
+        }))
+        return true;
+
     std::vector<ParsedFrame> parsed;
     parsed.reserve(frames->size());
     for (const auto& kv : frames->entries()) {
@@ -124,23 +144,34 @@ bool addFramesFromTree(const PlistValue& root, const std::string& plist, const s
         parsed.push_back(std::move(f));
     }
 
+    auto wanted = [&](const std::string& name) { return !onlyMissing || !cache->hasSpriteFrame(name); };
+    bool any = false;
+    for (const ParsedFrame& f : parsed) {
+        any = any || wanted(f.name);
+        for (const std::string& alias : f.aliases) any = any || wanted(alias);
+    }
+
     const std::string texturePath = sheetTexturePath(root, plist, textureFile, placeholder);
     if (texturePath.empty()) return false;
+    if (!any) return true;
     Texture2D* texture = TextureCache::getInstance()->addImage(texturePath);
     if (!texture && placeholder) {
         Size sheetSize;
-        if (meta && PropertyList::parseSize((*meta)["size"].asString(), &sheetSize))
+        if (meta && PropertyList::parseSize((*meta)["size"], &sheetSize))
             texture = Texture2D::createPlaceholder(sheetSize, texturePath);
     }
     if (!texture) return false;
 
-    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     for (const ParsedFrame& f : parsed) {
+        const bool name = wanted(f.name);
+        bool alias = false;
+        for (const std::string& a : f.aliases) alias = alias || wanted(a);
+        if (!name && !alias) continue;
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, f.rect, f.rotated, f.offset, f.original);
         if (!frame) return false;
-        if (!onlyMissing || !cache->hasSpriteFrame(f.name)) cache->addSpriteFrame(frame, f.name, plist);
-        for (const std::string& alias : f.aliases)
-            if (!onlyMissing || !cache->hasSpriteFrame(alias)) cache->addSpriteFrame(frame, alias, plist);
+        if (name) cache->addSpriteFrame(frame, f.name, plist);
+        for (const std::string& a : f.aliases)
+            if (wanted(a)) cache->addSpriteFrame(frame, a, plist);
     }
     return true;
 }
@@ -155,12 +186,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     if (plist.empty()) return false;
-    PlistValue root;
     bool placeholder = false;
-    if (!PropertyList::loadFile(plist, &root, &placeholder)) return false;
+    const std::shared_ptr<const PlistValue> root = PropertyList::loadShared(plist, &placeholder);
+    if (!root) return false;
     // A sheet read before only fills in frames removed since (removeUnusedSpriteFrames keeps the
     // sheet marked as read).
-    if (!sheets::addFramesFromTree(root, plist, textureFile, placeholder, isFileLoaded(plist))) return false;
+    if (!sheets::addFramesFromTree(*root, plist, textureFile, placeholder, isFileLoaded(plist))) return false;
     markFileLoaded(plist);
     return true;
 }

@@ -21,6 +21,8 @@ namespace sheets {
 // Adds the frames of an already read sheet under `plist` (used as the sheet's name in the cache).
 // With `onlyMissing`, names the cache already has are left alone. All or nothing: a malformed
 // entry, an unsafe texture name or a texture that cannot be had adds no frame and returns false.
+// With `onlyMissing` and every name already there (no aliases), nothing is read: the sheet's tree was
+// checked when its frames came, and its frames hold their texture.
 bool addFramesFromTree(const PlistValue& root, const std::string& plist, const std::string& textureFile,
                        bool placeholder, bool onlyMissing);
 

@@ -31,8 +31,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, Ref* 
     if (dispatching_) {
         pendingAdds_.push_back(h);
     } else {
-        targeted_.push_back(h);
-        sortHandlers();
+        insertHandler(targeted_, std::move(h));
     }
 }
 
@@ -46,17 +45,20 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, Ref* 
     if (dispatching_) {
         pendingAdds_.push_back(h);
     } else {
-        standard_.push_back(h);
-        sortHandlers();
+        insertHandler(standard_, std::move(h));
     }
 }
 
 void TouchDispatcher::removeDelegate(const void* delegate) {
     if (!delegate) return;
+    bool found = false;
     for (auto* list : {&targeted_, &standard_, &pendingAdds_})
         for (Handler& h : *list)
-            if (h.key() == delegate) h.removed = true;
-    if (!dispatching_) applyPending();
+            if (h.key() == delegate && !h.removed) {
+                h.removed = true;
+                found = true;
+            }
+    if (found && !dispatching_) applyPending();
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -67,9 +69,20 @@ void TouchDispatcher::removeAllDelegates() {
 
 void TouchDispatcher::setPriority(int priority, const void* delegate) {
     Handler* h = find(delegate);
-    if (!h) return;
+    if (!h || h->priority == priority) return;
     h->priority = priority;
-    if (!dispatching_) sortHandlers();
+    if (dispatching_) {
+        resortPending_ = true;
+        return;
+    }
+    // The one handler moves to its new place.
+    for (auto* list : {&targeted_, &standard_}) {
+        if (h < list->data() || h >= list->data() + list->size()) continue;
+        Handler moved = std::move(*h);
+        list->erase(list->begin() + (h - list->data()));
+        insertHandler(*list, std::move(moved));
+        return;
+    }
 }
 
 bool TouchDispatcher::hasDelegate(const void* delegate) const { return find(delegate) != nullptr; }
@@ -79,10 +92,24 @@ int TouchDispatcher::getPriority(const void* delegate) const {
     return h ? h->priority : 0;
 }
 
+namespace {
+// Lower priority numbers first; equal priorities: the newest first.
+bool goesBefore(int priorityA, unsigned long long orderA, int priorityB, unsigned long long orderB) {
+    if (priorityA != priorityB) return priorityA < priorityB;
+    return orderA > orderB;
+}
+}  // namespace
+
+void TouchDispatcher::insertHandler(std::vector<Handler>& list, Handler h) {
+    const auto at = std::lower_bound(list.begin(), list.end(), h, [](const Handler& a, const Handler& b) {
+        return goesBefore(a.priority, a.order, b.priority, b.order);
+    });
+    list.insert(at, std::move(h));
+}
+
 void TouchDispatcher::sortHandlers() {
     auto byPriority = [](const Handler& a, const Handler& b) {
-        if (a.priority != b.priority) return a.priority < b.priority;
-        return a.order > b.order;  // newest first among equals
+        return goesBefore(a.priority, a.order, b.priority, b.order);
     };
     std::stable_sort(targeted_.begin(), targeted_.end(), byPriority);
     std::stable_sort(standard_.begin(), standard_.end(), byPriority);
@@ -92,12 +119,16 @@ void TouchDispatcher::applyPending() {
     auto gone = [](const Handler& h) { return h.removed; };
     targeted_.erase(std::remove_if(targeted_.begin(), targeted_.end(), gone), targeted_.end());
     standard_.erase(std::remove_if(standard_.begin(), standard_.end(), gone), standard_.end());
+    // A priority changed during a dispatch: the lists are sorted again once.
+    if (resortPending_) {
+        resortPending_ = false;
+        sortHandlers();
+    }
     for (Handler& h : pendingAdds_) {
         if (h.removed) continue;
-        (h.targeted ? targeted_ : standard_).push_back(h);
+        insertHandler(h.targeted ? targeted_ : standard_, std::move(h));
     }
     pendingAdds_.clear();
-    sortHandlers();
 }
 
 void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
@@ -121,8 +152,10 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
                     d->ccTouchMoved(touch, &event);
                 } else {
                     targeted_[i].claimed.erase(touch);
-                    if (phase == Phase::Ended) d->ccTouchEnded(touch, &event);
-                    else d->ccTouchCancelled(touch, &event);
+                    if (phase == Phase::Ended)
+                        d->ccTouchEnded(touch, &event);
+                    else
+                        d->ccTouchCancelled(touch, &event);
                 }
             }
             if (claimedNow && targeted_[i].swallows) {
@@ -138,10 +171,18 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
             StandardTouchDelegate* d = standard_[i].standard;
             RefGuard hold(standard_[i].owner);
             switch (phase) {
-                case Phase::Began: d->ccTouchesBegan(rest, &event); break;
-                case Phase::Moved: d->ccTouchesMoved(rest, &event); break;
-                case Phase::Ended: d->ccTouchesEnded(rest, &event); break;
-                case Phase::Cancelled: d->ccTouchesCancelled(rest, &event); break;
+                case Phase::Began:
+                    d->ccTouchesBegan(rest, &event);
+                    break;
+                case Phase::Moved:
+                    d->ccTouchesMoved(rest, &event);
+                    break;
+                case Phase::Ended:
+                    d->ccTouchesEnded(rest, &event);
+                    break;
+                case Phase::Cancelled:
+                    d->ccTouchesCancelled(rest, &event);
+                    break;
             }
         }
     }
@@ -217,8 +258,9 @@ void KeypadDispatcher::removeDelegate(const KeypadDelegate* delegate) {
     for (Entry& e : entries_)
         if (e.delegate == delegate) e.removed = true;
     if (!dispatching_)
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                       entries_.end());
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+            entries_.end());
 }
 
 bool KeypadDispatcher::hasDelegate(const KeypadDelegate* delegate) const {
@@ -245,12 +287,15 @@ void KeypadDispatcher::dispatch(bool back) {
     for (size_t n = count; n-- > 0;) {
         if (entries_[n].removed || !inRunningScene(entries_[n].node)) continue;
         RefGuard hold(entries_[n].owner);
-        if (back) entries_[n].delegate->keyBackClicked();
-        else entries_[n].delegate->keyMenuClicked();
+        if (back)
+            entries_[n].delegate->keyBackClicked();
+        else
+            entries_[n].delegate->keyMenuClicked();
     }
     if (--dispatching_ == 0)
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                       entries_.end());
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+            entries_.end());
 }
 
 }  // namespace engine

@@ -11,7 +11,8 @@ namespace engine {
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Point& location) : id_(id), location_(location), start_(location), previous_(location) {}
+    Touch(int id, const Point& location)
+        : id_(id), location_(location), start_(location), previous_(location) {}
     int getID() const { return id_; }
     Point getLocation() const { return location_; }
     Point getPreviousLocation() const { return previous_; }
@@ -38,19 +39,40 @@ class TargetedTouchDelegate {
 public:
     virtual ~TargetedTouchDelegate() = default;
     virtual bool ccTouchBegan(Touch* touch, Event* event) = 0;
-    virtual void ccTouchMoved(Touch* touch, Event* event) { (void)touch; (void)event; }
-    virtual void ccTouchEnded(Touch* touch, Event* event) { (void)touch; (void)event; }
-    virtual void ccTouchCancelled(Touch* touch, Event* event) { (void)touch; (void)event; }
+    virtual void ccTouchMoved(Touch* touch, Event* event) {
+        (void)touch;
+        (void)event;
+    }
+    virtual void ccTouchEnded(Touch* touch, Event* event) {
+        (void)touch;
+        (void)event;
+    }
+    virtual void ccTouchCancelled(Touch* touch, Event* event) {
+        (void)touch;
+        (void)event;
+    }
 };
 
 // A handler that gets every touch no targeted handler swallowed, all at once.
 class StandardTouchDelegate {
 public:
     virtual ~StandardTouchDelegate() = default;
-    virtual void ccTouchesBegan(const TouchSet& touches, Event* event) { (void)touches; (void)event; }
-    virtual void ccTouchesMoved(const TouchSet& touches, Event* event) { (void)touches; (void)event; }
-    virtual void ccTouchesEnded(const TouchSet& touches, Event* event) { (void)touches; (void)event; }
-    virtual void ccTouchesCancelled(const TouchSet& touches, Event* event) { (void)touches; (void)event; }
+    virtual void ccTouchesBegan(const TouchSet& touches, Event* event) {
+        (void)touches;
+        (void)event;
+    }
+    virtual void ccTouchesMoved(const TouchSet& touches, Event* event) {
+        (void)touches;
+        (void)event;
+    }
+    virtual void ccTouchesEnded(const TouchSet& touches, Event* event) {
+        (void)touches;
+        (void)event;
+    }
+    virtual void ccTouchesCancelled(const TouchSet& touches, Event* event) {
+        (void)touches;
+        (void)event;
+    }
 };
 
 // Targeted handlers run before standard ones. Lower priority numbers go first; among equal
@@ -105,6 +127,8 @@ private:
     };
     void dispatch(const TouchSet& touches, Phase phase);
     void sortHandlers();
+    // Inserts at the handler's place in a sorted list.
+    static void insertHandler(std::vector<Handler>& list, Handler h);
     void applyPending();
     Handler* find(const void* delegate);
     const Handler* find(const void* delegate) const;
@@ -114,6 +138,7 @@ private:
     std::vector<Handler> pendingAdds_;
     unsigned long long nextOrder_ = 0;
     int dispatching_ = 0;
+    bool resortPending_ = false;
     bool dispatchEvents_ = true;
     std::vector<Touch*> live_;
 };

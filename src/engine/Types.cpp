@@ -12,17 +12,6 @@ const Color3B Color3B::BLUE{0, 0, 255};
 const Color3B Color3B::YELLOW{255, 255, 0};
 const Color3B Color3B::GRAY{166, 166, 166};
 
-AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-    AffineTransform r;
-    r.a = a * t.a + c * t.b;
-    r.b = b * t.a + d * t.b;
-    r.c = a * t.c + c * t.d;
-    r.d = b * t.c + d * t.d;
-    r.tx = a * t.tx + c * t.ty + tx;
-    r.ty = b * t.tx + d * t.ty + ty;
-    return r;
-}
-
 AffineTransform AffineTransform::invert() const {
     const float det = a * d - b * c;
     if (det == 0.f) return identity();

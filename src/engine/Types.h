@@ -15,8 +15,16 @@ struct Point {
     constexpr Point operator-(const Point& o) const { return {x - o.x, y - o.y}; }
     constexpr Point operator*(float s) const { return {x * s, y * s}; }
     constexpr Point operator-() const { return {-x, -y}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Point& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Point& o) const { return !(*this == o); }
     float getLength() const { return std::sqrt(x * x + y * y); }
@@ -71,9 +79,7 @@ struct Color4B {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr Color4B() = default;
     constexpr Color4B(uint8_t pr, uint8_t pg, uint8_t pb, uint8_t pa) : r(pr), g(pg), b(pb), a(pa) {}
-    constexpr bool operator==(const Color4B& o) const {
-        return r == o.r && g == o.g && b == o.b && a == o.a;
-    }
+    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
 struct Color4F {
@@ -81,8 +87,8 @@ struct Color4F {
 };
 
 struct BlendFunc {
-    unsigned src = 1;      // one
-    unsigned dst = 0x0303; // one minus source alpha
+    unsigned src = 1;       // one
+    unsigned dst = 0x0303;  // one minus source alpha
     constexpr bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
 };
 
@@ -92,7 +98,10 @@ struct AffineTransform {
     static constexpr AffineTransform identity() { return {}; }
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `t` (t first, then this).
-    AffineTransform concat(const AffineTransform& t) const;
+    AffineTransform concat(const AffineTransform& t) const {
+        return {a * t.a + c * t.b, b * t.a + d * t.b,        a * t.c + c * t.d,
+                b * t.c + d * t.d, a * t.tx + c * t.ty + tx, b * t.tx + d * t.ty + ty};
+    }
     AffineTransform invert() const;
     Rect applyRect(const Rect& r) const;
 };

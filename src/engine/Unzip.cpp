@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -181,11 +182,48 @@ bool readWhole(unzFile zf, const unz_file_info64& info, size_t maxBytes, std::ve
     return false;
 }
 
+// Reads the current entry straight into `out`, sized to its declared size once the cap allows it:
+// no chunk buffer and no copy. The same checks as readCurrent.
+bool readWholeText(unzFile zf, const unz_file_info64& info, size_t maxBytes, std::string& out) {
+    out.clear();
+    if (info.flag & 1u) return false;
+    if (info.uncompressed_size > maxBytes) return false;
+    const size_t size = static_cast<size_t>(info.uncompressed_size);
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (unzOpenCurrentFile(zf) != UNZ_OK) {
+        out.clear();
+        return false;
+    }
+    size_t total = 0;
+    bool ok = true;
+    while (ok && total < size) {
+        const unsigned want = static_cast<unsigned>(std::min<size_t>(size - total, 1u << 30));
+        const int n = unzReadCurrentFile(zf, out.data() + total, want);
+        if (n <= 0) {
+            ok = n == 0 && total == size;
+            break;
+        }
+        total += static_cast<size_t>(n);
+    }
+    // Data past the declared size is a broken entry.
+    char extra = 0;
+    if (ok && unzReadCurrentFile(zf, &extra, 1) != 0) ok = false;
+    const int closed = unzCloseCurrentFile(zf);
+    if (!ok || closed != UNZ_OK || total != size) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool ZipReader::forEachEntry(
-    const std::function<bool(const std::string& name, std::vector<uint8_t>& data)>& visit,
-    size_t maxBytes) const {
+bool ZipReader::forEachEntry(const std::function<bool(const std::string& name, std::string& data)>& visit,
+                             size_t maxBytes) const {
     if (!handle_) return false;
     auto zf = static_cast<unzFile>(handle_);
     int rc = unzGoToFirstFile(zf);
@@ -193,8 +231,8 @@ bool ZipReader::forEachEntry(
         std::string name;
         unz_file_info64 info{};
         if (!currentEntry(zf, name, info)) return false;
-        std::vector<uint8_t> data;
-        if (!isFolder(name) && !readWhole(zf, info, maxBytes, data)) return false;
+        std::string data;
+        if (!isFolder(name) && !readWholeText(zf, info, maxBytes, data)) return false;
         if (!visit(name, data)) return false;
     }
     return rc == UNZ_END_OF_LIST_OF_FILE;

@@ -28,10 +28,11 @@ public:
     // The whole entry; false when missing, corrupt (CRC or truncation) or larger than maxBytes.
     bool readEntry(const std::string& name, std::vector<uint8_t>& out, size_t maxBytes = 64u << 20) const;
     // Every entry in archive order, duplicate names included: `visit` gets the stored name and the
-    // whole checked content (empty for a folder). False when an entry is corrupt (CRC, truncation, a
-    // declared size its data do not fill) or over maxBytes, or when `visit` returns false; the entries
+    // whole checked content (empty for a folder), read straight into a text of the entry's declared
+    // size, which `visit` may move from. False when an entry is corrupt (CRC, truncation, a declared
+    // size its data do not fill) or over maxBytes, or when `visit` returns false; the entries
     // visited before stay visited.
-    bool forEachEntry(const std::function<bool(const std::string& name, std::vector<uint8_t>& data)>& visit,
+    bool forEachEntry(const std::function<bool(const std::string& name, std::string& data)>& visit,
                       size_t maxBytes = 64u << 20) const;
 
 private:

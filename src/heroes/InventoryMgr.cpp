@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 constexpr int kEmptyText = 5190;
-constexpr int kScrollBack = 170;  // the offset a batch added at the end moves the list back
+constexpr int kScrollBack = 170;  // the offset each row added at the end moves the list back
 }  // namespace
 
 InventoryMgr* InventoryMgr::getInstance() {
@@ -237,11 +237,13 @@ void InventoryMgr::scrollViewDidScroll(ScrollView* view) {
     const Point end = table->maxContainerOffset();
     if (offset.x != end.x || offset.y != end.y) return;
     m_bBusy = true;
-    for (int i = 0; i < kRowsPerBatch; ++i) {
-        if (!addDataList()) break;
+    int added = 0;
+    while (added < kRowsPerBatch && addDataList()) ++added;
+    // One reload for the batch; the list moves back by the same amount as one reload per row would.
+    if (added > 0) {
         const Point at = table->getContentOffset();
         table->reloadData();
-        table->setContentOffset(Point(at.x, at.y - kScrollBack), false);
+        table->setContentOffset(Point(at.x, at.y - static_cast<float>(kScrollBack * added)), false);
     }
     m_bBusy = false;
 }

@@ -136,13 +136,25 @@ const char* HttpMgr::cryptPacket(const std::string& body, std::string& out, int&
 
 std::string HttpMgr::decryptPacket(const char* data, size_t size) {
     std::string plain;
-    if (!encrypt(std::string(data ? data : "", data ? size : 0), plain)) {
+    if (!decryptInto(data, size, plain)) return {};
+    return plain;
+}
+
+bool HttpMgr::decryptInto(const char* data, size_t size, std::string& plain) {
+    bool ok = false;
+    if (m_cipher)
+        ok = m_cipher(std::string(data ? data : "", data ? size : 0), plain);
+    else
+        ok = net::aes128Ofb(data, data ? size : 0, AppConfig::get(AppConfig::kCipherKey),
+                            AppConfig::get(AppConfig::kCipherIv), plain);
+    if (!ok) {
+        plain.clear();
         std::fputs("Decrypt Error\n", stdout);
         std::fflush(stdout);
-        return {};
+        return false;
     }
     plain.resize(strnlen(plain.data(), plain.size()));
-    return plain;
+    return true;
 }
 
 // ---- Posting ----
@@ -225,9 +237,10 @@ void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
         return;
     }
 
-    json::Document doc;
+    ReplyDocument reply(*this);
+    json::Document& doc = reply.doc();
     const std::vector<char>& bytes = response->getResponseData();
-    if (tooLarge || !readReply(bytes.data(), bytes.size(), doc)) {
+    if (tooLarge || !readReply(bytes.data(), bytes.size(), reply)) {
         waitForResend(serial, true);
         return;
     }
@@ -262,20 +275,49 @@ void HttpMgr::waitForResend(uint64_t serial, bool unreadable) {
 }
 
 bool HttpMgr::processReply(const std::string& tag, const char* data, size_t size) {
-    json::Document doc;
-    if (!readReply(data, size, doc)) return false;
-    dispatchReply(tag, doc, nullptr);
+    ReplyDocument reply(*this);
+    if (!readReply(data, size, reply)) return false;
+    dispatchReply(tag, reply.doc(), nullptr);
     return true;
 }
 
-bool HttpMgr::readReply(const char* data, size_t size, json::Document& doc) {
-    std::string text = decryptPacket(data, size);
+namespace {
+// The parser's first block, kept across replies: a login-sized reply parses without a call to malloc.
+constexpr size_t kReplyPoolBytes = 512u * 1024u;
+}  // namespace
+
+HttpMgr::ReplyDocument::ReplyDocument(HttpMgr& http) : m_http(http) {
+    if (!http.m_bReplyBusy) {
+        http.m_bReplyBusy = true;
+        m_bShared = true;
+        if (!http.m_pReplyAllocator) {
+            http.m_vecReplyPool.resize(kReplyPoolBytes);
+            http.m_pReplyAllocator =
+                std::make_unique<json::Allocator>(http.m_vecReplyPool.data(), http.m_vecReplyPool.size());
+            http.m_pReplyDoc = std::make_unique<json::Document>(http.m_pReplyAllocator.get());
+        }
+        // The pool frees nothing one by one: the last reply's values go with the blocks past the first.
+        http.m_pReplyDoc->SetObject();
+        http.m_pReplyAllocator->Clear();
+        m_pDoc = http.m_pReplyDoc.get();
+        m_pText = &http.m_strReplyText;
+    } else {
+        m_pOwnDoc = std::make_unique<json::Document>();
+        m_pDoc = m_pOwnDoc.get();
+        m_pText = &m_strOwnText;
+    }
+}
+
+HttpMgr::ReplyDocument::~ReplyDocument() {
+    if (m_bShared) m_http.m_bReplyBusy = false;
+}
+
+bool HttpMgr::readReply(const char* data, size_t size, ReplyDocument& reply) {
+    std::string& text = reply.text();
+    if (!decryptInto(data, size, text)) return false;
     const size_t close = text.rfind('}');
-    if (close == std::string::npos)
-        text.clear();
-    else
-        text.resize(close + 1);
-    return !text.empty() && json::parse(doc, text);
+    if (close == std::string::npos) return false;
+    return json::parse(reply.doc(), text.data(), close + 1);
 }
 
 void HttpMgr::dispatchReply(const std::string& tag, const json::Document& doc, TagReply* record) {

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -483,8 +484,30 @@ private:
     void post(const Outgoing& request);
     // The PvP overall (friends false) or friend ranking reply.
     void readExt2Ranks(const json::Document& doc, bool friends);
-    // Decrypts, cuts after the last "}" and parses; false when the reply cannot be read.
-    bool readReply(const char* data, size_t size, json::Document& doc);
+    // A document to read one reply into: the client's own, reused with its text buffer and
+    // allocator, or a fresh one while that is still in use (a reply read inside a handler).
+    class ReplyDocument {
+    public:
+        explicit ReplyDocument(HttpMgr& http);
+        ~ReplyDocument();
+        ReplyDocument(const ReplyDocument&) = delete;
+        ReplyDocument& operator=(const ReplyDocument&) = delete;
+        json::Document& doc() { return *m_pDoc; }
+        std::string& text() { return *m_pText; }
+
+    private:
+        HttpMgr& m_http;
+        bool m_bShared = false;
+        std::unique_ptr<json::Document> m_pOwnDoc;
+        std::string m_strOwnText;
+        json::Document* m_pDoc = nullptr;
+        std::string* m_pText = nullptr;
+    };
+    // Decrypts from the reply's bytes into the reader's text, cuts after the last "}" and parses;
+    // false when the reply cannot be read.
+    bool readReply(const char* data, size_t size, ReplyDocument& reply);
+    // Decrypts into `plain` (its storage reused), up to the first NUL; false when the cipher fails.
+    bool decryptInto(const char* data, size_t size, std::string& plain);
     // Keeps the return code and runs the tag's handler; `record` (may be null) is the tag record the
     // reply completes.
     void dispatchReply(const std::string& tag, const json::Document& doc, TagReply* record);
@@ -505,5 +528,12 @@ private:
     std::map<std::string, ReplyHook> m_mapReplyHook;
     Cipher m_cipher;
     Transport m_transport;
+    // The reused reply reader: the decrypted text, the parser's pool (over a first block kept
+    // across replies) and its document; busy while a reply read into them is being handled.
+    std::string m_strReplyText;
+    std::vector<char> m_vecReplyPool;
+    std::unique_ptr<json::Allocator> m_pReplyAllocator;
+    std::unique_ptr<json::Document> m_pReplyDoc;
+    bool m_bReplyBusy = false;
     std::function<void()> m_appEnd;
 };

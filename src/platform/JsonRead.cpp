@@ -58,8 +58,10 @@ size_t copyBounded(char* dst, size_t size, const std::string& text) {
     return n;
 }
 
-bool parse(Document& doc, const std::string& text) {
-    doc.Parse(text.c_str(), text.size());
+bool parse(Document& doc, const std::string& text) { return parse(doc, text.data(), text.size()); }
+
+bool parse(Document& doc, const char* text, size_t size) {
+    doc.Parse(text, size);
     if (doc.HasParseError()) {
         doc.SetObject();
         return false;

@@ -12,6 +12,7 @@ namespace json {
 
 using Value = rapidjson::Value;
 using Document = rapidjson::Document;
+using Allocator = Document::AllocatorType;
 
 // The member `key` of an object; null when `v` is not an object or has no such member.
 const Value* member(const Value* v, const char* key);
@@ -67,5 +68,7 @@ inline size_t copyString(char* dst, size_t size, const Value& obj, const char* k
 
 // Parses text with the default flags; false (and an empty object) when it is not JSON.
 bool parse(Document& doc, const std::string& text);
+// The same for `size` bytes at `text`.
+bool parse(Document& doc, const char* text, size_t size);
 
 }  // namespace json

@@ -248,41 +248,50 @@ TEST(CreatureAI, SeededFightAgainstTwoWavesRepeats) {
     EXPECT_EQ(first.partyHp, (std::vector<int>{1470, 1223, 2505}));
 }
 
-// The benchmark's fight with sprites on a field: the units walk, meet and push; after a tick's order
-// pass every sprite's order is 1 + the number of units higher up or as high and further right, and
-// the field draws its children in that order.
+// The benchmark's fights with sprites on a field, 8 and 16 a side: the units walk, meet and push;
+// after a tick's order pass every sprite's order is 1 + the number of units higher up or as high and
+// further right, also when something else changed a sprite's order since, and the field draws its
+// children in that order.
 TEST(CreatureAI, FightWithSpritesKeepsTheDrawingOrder) {
     vqtest::EngineHarness h;
     aitest::Ticker* field = aitest::runCreatureAI(h);
-    const std::vector<Creature*> units =
-        battletest::setUpMeleeFight({.reach = 5.f, .stagger = 4, .field = field});
-    std::vector<std::pair<int, int>> start;
-    for (Creature* c : units) start.emplace_back(c->getStCreature()->nTileX, c->getStCreature()->nTileY);
-    int orderChanges = 0;
-    std::vector<int> lastZ(units.size(), 0);
-    for (int t = 0; t < 200; ++t) {
-        aitest::tick(h);
-        // The tick's last pass ran before the last unit's step, which may have moved it.
-        CreatureAI::setZOrderAllCreature();
-        for (size_t i = 0; i < units.size(); ++i) {
-            const stCreature* r = units[i]->getStCreature();
-            int above = 0;
-            for (Creature* o : units) {
-                const stCreature* q = o->getStCreature();
-                above += o != units[i] &&
-                         (q->nTileY > r->nTileY || (q->nTileY == r->nTileY && q->nTileX > r->nTileX));
+    for (int perSide : {8, 16}) {
+        SCOPED_TRACE(perSide);
+        field->removeAllChildren();
+        const std::vector<Creature*> units =
+            battletest::setUpMeleeFight({.perSide = perSide, .reach = 5.f, .stagger = 4, .field = field});
+        std::vector<std::pair<int, int>> start;
+        for (Creature* c : units) start.emplace_back(c->getStCreature()->nTileX, c->getStCreature()->nTileY);
+        int orderChanges = 0;
+        std::vector<int> lastZ(units.size(), 0);
+        for (int t = 0; t < 200; ++t) {
+            aitest::tick(h);
+            // Another order given from outside is put right by the next pass.
+            if (t % 25 == 0)
+                units[static_cast<size_t>(t) % units.size()]->getStCreature()->pSprite->setZOrder(999);
+            // The tick's last pass ran before the last unit's step, which may have moved it.
+            CreatureAI::setZOrderAllCreature();
+            for (size_t i = 0; i < units.size(); ++i) {
+                const stCreature* r = units[i]->getStCreature();
+                int above = 0;
+                for (Creature* o : units) {
+                    const stCreature* q = o->getStCreature();
+                    above += o != units[i] &&
+                             (q->nTileY > r->nTileY || (q->nTileY == r->nTileY && q->nTileX > r->nTileX));
+                }
+                ASSERT_EQ(r->pSprite->getZOrder(), 1 + above) << "tick " << t << " unit " << i;
+                orderChanges += t > 0 && r->pSprite->getZOrder() != lastZ[i];
+                lastZ[i] = r->pSprite->getZOrder();
             }
-            ASSERT_EQ(r->pSprite->getZOrder(), 1 + above) << "tick " << t << " unit " << i;
-            orderChanges += t > 0 && r->pSprite->getZOrder() != lastZ[i];
-            lastZ[i] = r->pSprite->getZOrder();
+            const auto& drawn = field->getChildren();
+            for (size_t k = 1; k < drawn.size(); ++k)
+                ASSERT_LE(drawn[k - 1]->getZOrder(), drawn[k]->getZOrder());
         }
-        const auto& drawn = field->getChildren();
-        for (size_t k = 1; k < drawn.size(); ++k) ASSERT_LE(drawn[k - 1]->getZOrder(), drawn[k]->getZOrder());
+        int moved = 0;
+        for (size_t i = 0; i < units.size(); ++i)
+            moved += start[i] !=
+                     std::make_pair(units[i]->getStCreature()->nTileX, units[i]->getStCreature()->nTileY);
+        EXPECT_GT(moved, 0);
+        EXPECT_GT(orderChanges, 0);
     }
-    int moved = 0;
-    for (size_t i = 0; i < units.size(); ++i)
-        moved +=
-            start[i] != std::make_pair(units[i]->getStCreature()->nTileX, units[i]->getStCreature()->nTileY);
-    EXPECT_GT(moved, 0);
-    EXPECT_GT(orderChanges, 0);
 }

@@ -9,14 +9,16 @@
 #include "BattleFixture.h"
 #include "battle/combat/RewardMgr.h"
 #include "core/SpriteAnim.h"
+#include "core/TableRecords.h"
 #include "engine/Node.h"
 
 namespace battletest {
 
-// Gives a registered unit a bare sprite, with the reference the battle list would have taken; on
-// `field`, at the unit's tile.
-inline SpriteAnim* giveSprite(Creature* c, engine::Node* field = nullptr) {
-    SpriteAnim* s = SpriteAnim::create();
+// Gives a registered unit a sprite (bare, or playing `animation`'s sheets as the battle's units
+// do), with the reference the battle list would have taken; on `field`, at the unit's tile.
+inline SpriteAnim* giveSprite(Creature* c, engine::Node* field = nullptr,
+                              const TB_ANIMATION* animation = nullptr) {
+    SpriteAnim* s = animation ? SpriteAnim::createCreature(animation) : SpriteAnim::create();
     s->retain();  // the record's
     s->retain();  // the battle list's
     stCreature* r = c->getStCreature();
@@ -34,11 +36,12 @@ struct MeleeFight {
     float reach = 100.f;
     // Tiles team 2's rows stand higher than team 1's: the units then meet on slants.
     int stagger = 0;
-    engine::Node* field = nullptr;  // null: no sprites
+    engine::Node* field = nullptr;            // null: no sprites
+    const TB_ANIMATION* animation = nullptr;  // the sprites' animation row; null: bare sprites
 };
 
 // A fresh battle of `f.perSide` against `f.perSide` units with a million HP each (the fight does
-// not end), team 1 on the left, team 2 on the right, four rows of two columns a side.
+// not end), team 1 on the left, team 2 on the right, four rows a side, a column per four units.
 inline std::vector<Creature*> setUpMeleeFight(const MeleeFight& f = {}) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     gd->initGameDataMgr();
@@ -53,7 +56,7 @@ inline std::vector<Creature*> setUpMeleeFight(const MeleeFight& f = {}) {
             r->nTileY = 4 + (i % 4) * 8 + (team == 2 ? f.stagger : 0);
             r->fAttackRange = r->fBasicAttackRange = f.reach;
             r->nSight = r->nBasicSight = 100;
-            if (f.field) giveSprite(c, f.field);
+            if (f.field) giveSprite(c, f.field, f.animation);
             units.push_back(c);
         }
     }

@@ -1,8 +1,9 @@
-// The desktop host: command lines and configurations it refuses (exit code 2, one line), and the
-// fast run's clock that waits for the replies that are out.
+// The desktop host: command lines and configurations it refuses (exit code 2, one line), the fast
+// run's clock that waits for the replies that are out, and a road that cannot go on (exit code 3).
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -30,20 +31,31 @@ ParseResult parse(std::vector<const char*> args, HostOptions& out, std::string& 
 struct HostRun {
     int code = -1;
     std::string err;
+    std::string out;
 };
 
-// Runs the built host with `args`; standard error is kept.
-HostRun runHost(const std::string& args) {
+// Runs `command`; standard error is kept, and standard output when `keepOut`.
+HostRun runCommand(const std::string& command, bool keepOut = false) {
     HostRun r;
-    const std::string command = std::string(VQ_HOST_BINARY) + " " + args + " 2>&1 >/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
+    const std::string outFile =
+        keepOut ? ::testing::TempDir() + "host-out-" + std::to_string(::getpid()) + ".txt" : "/dev/null";
+    FILE* p = ::popen((command + " 2>&1 >" + outFile).c_str(), "r");
     if (!p) return r;
     std::array<char, 256> buf{};
     while (std::fgets(buf.data(), buf.size(), p)) r.err += buf.data();
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (keepOut)
+        if (FILE* f = std::fopen(outFile.c_str(), "r")) {
+            while (std::fgets(buf.data(), buf.size(), f)) r.out += buf.data();
+            std::fclose(f);
+            std::remove(outFile.c_str());
+        }
     return r;
 }
+
+// Runs the built host with `args`; standard error is kept.
+HostRun runHost(const std::string& args) { return runCommand(std::string(VQ_HOST_BINARY) + " " + args); }
 
 }  // namespace
 
@@ -181,4 +193,27 @@ TEST(Host, AFastRunHoldsItsClockWhileARequestIsOut) {
     EXPECT_FALSE(host::transfersOut());
     EXPECT_NEAR(director->getTotalTime() - start, 0.5, 1e-3);
     EXPECT_EQ(engine::HttpClient::getInstance()->getPendingCount(), 0u);
+}
+
+// The development server refuses the stage start: the road cannot go on from the helper choice.
+// The host says where it stopped in one line, ends with code 3, and still prints the tree as it
+// stood there (not the scene the director emptied).
+TEST(Host, ARoadThatCannotGoOnEndsWithCodeThreeOneLineAndTheTree) {
+    const HostRun r = runCommand(std::string("cd ") + VQ_SOURCE_DIR + " && " + VQ_DEVSERVER_BINARY +
+                                     " --refuse gamestart --host " + VQ_HOST_BINARY + " --tree",
+                                 true);
+    EXPECT_EQ(r.code, 3) << r.err;
+    const size_t line = r.err.find("velquarion: ");
+    ASSERT_NE(line, std::string::npos) << r.err;
+    const std::string stop = r.err.substr(line, r.err.find('\n', line) - line);
+    EXPECT_EQ(r.err.find("velquarion: ", line + 1), std::string::npos) << "one line: " << r.err;
+    // It names the screen it stood on, the last one printed, past the helper choice it started from.
+    ASSERT_NE(r.out.find("screen: LobbyLayer/UISelectHelper\n"), std::string::npos) << r.out;
+    const size_t last = r.out.rfind("screen: ");
+    const std::string screen = r.out.substr(last + 8, r.out.find('\n', last) - last - 8);
+    EXPECT_EQ(stop.rfind("velquarion: the road stopped on " + screen + " at the popup \"", 0), 0u) << stop;
+    EXPECT_NE(stop.find(" / OK\""), std::string::npos) << "the popup's texts: " << stop;
+    EXPECT_NE(r.out.find("\nScene tag=-1"), std::string::npos) << "the tree is printed: " << r.out;
+    EXPECT_NE(r.out.find("\n  LobbyLayer tag="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" CustomPopup tag="), std::string::npos) << "the tree holds the popup: " << r.out;
 }

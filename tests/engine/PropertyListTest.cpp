@@ -1,11 +1,15 @@
-// The property-list reader: the value tree, geometry strings, refusal of bad input, and the trees
-// the manifest's placeholders stand in with.
+// The property-list reader: the value tree, geometry strings, refusal of bad input, the trees the
+// manifest's placeholders stand in with, and the trees kept per file stamp.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/PropertyList.h"
+#include "engine/SpriteFrame.h"
 #include "support/AssetFixtures.h"
 
 using namespace engine;
@@ -218,5 +222,62 @@ TEST(PropertyList, PlaceholdersWithABadShapeAreRefused) {
         PlistValue v;
         EXPECT_FALSE(PropertyList::loadFile("bad" + std::to_string(i) + ".plist", &v)) << shapes[i];
         EXPECT_TRUE(v.isNull());
+    }
+}
+
+// A list is parsed once per stamp: later loads share the kept tree, and a patched file (of the same
+// size too), a file that replaces its placeholder or goes again, and a changed manifest line are
+// read again. A broken file is refused and never kept. The sprite-frame cache reads what is kept.
+TEST(PropertyList, AKeptTreeIsReadAgainWhenItsFileOrManifestLineChanges) {
+    EngineHarness h;
+    const std::string listed = "fx/p.png\timage\t128x128\n";
+    ASSERT_TRUE(vqtest::writeManifest(h, listed + "fx/p.plist\tframes\tnames=a.png size=64x32\n"));
+    auto sheet = [](int width) {
+        return plist("<dict><key>frames</key><dict><key>a.png</key><dict><key>frame</key><string>{{0,0},{" +
+                     std::to_string(width) + ",10}}</string></dict></dict></dict>");
+    };
+    auto removeFile = [&h] {
+        std::error_code ec;
+        return std::filesystem::remove(h.tempDir() + "/assets/fx/p.plist", ec);
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        float width;  // of frame a.png; 0: the list is refused
+        bool placeholder;
+    } steps[] = {
+        {"the manifest line", [] { return true; }, 64.f, true},
+        {"a file replaces the placeholder", [&] { return vqtest::writeAsset(h, "fx/p.plist", sheet(11)); },
+         11.f, false},
+        {"the file patched, same size", [&] { return vqtest::writeAsset(h, "fx/p.plist", sheet(12)); }, 12.f,
+         false},
+        {"a broken file", [&] { return vqtest::writeAsset(h, "fx/p.plist", "<plist><dict>"); }, 0.f, false},
+        {"the file mended", [&] { return vqtest::writeAsset(h, "fx/p.plist", sheet(13)); }, 13.f, false},
+        {"the file gone", removeFile, 64.f, true},
+        {"the manifest line changed",
+         [&] { return vqtest::writeManifest(h, listed + "fx/p.plist\tframes\tnames=a.png size=48x32\n"); },
+         48.f, true},
+    };
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    std::shared_ptr<const PlistValue> before;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(s.change());
+        bool placeholder = !s.placeholder;
+        const std::shared_ptr<const PlistValue> tree = PropertyList::loadShared("fx/p.plist", &placeholder);
+        frames->removeSpriteFrames();
+        if (s.width == 0.f) {
+            EXPECT_EQ(tree, nullptr);
+            EXPECT_FALSE(frames->addSpriteFramesWithFile("fx/p.plist"));
+            continue;
+        }
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(placeholder, s.placeholder);
+        EXPECT_NE(tree, before) << "read again";
+        EXPECT_EQ(PropertyList::loadShared("fx/p.plist"), tree) << "kept while nothing changed";
+        ASSERT_TRUE(frames->addSpriteFramesWithFile("fx/p.plist"));
+        ASSERT_NE(frames->spriteFrameByName("a.png"), nullptr);
+        EXPECT_EQ(frames->spriteFrameByName("a.png")->getRect().size.width, s.width);
+        before = tree;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ActionManager.h"
 #include "engine/Actions.h"
 #include "engine/Scheduler.h"
 #include "support/EngineHarness.h"
@@ -212,4 +213,77 @@ TEST(Scheduler, ANodeRemovingItselfInItsOwnCallbackLivesUntilTheCallReturns) {
         h.step();
         EXPECT_EQ(calls, 1);
     }
+}
+
+// Hundreds of targets, enough that removals are swept outside a tick: the selectors, updates and
+// actions left run in the order they were made, removed ones are gone at once, pausing one target
+// touches only its own, and an entry made again goes to the end.
+TEST(Scheduler, ManyTargetsKeepTheirOrderThroughRemovalsAndSweeps) {
+    EngineHarness h;
+    auto* parent = Layer::create();
+    h.runLayer(parent);
+    constexpr int kTargets = 600;
+    std::vector<int> fired;
+    std::vector<Hooked*> nodes;
+    for (int i = 0; i < kTargets; ++i) {
+        Hooked* n = Hooked::create();
+        n->onTick = [&fired, i] { fired.push_back(i); };
+        n->onUpdate = [&fired, i] { fired.push_back(-1 - i); };
+        parent->addChild(n);
+        n->schedule(schedule_selector(Hooked::tick));
+        if (i % 100 == 0) n->scheduleUpdate();
+        n->runAction(RepeatForever::create(MoveBy::create(1.f, Point(1, 0))));
+        nodes.push_back(n);
+    }
+    auto expected = [&](const std::vector<int>& live) {
+        std::vector<int> order;
+        for (int i : live)
+            if (i % 100 == 0) order.push_back(-1 - i);  // updates before selectors
+        order.insert(order.end(), live.begin(), live.end());
+        return order;
+    };
+    std::vector<int> all;
+    for (int i = 0; i < kTargets; ++i) all.push_back(i);
+    h.step();
+    fired.clear();
+    h.step();
+    EXPECT_EQ(fired, expected(all));
+
+    // Three of four go: more than half of every list, so the removals are swept at once.
+    Scheduler* s = h.director()->getScheduler();
+    for (int i = 0; i < kTargets; ++i) {
+        if (i % 4 == 0) continue;
+        nodes[static_cast<size_t>(i)]->unscheduleAllSelectors();
+        nodes[static_cast<size_t>(i)]->unscheduleUpdate();
+        nodes[static_cast<size_t>(i)]->stopAllActions();
+        EXPECT_FALSE(s->isScheduled(schedule_selector(Hooked::tick), nodes[static_cast<size_t>(i)]));
+    }
+    nodes[4]->pauseSchedulerAndActions();
+    EXPECT_TRUE(s->isTargetPaused(nodes[4]));
+    EXPECT_FALSE(s->isTargetPaused(nodes[8]));
+    EXPECT_EQ(s->selectorCount(), static_cast<size_t>(kTargets / 4));
+    EXPECT_EQ(h.director()->getActionManager()->actionCount(), static_cast<size_t>(kTargets / 4));
+    EXPECT_EQ(nodes[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(nodes[8]->getNumberOfRunningActions(), 1u);
+    std::vector<int> kept;
+    for (int i = 0; i < kTargets; i += 4)
+        if (i != 4) kept.push_back(i);
+    fired.clear();
+    h.step();
+    EXPECT_EQ(fired, expected(kept));
+    const float x8 = nodes[8]->getPositionX(), x4 = nodes[4]->getPositionX(), x1 = nodes[1]->getPositionX();
+    h.step();
+    EXPECT_GT(nodes[8]->getPositionX(), x8);
+    EXPECT_EQ(nodes[4]->getPositionX(), x4);  // paused
+    EXPECT_EQ(nodes[1]->getPositionX(), x1);  // stopped
+
+    nodes[4]->resumeSchedulerAndActions();
+    nodes[1]->schedule(schedule_selector(Hooked::tick));
+    h.step();  // made between frames: runs from the next one
+    fired.clear();
+    h.step();
+    std::vector<int> back;
+    for (int i = 0; i < kTargets; i += 4) back.push_back(i);
+    back.push_back(1);
+    EXPECT_EQ(fired, expected(back));
 }

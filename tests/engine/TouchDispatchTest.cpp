@@ -295,3 +295,33 @@ TEST(TouchDispatch, AHandlerRemovingItsOwnLayerLivesUntilItReturns) {
         EXPECT_EQ(calls, 1);
     }
 }
+
+// Equal priorities: the newest registration first. A priority changed between touches moves that handler at
+// once; one changed inside a handler leaves the touch in hand as it was dispatched and holds from the next.
+TEST(TouchDispatch, APriorityChangeMovesThatHandlerAtOnceOrFromTheNextTouch) {
+    EngineHarness h;
+    Log log;
+    TargetProbe* a = TargetProbe::make("a", 0, false, &log);
+    TargetProbe* b = TargetProbe::make("b", 0, false, &log);
+    TargetProbe* c = TargetProbe::make("c", 0, false, &log);
+    Scene* scene = Scene::create();
+    for (TargetProbe* p : {a, b, c}) scene->addChild(p);
+    h.runScene(scene);
+    auto began = [&] {
+        log.clear();
+        h.tap(kCentre);
+        Log order;
+        for (const std::string& e : log)
+            if (e.size() > 6 && e.compare(e.size() - 6, 6, ":began") == 0) order.push_back(e.substr(0, 1));
+        return order;
+    };
+    EXPECT_EQ(began(), (Log{"c", "b", "a"}));
+    a->setTouchPriority(-5);
+    EXPECT_EQ(began(), (Log{"a", "c", "b"}));
+    b->setTouchPriority(-5);  // equal to a's: b was registered later, so it goes first
+    EXPECT_EQ(began(), (Log{"b", "a", "c"}));
+    a->onBegan = [&](Touch*) { c->setTouchPriority(-10); };
+    EXPECT_EQ(began(), (Log{"b", "a", "c"}));
+    a->onBegan = nullptr;
+    EXPECT_EQ(began(), (Log{"c", "b", "a"}));
+}

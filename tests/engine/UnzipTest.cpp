@@ -216,15 +216,14 @@ TEST_F(UnzipTest, ReaderVisitsEveryEntryInOrderAndRefusesADeclaredSizeItsDataDoN
     ZipReader reader;
     ASSERT_TRUE(reader.open(zipPath()));
     std::vector<std::string> seen;
-    EXPECT_TRUE(reader.forEachEntry([&](const std::string& name, std::vector<uint8_t>& data) {
+    EXPECT_TRUE(reader.forEachEntry([&](const std::string& name, std::string& data) {
         seen.push_back(name + "=" + std::string(data.begin(), data.end()));
         return true;
     }));
     EXPECT_EQ(seen, (std::vector<std::string>{"b.txt=one", "dir/=", "a.txt=two", "b.txt=three"}));
     // The visitor's false stops the walk.
     int visits = 0;
-    EXPECT_FALSE(
-        reader.forEachEntry([&](const std::string&, std::vector<uint8_t>&) { return ++visits < 2; }));
+    EXPECT_FALSE(reader.forEachEntry([&](const std::string&, std::string&) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
 
     // A stored entry whose header claims more bytes than it holds: minizip stops at the stored end
@@ -235,7 +234,7 @@ TEST_F(UnzipTest, ReaderVisitsEveryEntryInOrderAndRefusesADeclaredSizeItsDataDoN
     EXPECT_TRUE(reader.readEntry("ok.txt", out));
     EXPECT_FALSE(reader.readEntry("short.txt", out));
     seen.clear();
-    EXPECT_FALSE(reader.forEachEntry([&](const std::string& name, std::vector<uint8_t>&) {
+    EXPECT_FALSE(reader.forEachEntry([&](const std::string& name, std::string&) {
         seen.push_back(name);
         return true;
     }));

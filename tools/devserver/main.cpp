@@ -73,11 +73,12 @@ std::string today() {
 
 void usage() {
     std::puts(
-        "usage: devserver [--seconds N] [--boot-only] [--host PATH [host options]]\n"
+        "usage: devserver [--seconds N] [--boot-only] [--refuse TAG] [--host PATH [host options]]\n"
         "  serves the boot's documents and the main road's messages on 127.0.0.1 (ephemeral ports,\n"
         "  printed)\n"
         "  --seconds N  serve N seconds when no host is run (default 600)\n"
         "  --boot-only  the host's run ends on the start label of a first launch\n"
+        "  --refuse TAG answer the message TAG with return code 0 (repeatable)\n"
         "  --host PATH  run the desktop host against this server through a first launch and stage 1's\n"
         "               road back into the lobby; the options after PATH go to the host");
 }
@@ -130,13 +131,15 @@ int main(int argc, char** argv) {
     double seconds = 600;
     bool bootOnly = false;
     std::string host;
-    std::vector<std::string> hostArgs;
+    std::vector<std::string> hostArgs, refused;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (a == "--boot-only") {
             bootOnly = true;
+        } else if (a == "--refuse" && i + 1 < argc) {
+            refused.emplace_back(argv[++i]);
         } else if (a == "--host" && i + 1 < argc) {
             host = argv[++i];
             for (++i; i < argc; ++i) hostArgs.emplace_back(argv[i]);
@@ -212,6 +215,8 @@ int main(int argc, char** argv) {
         return Reply::json(R"({"returncode":1,"time":")" + serverTime() + "\"}");
     });
     serveRoad(game);
+    for (const std::string& tag : refused)
+        game.on(tag, [](const GameServer::Request&) { return Reply::json(R"({"returncode":0})"); });
     game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     if (!game.start()) return 1;
 

@@ -603,29 +603,54 @@ void CreatureAI::setZOrderAllCreature() {
     // A unit's order is 1 + the number of units standing higher, or as high and further right: its
     // rank among the units sorted from the top right, units on one tile sharing a rank. It runs
     // once per unit and tick, so it sorts instead of comparing every pair, and an unchanged order
-    // costs the sprite's parent nothing. The buffer is reused: the AI runs on the main thread only.
+    // costs the sprite's parent nothing. When no unit's tile or sprite, the unit list nor a
+    // sprite's order changed since the last call, the result is the same and nothing is redone.
+    // The buffers are reused: the AI runs on the main thread only.
     struct Place {
         int y, x;
         stCreature* record;
+        SpriteAnim* sprite;
+        int z;  // what the sprite was given; 0 without a sprite
     };
     static std::vector<Place> places;
-    places.clear();
     GameDataMgr* g = gd();
     const int n = g->getCreatureDataSize();
+    size_t k = 0;
+    bool same = true;
+    for (int i = 0; i < n && same; ++i) {
+        stCreature* r = rec(unitAt(i));
+        if (!r) continue;
+        const Place* p = k < places.size() ? &places[k] : nullptr;
+        same = p && p->record == r && p->y == r->nTileY && p->x == r->nTileX && p->sprite == r->pSprite &&
+               (!r->pSprite || r->pSprite->getZOrder() == p->z);
+        ++k;
+    }
+    if (same && k == places.size()) return;
+
+    places.clear();
     bool drawn = false;
     for (int i = 0; i < n; ++i) {
         if (stCreature* r = rec(unitAt(i))) {
-            places.push_back({r->nTileY, r->nTileX, r});
+            places.push_back({r->nTileY, r->nTileX, r, r->pSprite, 0});
             drawn = drawn || r->pSprite;
         }
     }
     if (!drawn) return;
-    std::sort(places.begin(), places.end(),
-              [](const Place& a, const Place& b) { return a.y != b.y ? a.y > b.y : a.x > b.x; });
+    static std::vector<size_t> order;
+    order.resize(places.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
+        const Place& pa = places[a];
+        const Place& pb = places[b];
+        return pa.y != pb.y ? pa.y > pb.y : pa.x > pb.x;
+    });
     size_t rank = 0;
-    for (size_t k = 0; k < places.size(); ++k) {
-        const Place& p = places[k];
-        if (k > 0 && (p.y != places[k - 1].y || p.x != places[k - 1].x)) rank = k;
-        if (p.record->pSprite) p.record->pSprite->setZOrder(1 + static_cast<int>(rank));
+    for (size_t j = 0; j < order.size(); ++j) {
+        Place& p = places[order[j]];
+        const Place& before = places[order[j == 0 ? 0 : j - 1]];
+        if (j > 0 && (p.y != before.y || p.x != before.x)) rank = j;
+        if (!p.sprite) continue;
+        p.z = 1 + static_cast<int>(rank);
+        p.sprite->setZOrder(p.z);
     }
 }

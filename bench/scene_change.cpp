@@ -1,0 +1,179 @@
+// Growth of the work a scene change and a long hero grid cost, measured in one run.
+// - Scene enter and leave: a tree of 500 / 2,000 / 8,000 nodes (panels of rows of items, every
+//   fourth node running an action, every tenth with an interval selector, every fiftieth a touch
+//   layer) replaces an empty scene (enter: onEnter of every node, the first frame) and is replaced
+//   by one (leave: onExit, cleanup and release of every node).
+// - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes scrolled to its end again and
+//   again until every row is prepared (ten rows at a time, as a player scrolling down does).
+// Prints each step's main-thread CPU time against the step before (4x the work). Goal: each step
+// at most 4.5x.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "../tests/heroes/HeroKit.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/TableView.h"
+#include "support/BenchRun.h"
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using benchrun::median;
+using benchrun::threadSeconds;
+
+namespace {
+
+constexpr int kFanOut = 10;
+constexpr double kGoal = 4.5;
+
+class TickNode : public Node {
+public:
+    void tick(float dt) { sum += dt; }
+    float sum = 0.f;
+};
+
+class TouchLayer : public Layer {
+public:
+    bool ccTouchBegan(Touch*, Event*) override { return false; }
+};
+
+// A scene of `count` nodes laid out breadth-first, built off screen.
+Scene* buildScene(int count) {
+    Scene* scene = Scene::create();
+    std::vector<Node*> nodes;
+    nodes.reserve(static_cast<size_t>(count));
+    Node* root = Node::create();
+    scene->addChild(root);
+    nodes.push_back(root);
+    for (int i = 1; i < count; ++i) {
+        Node* n = nullptr;
+        if (i % 50 == 0) {
+            auto* layer = new TouchLayer();
+            layer->init();
+            layer->setTouchEnabled(true);
+            n = layer;
+        } else if (i % 10 == 0) {
+            n = new TickNode();
+        } else {
+            n = new Node();
+        }
+        n->autorelease();
+        n->setPosition(static_cast<float>(i % 37), static_cast<float>(i % 53));
+        nodes[static_cast<size_t>((i - 1) / kFanOut)]->addChild(n, i % 3);
+        nodes.push_back(n);
+        if (i % 10 == 0 && i % 50 != 0) n->schedule(schedule_selector(TickNode::tick), 0.1f);
+        if (i % 4 == 0)
+            n->runAction(RepeatForever::create(
+                Sequence::create(MoveBy::create(1.f, Point(10, 0)), MoveBy::create(1.f, Point(-10, 0)))));
+    }
+    return scene;
+}
+
+// Seconds by (what, size), one value per repetition.
+std::map<std::pair<int, int>, std::vector<double>> g_seconds;
+enum What { kEnter, kLeave, kScroll };
+
+// Main-thread CPU seconds since t0.
+double elapsed(double t0) { return threadSeconds() - t0; }
+
+void BM_SceneEnterLeave(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    static vqtest::EngineHarness h;
+    h.runScene(Scene::create());
+    double enter = 0, leave = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* big = buildScene(count);
+        h.director()->replaceScene(big);
+        state.ResumeTiming();
+        double t0 = threadSeconds();
+        h.step();
+        enter += elapsed(t0);
+        state.PauseTiming();
+        h.director()->replaceScene(Scene::create());
+        state.ResumeTiming();
+        t0 = threadSeconds();
+        h.step();
+        leave += elapsed(t0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    g_seconds[{kEnter, count}].push_back(enter / n);
+    g_seconds[{kLeave, count}].push_back(leave / n);
+    state.counters["enter_ms"] = enter / n * 1e3;
+    state.counters["leave_ms"] = leave / n * 1e3;
+}
+BENCHMARK(BM_SceneEnterLeave)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// The hero tab's grid of `heroes` cards on a layer of its own, scrolled to its end until whole.
+void BM_GridScrollToEnd(benchmark::State& state) {
+    const int heroes = static_cast<int>(state.range(0));
+    static vqtest::EngineHarness h;
+    static bool ready = [] {
+        uikit::installManifest(h);
+        uikit::putCommonRows();
+        herokit::putRows();
+        return true;
+    }();
+    (void)ready;
+    herokit::setHeroes(herokit::manyHeroes(heroes), {});
+    double seconds = 0;
+    InventoryMgr* grid = InventoryMgr::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->initInventory(true);
+        Layer* holder = Layer::create();
+        h.runLayer(holder);
+        holder->addChild(grid->createInventory(Size(600, 600), false, false, nullptr, nullptr, 0, 10,
+                                               InventoryMgr::kInvenNormal, 10, 0),
+                         2);
+        h.step();
+        TableView* table = grid->getTableView();
+        const int rows = (heroes + grid->getCardsPerRow() - 1) / grid->getCardsPerRow();
+        state.ResumeTiming();
+        const double t0 = threadSeconds();
+        for (int guard = 0; table && grid->getRowCount() < rows && guard < rows; ++guard)
+            table->setContentOffset(table->maxContainerOffset());
+        seconds += elapsed(t0);
+        if (grid->getRowCount() < rows) state.SkipWithError("the grid did not grow to its end");
+    }
+    const double perRun = seconds / static_cast<double>(state.iterations());
+    g_seconds[{kScroll, heroes}].push_back(perRun);
+    state.counters["scroll_ms"] = perRun * 1e3;
+}
+BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void printGrowth() {
+    const struct {
+        What what;
+        const char* name;
+        std::vector<int> sizes;
+    } rows[] = {{kEnter, "scene enter (nodes)", {500, 2000, 8000}},
+                {kLeave, "scene leave (nodes)", {500, 2000, 8000}},
+                {kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}}};
+    for (const auto& r : rows) {
+        std::printf("%s:", r.name);
+        double before = 0;
+        for (int size : r.sizes) {
+            const auto it = g_seconds.find({r.what, size});
+            if (it == g_seconds.end()) continue;
+            const double t = median(it->second);
+            std::printf("  %d: %.3f ms", size, t * 1e3);
+            if (before > 0) std::printf(" (%.2fx)", t / before);
+            before = t;
+        }
+        std::printf("  (goal: each 4x step <= %.1fx)\n", kGoal);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!benchrun::runBenchmarks(argc, argv)) return 2;
+    printGrowth();
+    return 0;
+}
