@@ -48,7 +48,8 @@ struct StageScenario {
     std::unique_ptr<vqtest::GameServer> server;
     LobbyLayer* lobby = nullptr;
 
-    StageScenario() {
+    // `epoch` is where the battle clocks (and so the seeds) start.
+    explicit StageScenario(long long epoch = vqtest::EngineHarness::kEpoch) : h(epoch) {
         AppConfig::set(AppConfig::kCipherKey, "TestKey-16-bytes");
         AppConfig::set(AppConfig::kCipherIv, "TestIV--16-bytes");
         AppConfig::set(AppConfig::kServerReadTimeout, "2");

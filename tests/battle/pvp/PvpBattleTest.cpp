@@ -161,7 +161,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
         size_t endsInAll;  // 0: only resends of the first (it is still on its way)
     };
     const Case cases[] = {{"expired", R"({"returncode":-6})", true, 2},
-                          {"refused", R"({"returncode":-1})", false, 2},
+                          {"refused", R"({"returncode":-1})", false, 1},
                           {"dropped", nullptr, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +198,10 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
             ASSERT_FALSE(ends.empty());
             for (const auto& end : ends) EXPECT_EQ(end.body, ends[0].body);
         } else {
+            // Only the expired play reports its loss once more; a give-up after the end request
+            // went sends nothing.
             ASSERT_EQ(ends.size(), c.endsInAll);
-            EXPECT_NE(ends[1].body.find("\"win\": 0"), std::string::npos);
+            if (ends.size() > 1) EXPECT_NE(ends[1].body.find("\"win\": 0"), std::string::npos);
         }
         EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_EXT2);
         EXPECT_NE(runningLobby(s), nullptr);
@@ -223,6 +225,29 @@ TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
     EXPECT_NE(ends[0].body.find("\"time\": 0"), std::string::npos);
     EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
     expectLeftTheFight();
+}
+
+TEST(PvpEnd, AnOpponentTheClientCannotBuildIsADataErrorLeftUnreported) {
+    PvpScenario s;
+    s.enemyTable = 999;  // no row for any of the opponent's heroes
+    uikit::putString(EventBattleLayer::kDataErrorText, "The fight data is broken");
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    ASSERT_NE(s.h.firstByText("The fight data is broken"), nullptr);
+    EXPECT_TRUE(s.h.director()->isPaused());
+    s.h.advance(3.f);
+    s.h.backKey();
+    EXPECT_EQ(l->getGameState(), 3);
+    EXPECT_FALSE(l->isAiTicking());
+    CustomPopup* popup = nullptr;
+    for (engine::Node* n : s.h.byType("CustomPopup")) popup = static_cast<CustomPopup*>(n);
+    ASSERT_NE(popup, nullptr);
+    s.h.tapNode(popup->getOkItem());
+    EXPECT_FALSE(s.h.director()->isPaused());
+    EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_EXT2);
+    ASSERT_TRUE(backInLobby(s));
+    EXPECT_EQ(s.server->count("ext2gameend"), 0u);
+    EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
 }
 
 TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
