@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "modes/UI_Ext3Ready.h"
 #include "modes/UI_Ext3Select.h"
 #include "platform/JniHelper.h"
+#include "support/Digest.h"
 #include "support/GraveScenario.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteHeroCard.h"
@@ -612,4 +614,63 @@ TEST(GraveBattle, PauseOptionsAndCantActNotices) {
     EXPECT_FLOAT_EQ(r->fNoSkillEndTime, 3.f);
     EXPECT_EQ(r->nNoSkillSubState, 1);
     l->setNoSkillImage({555, 9.f, 2});  // nobody: nothing
+}
+
+namespace {
+
+// The lane battle from a clock epoch, its units given critical, guard and evade chances, run until
+// a statue falls: every unit's HP and state, the statues' bars, the clock and the end body, apart
+// from the generator's state.
+struct Laned {
+    std::string outcome;
+    std::string generator;
+};
+
+Laned playLanes(long long epoch) {
+    Laned out;
+    GraveScenario s(epoch);
+    for (int id : {gravetest::kWaveEnemy[0], gravetest::kWaveEnemy[1], gravetest::kOwnStatue}) {
+        TB_CREATURE* row = s.tables()->m_mapCreature[id];
+        row->fCritical = 30.f;
+        row->fGuard = 20.f;
+        row->fEvade = 15.f;
+    }
+    s.tables()->m_mapCreature[gravetest::kWaveEnemy[0]]->nBaseATT = 150;
+    s.tables()->m_mapCreature[gravetest::kWaveEnemy[1]]->nBaseATT = 150;
+    GameGraveLayer* l = s.play();
+    EXPECT_NE(l, nullptr);
+    if (!l) return out;
+    const bool ended = s.runUntil([l] { return l->getGameState() == 6; }, 240.f);
+    char line[160];
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+        const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
+        std::snprintf(line, sizeof line, "unit %d/%d team %d hp %d/%d state %d\n", r->nCreatureID,
+                      r->nSequenceID, r->nTeam, r->getCurHP(), r->getMaxHP(), r->nState);
+        out.outcome += line;
+    }
+    std::snprintf(line, sizeof line, "ended %d statues %s %s clock %s\n", ended ? 1 : 0,
+                  l->getStatueLabel(1) ? l->getStatueLabel(1)->getString().c_str() : "-",
+                  l->getStatueLabel(2) ? l->getStatueLabel(2)->getString().c_str() : "-",
+                  l->getClockLabel() ? l->getClockLabel()->getString().c_str() : "-");
+    out.outcome += line;
+    if (ended && s.endReplied() && !s.server->requestsOf("ext3end").empty())
+        out.outcome += s.server->requestsOf("ext3end")[0].body + "\n";
+    std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
+    out.generator = line;
+    return out;
+}
+
+}  // namespace
+
+// The seeded lane battle as a determinism check: a rerun in the same process gives the same
+// outcome, another seed another outcome, and the pinned digest holds.
+TEST(GraveBattle, ASeededLaneBattleRepeatsAndAnotherSeedChangesIt) {
+    const Laned first = playLanes(vqtest::EngineHarness::kEpoch);
+    const Laned again = playLanes(vqtest::EngineHarness::kEpoch);
+    EXPECT_EQ(again.outcome, first.outcome) << "a rerun in the same process";
+    EXPECT_EQ(again.generator, first.generator);
+    const Laned other = playLanes(vqtest::EngineHarness::kEpoch + 7919);
+    EXPECT_NE(other.outcome, first.outcome) << "another seed reaches the outcome\n" << other.outcome;
+    EXPECT_EQ(vqtest::fnv1a(first.outcome + first.generator), 8597925646274622976ull)
+        << first.outcome << first.generator;
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 
 #include "battle/combat/Creature.h"
+#include "battle/hud/NewHpGageBar.h"
 #include "battle/scene/PvpCreatureInfo.h"
 #include "battle/scene/UIPlayPopup.h"
 #include "battle/scene/UI_GameSuccess.h"
@@ -16,8 +18,10 @@
 #include "core/GameEnums.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/ProgressTimer.h"
 #include "lobby/ScreenKit.h"
 #include "modes/UIExt2Load.h"
+#include "support/Digest.h"
 #include "support/PvpScenario.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -65,13 +69,75 @@ TEST(PvpRules, DefeatPointsCarryTheirSign) {
     EXPECT_EQ(UI_PvpDefeat::pointsText(7), "+7");
 }
 
-TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
-    PvpScenario s;
+namespace {
+
+// One ranked fight against `enemies` heroes from a clock epoch, its units given critical, guard
+// and evade chances: the outcome lines (every unit's HP, the gauges, deaths, clock and the end
+// body) apart from the generator's state.
+struct Fought {
+    std::string outcome;
+    std::string generator;
+};
+
+Fought playRanked(long long epoch, int enemies) {
+    Fought out;
+    PvpScenario s(epoch);
+    s.enemyCount = enemies;
+    for (int id : stagetest::kHeroes) {
+        TB_CREATURE* row = s.tables()->m_mapCreature[id];
+        row->fCritical = 30.f;
+        row->fGuard = 20.f;
+        row->fEvade = 15.f;
+    }
     GamePVPLayer* l = s.ranked();
-    ASSERT_NE(l, nullptr);
-    ASSERT_TRUE(s.play(l));
-    ASSERT_TRUE(s.runUntil([l] { return l->getGameState() == 6; }, 301.f));
-    std::printf("%s\n", digest(l).c_str());
+    EXPECT_TRUE(s.playToEnd(l));
+    if (!l || l->getGameState() != 6) return out;
+    char line[160];
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+        const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
+        std::snprintf(line, sizeof line, "unit %d team %d hp %d/%d state %d\n", r->nSequenceID, r->nTeam,
+                      r->getCurHP(), r->getMaxHP(), r->nState);
+        out.outcome += line;
+    }
+    NewHpGageBar* gauge = l->getHpGageBar();
+    auto bar = [gauge](int i) {
+        return gauge && gauge->getBar(i) ? gauge->getBar(i)->getPercentage() : -1.f;
+    };
+    s.h.advance(0.2f);  // the gauges' last tween
+    std::snprintf(line, sizeof line, "gauge %.2f/%.2f\n", bar(0), bar(1));
+    out.outcome += digest(l) + "\n" + line;
+    EXPECT_TRUE(s.endReplied());
+    const auto ends = s.server->requestsOf("ext2gameend");
+    EXPECT_EQ(ends.size(), 1u);
+    if (!ends.empty()) out.outcome += ends[0].body + "\n";
+    std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
+    out.generator = line;
+    return out;
+}
+
+}  // namespace
+
+// The seeded ranked fights as determinism checks: a rerun in the same process gives the same
+// outcome, another seed another outcome, and the pinned digest holds.
+TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
+    struct Case {
+        const char* name;
+        int enemies;
+        uint64_t digest;
+    };
+    const Case cases[] = {{"one enemy", 1, 15246098168842534275ull},
+                          {"three enemies", 3, 5938542087383744580ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fought first = playRanked(vqtest::EngineHarness::kEpoch, c.enemies);
+        const Fought again = playRanked(vqtest::EngineHarness::kEpoch, c.enemies);
+        EXPECT_EQ(again.outcome, first.outcome) << "a rerun in the same process";
+        EXPECT_EQ(again.generator, first.generator);
+        const Fought other = playRanked(vqtest::EngineHarness::kEpoch + 7919, c.enemies);
+        EXPECT_NE(other.outcome, first.outcome) << "another seed reaches the outcome\n" << other.outcome;
+        EXPECT_EQ(vqtest::fnv1a(first.outcome + first.generator), c.digest)
+            << first.outcome << first.generator;
+    }
 }
 
 namespace {

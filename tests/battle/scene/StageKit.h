@@ -13,6 +13,7 @@
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
 #include "platform/JniHelper.h"
+#include "support/Digest.h"
 #include "support/StageScenario.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -106,11 +107,7 @@ struct StageFixture : StageScenario {
     }
     static std::string digest() { return boardLines() + outcomeLines(); }
 
-    static uint64_t fnv(const std::string& text) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-        return h;
-    }
+    static uint64_t fnv(const std::string& text) { return vqtest::fnv1a(text); }
 };
 
 }  // namespace stagetest
