@@ -32,18 +32,8 @@ TEST_P(BrokenStage, EndsAsADataErrorAndItsOkLeavesUnreported) {
     c.breakTables(stagetest::StageScenario::tables());
     GameMainLayer* l = s.start();
     ASSERT_NE(l, nullptr);
-    int moved = -1;
-    ASSERT_TRUE(s.runUntil(
-        [&] {
-            const int wave = s.gd()->getCurrentStageNumber();
-            if (l->getGameState() == 3 && moved != wave && !l->isDataError() && s.runFor(0.5f)) {
-                moved = wave;
-                s.loadBoard({"2311414", "1315355", "5245353", "1251443", "5235113"});
-                s.slideUp(0);
-            }
-            return s.popupWith("The stage data is broken") != nullptr;
-        },
-        60.f));
+    ASSERT_TRUE(s.playWaves(
+        l, [&] { return s.popupWith("The stage data is broken") != nullptr; }, 60.f));
     if (c.wave >= 0) EXPECT_EQ(s.gd()->getCurrentStageNumber(), c.wave);
     EXPECT_TRUE(s.h.director()->isPaused());
     // Nothing runs under the popup: no clear, no end, the clock stands; the back key leaves it up.

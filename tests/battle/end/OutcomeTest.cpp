@@ -16,23 +16,15 @@ struct OutcomeFixture : EndFixture {
     GameMainLayer* playToEnd(const std::function<void()>& beforeEnd = {}) {
         GameMainLayer* l = start();
         if (!l) return nullptr;
-        int moved = -1;
         bool ran = false;
-        const bool ended = runUntil(
-            [&] {
-                const int wave = gd()->getCurrentStageNumber();
-                if (l->getGameState() == 3 && moved != wave && runFor(0.5f)) {
-                    moved = wave;
-                    loadBoard({"2311414", "1315355", "5245353", "1251443", "5235113"});
-                    slideUp(0);
-                }
-                if (!ran && beforeEnd && l->getGameState() == 3 && wave == 1 && gd()->m_bFightFinish) {
-                    ran = true;
-                    beforeEnd();
-                }
-                return l->getGameState() == 6;
-            },
-            120.f);
+        const bool ended = playWaves(l, [&] {
+            if (!ran && beforeEnd && l->getGameState() == 3 && gd()->getCurrentStageNumber() == 1 &&
+                gd()->m_bFightFinish) {
+                ran = true;
+                beforeEnd();
+            }
+            return l->getGameState() == 6;
+        });
         return ended ? l : nullptr;
     }
     // The count-up played out, the end request on the server.

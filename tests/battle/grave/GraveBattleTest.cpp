@@ -621,13 +621,8 @@ namespace {
 // The lane battle from a clock epoch, its units given critical, guard and evade chances, run until
 // a statue falls: every unit's HP and state, the statues' bars, the clock and the end body, apart
 // from the generator's state.
-struct Laned {
-    std::string outcome;
-    std::string generator;
-};
-
-Laned playLanes(long long epoch) {
-    Laned out;
+vqtest::Replay playLanes(long long epoch) {
+    vqtest::Replay out;
     GraveScenario s(epoch);
     for (int id : {gravetest::kWaveEnemy[0], gravetest::kWaveEnemy[1], gravetest::kOwnStatue}) {
         TB_CREATURE* row = s.tables()->m_mapCreature[id];
@@ -656,7 +651,7 @@ Laned playLanes(long long epoch) {
     if (ended && s.endReplied() && !s.server->requestsOf("ext3end").empty())
         out.outcome += s.server->requestsOf("ext3end")[0].body + "\n";
     std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
-    out.generator = line;
+    out.rest = line;
     return out;
 }
 
@@ -665,12 +660,5 @@ Laned playLanes(long long epoch) {
 // The seeded lane battle as a determinism check: a rerun in the same process gives the same
 // outcome, another seed another outcome, and the pinned digest holds.
 TEST(GraveBattle, ASeededLaneBattleRepeatsAndAnotherSeedChangesIt) {
-    const Laned first = playLanes(vqtest::EngineHarness::kEpoch);
-    const Laned again = playLanes(vqtest::EngineHarness::kEpoch);
-    EXPECT_EQ(again.outcome, first.outcome) << "a rerun in the same process";
-    EXPECT_EQ(again.generator, first.generator);
-    const Laned other = playLanes(vqtest::EngineHarness::kEpoch + 7919);
-    EXPECT_NE(other.outcome, first.outcome) << "another seed reaches the outcome\n" << other.outcome;
-    EXPECT_EQ(vqtest::fnv1a(first.outcome + first.generator), 8597925646274622976ull)
-        << first.outcome << first.generator;
+    vqtest::expectGoldenReplay(playLanes, 8597925646274622976ull);
 }

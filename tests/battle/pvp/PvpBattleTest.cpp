@@ -74,13 +74,8 @@ namespace {
 // One ranked fight against `enemies` heroes from a clock epoch, its units given critical, guard
 // and evade chances: the outcome lines (every unit's HP, the gauges, deaths, clock and the end
 // body) apart from the generator's state.
-struct Fought {
-    std::string outcome;
-    std::string generator;
-};
-
-Fought playRanked(long long epoch, int enemies) {
-    Fought out;
+vqtest::Replay playRanked(long long epoch, int enemies) {
+    vqtest::Replay out;
     PvpScenario s(epoch);
     s.enemyCount = enemies;
     for (int id : stagetest::kHeroes) {
@@ -111,7 +106,7 @@ Fought playRanked(long long epoch, int enemies) {
     EXPECT_EQ(ends.size(), 1u);
     if (!ends.empty()) out.outcome += ends[0].body + "\n";
     std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
-    out.generator = line;
+    out.rest = line;
     return out;
 }
 
@@ -129,14 +124,7 @@ TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
                           {"three enemies", 3, 5938542087383744580ull}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Fought first = playRanked(vqtest::EngineHarness::kEpoch, c.enemies);
-        const Fought again = playRanked(vqtest::EngineHarness::kEpoch, c.enemies);
-        EXPECT_EQ(again.outcome, first.outcome) << "a rerun in the same process";
-        EXPECT_EQ(again.generator, first.generator);
-        const Fought other = playRanked(vqtest::EngineHarness::kEpoch + 7919, c.enemies);
-        EXPECT_NE(other.outcome, first.outcome) << "another seed reaches the outcome\n" << other.outcome;
-        EXPECT_EQ(vqtest::fnv1a(first.outcome + first.generator), c.digest)
-            << first.outcome << first.generator;
+        vqtest::expectGoldenReplay([&](long long epoch) { return playRanked(epoch, c.enemies); }, c.digest);
     }
 }
 

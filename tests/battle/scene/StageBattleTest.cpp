@@ -24,13 +24,8 @@ std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::
 
 // One play of the scripted stage from a clock epoch: what the end state's entry showed and the
 // outcome after the applied reply (with the end body), apart from the board and the generator.
-struct Played {
-    std::string outcome;
-    std::string board;
-};
-
-Played playScripted(long long epoch) {
-    Played out;
+vqtest::Replay playScripted(long long epoch) {
+    vqtest::Replay out;
     StageFixture s(epoch);
     // Critical, guard and evade chances on both sides: the seed reaches the outcome, not only
     // the board.
@@ -73,7 +68,7 @@ Played playScripted(long long epoch) {
     EXPECT_EQ(states, (std::vector<int>{2, 5, 3, 5, 3, 6}));
     EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
     out.outcome += StageFixture::outcomeLines();
-    out.board = StageFixture::boardLines();
+    out.rest = StageFixture::boardLines();
 
     EXPECT_TRUE(s.pump([&] {
         return HttpMgr::getInstance()->getOutstandingCount() == 0 &&
@@ -107,12 +102,5 @@ Played playScripted(long long epoch) {
 }  // namespace
 
 TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
-    const Played first = playScripted(vqtest::EngineHarness::kEpoch);
-    const Played again = playScripted(vqtest::EngineHarness::kEpoch);
-    EXPECT_EQ(again.outcome, first.outcome) << "a rerun in the same process";
-    EXPECT_EQ(again.board, first.board);
-    const Played other = playScripted(vqtest::EngineHarness::kEpoch + 7919);
-    EXPECT_NE(other.outcome, first.outcome) << "another seed reaches the outcome\n" << other.outcome;
-    const std::string digest = first.outcome + first.board;
-    EXPECT_EQ(StageFixture::fnv(digest), kStageDigest) << digest;
+    vqtest::expectGoldenReplay(playScripted, kStageDigest);
 }
