@@ -179,6 +179,21 @@ struct StageScenario {
         uikit::putString(5034, "Resend the request?");
     }
 
+    // Tower floors 1..count, floor n on row n, one `enemy` each.
+    static void putTowerFloors(int count, int enemy = kEnemy, int clearBonus = 0) {
+        for (int row = 1; row <= count; ++row) {
+            TB_INFINITE* r = uikit::putRow(tables()->m_mapInfinite, row);
+            uikit::setText(r->szBackground, kStepPicture);
+            uikit::setText(r->szBanner, "null");
+            r->nFloor = row;
+            r->fMoveTime = 1.f;
+            r->nBaseX = 40;
+            r->nBaseY = 14;
+            r->nEnemy[0] = enemy;
+            r->nClearBonus = clearBonus;
+        }
+    }
+
     // After the login: the stage chosen, the 2x mode off, the third hero in the party too.
     void putAccount() {
         GameDataMgr* g = gd();

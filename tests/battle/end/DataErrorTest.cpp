@@ -71,12 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BrokenTower, AFloorOfUnknownEnemiesEndsTheRunThroughTheLobbyExit) {
     EndFixture s;
     uikit::putString(GameMainLayer::kDataErrorText, "The stage data is broken");
-    TB_INFINITE* r = uikit::putRow(TableMgr::getInstance()->m_mapInfinite, 1);
-    uikit::setText(r->szBackground, stagetest::kStepPicture);
-    uikit::setText(r->szBanner, "null");
-    r->nFloor = 1;
-    r->fMoveTime = 1.f;
-    r->nEnemy[0] = 999;
+    stagetest::StageScenario::putTowerFloors(1, 999);  // no creature row
     s.gd()->m_nGameMode = 1;
     engine::Director::getInstance()->replaceScene(GameMainLayer::scene());
     s.h.step();

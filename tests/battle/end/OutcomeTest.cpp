@@ -133,17 +133,7 @@ TEST(BattleOutcome, TheTowerSendsItsRunTotalWithoutTheCountUpsFonts) {
         SCOPED_TRACE(font);
         OutcomeFixture s;
         s.withoutPictures({font});
-        for (int row = 1; row <= 2; ++row) {
-            TB_INFINITE* r = uikit::putRow(TableMgr::getInstance()->m_mapInfinite, row);
-            uikit::setText(r->szBackground, stagetest::kStepPicture);
-            uikit::setText(r->szBanner, "null");
-            r->nFloor = row;
-            r->fMoveTime = 1.f;
-            r->nBaseX = 40;
-            r->nBaseY = 14;
-            r->nEnemy[0] = stagetest::kEnemy;
-            r->nClearBonus = 50;
-        }
+        stagetest::StageScenario::putTowerFloors(2, stagetest::kEnemy, 50);
         s.gd()->m_nGameMode = 1;
         engine::Director::getInstance()->replaceScene(GameMainLayer::scene());
         s.h.step();
