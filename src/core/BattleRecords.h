@@ -149,6 +149,25 @@ struct stRewardInfo {
     int nValue[8] = {};
 };
 
+// A battle's outcome, fixed in the game state the moment the battle enters its end state. The end
+// request, the popups and the result screen read it; late hits, count-ups and later writes of the
+// defeat flag do not change it. A granted continue discards it and the next end state makes it anew.
+struct stBattleOutcome {
+    bool bFixed = false;
+    bool bWin = false;
+    int nScore = 0;        // the game score at entry
+    int nBonus = 0;        // time bonus (story) or floor-clear bonus (tower), decided at entry
+    int nTotal = 0;        // score + bonus; the tower's run total
+    int nGrade = 0;        // 0..3 from the total
+    int nPlaySeconds = 0;  // whole seconds
+    static constexpr int kMaxItems = 5;
+    int nItems[kMaxItems] = {};
+    int nItemCount = 0;
+    int nGold = 0;
+    int nPremium = 0;
+    int nDropSum = 0;
+};
+
 // One reward card of the result screen.
 struct st_ShowRewardInfo {
     int nType = 0;

@@ -422,6 +422,7 @@ public:
     int m_nTimeScore = 0;   // masked
     int m_nTotalGrade = 0;  // battle grade 0..3
     float m_fPlayTime = 0.f;
+    stBattleOutcome m_BattleOutcome;
     std::deque<std::string> m_queSkillMsg[2];  // team 1, the other team
     int m_nChangeGemAni = 0;
     int m_nContinueReply = 0;
@@ -542,6 +543,13 @@ public:
     void initGamePlayTime() { m_fPlayTime = 0.f; }
     void addPlayTime(float dt) { m_fPlayTime += dt; }
     float getPlayTime() const { return m_fPlayTime; }
+    // The battle's outcome record: fixed once at the end state, read by every end screen.
+    void fixBattleOutcome(const stBattleOutcome& outcome) {
+        m_BattleOutcome = outcome;
+        m_BattleOutcome.bFixed = true;
+    }
+    void discardBattleOutcome() { m_BattleOutcome = {}; }
+    const stBattleOutcome& getBattleOutcome() const { return m_BattleOutcome; }
 
     // ---- Missions ----
     void initStageMission();

@@ -316,12 +316,14 @@ int GameDataMgr::getStageSpecialMonster(int step) const {
 
 // ---- Score ----
 
+// The play time counts in whole seconds, as the count-up and the result screen show it.
 void GameDataMgr::CalcTimeScore() {
     const TB_STAGE* stage = findInIntMap(TableMgr::getInstance()->m_mapStage, m_nSelectStage);
     if (!stage) return;
+    const int seconds = static_cast<int>(m_fPlayTime);
     int bonus = 0;
     for (int k = 2; k >= 0; --k) {
-        if (m_fPlayTime <= static_cast<float>(stage->nTimeLimit[k])) {
+        if (seconds <= stage->nTimeLimit[k]) {
             bonus = stage->nTimeBonus[k];
             break;
         }
@@ -455,6 +457,7 @@ void GameDataMgr::initGameDataMgr() {
 
     m_bFightFinish = false;
     m_bDefeat = false;
+    m_BattleOutcome = {};
 
     m_vecStageStep.clear();
     m_queDeathHero.clear();

@@ -93,8 +93,16 @@ TEST(StageDrop, VictoryReportsTheSums) {
     RewardMgr* rm = RewardMgr::getInstance();
     for (int i = 0; i < 3; ++i) rm->calcReward(11, engine::Point(), 3);  // 20, 50, 20
     rm->calcReward(999, engine::Point(), 4);
-    gd->setGameScore(1200);
-    gd->m_bDefeat = false;
+    // The report carries the outcome record fixed at the end: its drops, score and grade.
+    stBattleOutcome won;
+    won.bWin = true;
+    won.nScore = 1200;
+    won.nBonus = 300;
+    won.nTotal = 1500;
+    won.nGrade = 2;
+    rm->sumDrops(&won);
+    gd->fixBattleOutcome(won);
+    gd->m_bDefeat = true;  // a later write of the flag changes nothing
     rm->sendRewardData();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t.tagAt(0), "gameend");
@@ -103,16 +111,17 @@ TEST(StageDrop, VictoryReportsTheSums) {
         body.find("\"accountid\": 42,\n    \"getgold\": 90,\n    \"playauthkey\": 777,\n    \"result\": 1,"),
         std::string::npos)
         << body;
-    EXPECT_NE(body.find("\"score\": " + std::to_string(gd->getGameScore() + gd->getTimeScore())),
-              std::string::npos);
-    EXPECT_NE(body.find("\"grade\""), std::string::npos);
+    EXPECT_NE(body.find("\"score\": 1500,\n    \"grade\": 2"), std::string::npos) << body;
     EXPECT_EQ(gd->getRewardData()->nValue[5], 90);
     EXPECT_EQ(gd->getRewardData()->nValue[7], 13);
     EXPECT_EQ(rm->getRewardItemSize(), 0);
 
     // The endless tower reports its own message.
     gd->m_nGameMode = 1;
-    gd->setInfTotalScore(5000);
+    stBattleOutcome run;
+    run.bWin = true;
+    run.nTotal = 5000;
+    gd->fixBattleOutcome(run);
     gd->setInf_ClearStage(12);
     gd->setCurrentStageNumber(3);
     rm->sendRewardData();

@@ -347,8 +347,18 @@ TEST(BattleStore, TimeBonusAndGrade) {
     struct Case {
         float time;
         int score, bonus, grade;
-    } cases[] = {{90, 700, 300, 1},   {100, 1650, 300, 1}, {100, 1700, 300, 2}, {150, 1800, 200, 2},
-                 {250, 2799, 100, 2}, {250, 2900, 100, 3}, {301, 999, 0, 0}};
+    } cases[] = {{90, 700, 300, 1},
+                 {100, 1650, 300, 1},
+                 {100, 1700, 300, 2},
+                 {150, 1800, 200, 2},
+                 {250, 2799, 100, 2},
+                 {250, 2900, 100, 3},
+                 {301, 999, 0, 0},
+                 // Whole seconds: half a second past a limit is still within it.
+                 {100.5f, 1650, 300, 1},
+                 {200.5f, 1700, 200, 1},
+                 {300.5f, 1900, 100, 2},
+                 {301.5f, 999, 0, 0}};
     for (const Case& c : cases) {
         game->m_fPlayTime = c.time;
         game->setGameScore(c.score);

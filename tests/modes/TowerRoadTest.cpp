@@ -46,16 +46,7 @@ struct TowerRoad : stagetest::StageScenario {
             return vqtest::GameServer::Reply::json(
                 R"({"returncode":1,"currentext1key":2,"playauthkey":8123})");
         });
-        for (int row = 1; row <= 2; ++row) {
-            TB_INFINITE* r = uikit::putRow(tables()->m_mapInfinite, row);
-            uikit::setText(r->szBackground, stagetest::kStepPicture);
-            uikit::setText(r->szBanner, "null");
-            r->nFloor = row;
-            r->fMoveTime = 1.f;
-            r->nBaseX = 40;
-            r->nBaseY = 14;
-            r->nEnemy[0] = stagetest::kEnemy;
-        }
+        putTowerFloors(2);
         roadkit::putInfStoreRows({{1, 100}, {3, 2}});
         uikit::putString(90, "Go");
         uikit::putString(91, "Tower");

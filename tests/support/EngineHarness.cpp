@@ -12,7 +12,15 @@ namespace vqtest {
 
 using namespace engine;
 
-EngineHarness::EngineHarness(Size frame) : view_(frame) {
+namespace {
+double g_simulated = 0.0;
+long long g_epoch = EngineHarness::kEpoch;
+double g_sinceEpoch = 0.0;  // seconds of frames the newest harness has run
+}  // namespace
+
+EngineHarness::EngineHarness(Size frame, long long epoch) : view_(frame) {
+    g_epoch = epoch;
+    g_sinceEpoch = 0.0;
     std::string pattern = (std::filesystem::temp_directory_path() / "vqtest-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
@@ -47,16 +55,13 @@ Scene* EngineHarness::runLayer(Node* layer, int z, int tag) {
     return runScene(s);
 }
 
-namespace {
-double g_simulated = 0.0;
-}  // namespace
-
-long long EngineHarness::epochClock() { return kEpoch + static_cast<long long>(g_simulated); }
+long long EngineHarness::epochClock() { return g_epoch + static_cast<long long>(g_sinceEpoch); }
 
 double EngineHarness::simulatedSeconds() { return g_simulated; }
 
 void EngineHarness::step(float dt) {
     g_simulated += dt;
+    g_sinceEpoch += dt;
     director()->mainLoop(dt);
 }
 

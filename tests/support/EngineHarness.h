@@ -21,8 +21,9 @@ public:
     static constexpr float kFrame = 1.f / 60.f;
 
     // Frame of `frame` pixels with the 720 x 1280 design shown whole; writable and asset folders
-    // in a fresh temporary directory unless given.
-    explicit EngineHarness(engine::Size frame = engine::Size(720.f, 1280.f));
+    // in a fresh temporary directory unless given. The battle clocks below start at `epoch`.
+    explicit EngineHarness(engine::Size frame = engine::Size(720.f, 1280.f), long long epoch = kEpoch);
+    explicit EngineHarness(long long epoch) : EngineHarness(engine::Size(720.f, 1280.f), epoch) {}
     ~EngineHarness();
     EngineHarness(const EngineHarness&) = delete;
     EngineHarness& operator=(const EngineHarness&) = delete;
@@ -44,9 +45,10 @@ public:
     void advance(float seconds);
     void frames(int count);
 
-    // Battle clocks: a fixed epoch plus the whole seconds of frames every harness has run in this
-    // process, so a seeded battle draws the same numbers however long the test machine takes. The
-    // two forms suit Rand48::setClock and UINoticeBoard::setClock.
+    // Battle clocks: the newest harness's epoch plus the whole seconds of frames it has run, so a
+    // seeded battle draws the same numbers however long the test machine takes, and a second
+    // scenario in one process starts where the first did. The two forms suit Rand48::setClock and
+    // UINoticeBoard::setClock.
     static constexpr long long kEpoch = 1700000000;
     static long long epochClock();
     static int64_t epochClock64() { return static_cast<int64_t>(epochClock()); }

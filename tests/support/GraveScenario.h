@@ -34,7 +34,7 @@ struct GraveScenario : stagetest::StageScenario {
     std::string endReply = R"({"returncode":1,"ticket":2})";
     std::chrono::milliseconds endDelay{0};
 
-    GraveScenario() {
+    explicit GraveScenario(long long epoch = vqtest::EngineHarness::kEpoch) : StageScenario(epoch) {
         putGraveTables();
         server->on("ext3start", [](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(R"({"returncode":1,"ticket":2,"playauthkey":)" +

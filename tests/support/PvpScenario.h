@@ -24,11 +24,12 @@ inline constexpr int kPvpPlayKey = 9001;
 struct PvpScenario : stagetest::StageScenario {
     int enemyLevel = 1;
     int enemyCount = 3;
+    int enemyTable = 0;  // 0: the opponent's heroes are the scenario's hero rows; else all this row
     std::string endReply = R"({"returncode":1,"score":1530,"wins":3,"getpoint":30,"friendpoint":140})";
     std::chrono::milliseconds endDelay{0};
     bool dropEnd = false;  // the end's transfer breaks
 
-    PvpScenario() {
+    explicit PvpScenario(long long epoch = vqtest::EngineHarness::kEpoch) : StageScenario(epoch) {
         server->on("ext2gamestart", [this](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(startReply());
         });
@@ -49,7 +50,8 @@ struct PvpScenario : stagetest::StageScenario {
         std::string out = "[";
         for (int i = 0; i < enemyCount; ++i)
             out += std::string(i ? "," : "") + R"({"id":)" + std::to_string(500 + i) + R"(,"tableid":)" +
-                   std::to_string(stagetest::kHeroes[i]) + R"(,"level":)" + std::to_string(enemyLevel) + "}";
+                   std::to_string(enemyTable ? enemyTable : stagetest::kHeroes[i]) + R"(,"level":)" +
+                   std::to_string(enemyLevel) + "}";
         return out + "]";
     }
     std::string startReply() const {

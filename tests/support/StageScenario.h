@@ -48,7 +48,8 @@ struct StageScenario {
     std::unique_ptr<vqtest::GameServer> server;
     LobbyLayer* lobby = nullptr;
 
-    StageScenario() {
+    // `epoch` is where the battle clocks (and so the seeds) start.
+    explicit StageScenario(long long epoch = vqtest::EngineHarness::kEpoch) : h(epoch) {
         AppConfig::set(AppConfig::kCipherKey, "TestKey-16-bytes");
         AppConfig::set(AppConfig::kCipherIv, "TestIV--16-bytes");
         AppConfig::set(AppConfig::kServerReadTimeout, "2");
@@ -176,6 +177,21 @@ struct StageScenario {
         uikit::putString(5093, "The continue was refused");
         uikit::putString(5092, "The play has expired");
         uikit::putString(5034, "Resend the request?");
+    }
+
+    // Tower floors 1..count, floor n on row n, one `enemy` each.
+    static void putTowerFloors(int count, int enemy = kEnemy, int clearBonus = 0) {
+        for (int row = 1; row <= count; ++row) {
+            TB_INFINITE* r = uikit::putRow(tables()->m_mapInfinite, row);
+            uikit::setText(r->szBackground, kStepPicture);
+            uikit::setText(r->szBanner, "null");
+            r->nFloor = row;
+            r->fMoveTime = 1.f;
+            r->nBaseX = 40;
+            r->nBaseY = 14;
+            r->nEnemy[0] = enemy;
+            r->nClearBonus = clearBonus;
+        }
     }
 
     // After the login: the stage chosen, the 2x mode off, the third hero in the party too.

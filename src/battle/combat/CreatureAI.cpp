@@ -403,7 +403,8 @@ void CreatureAI::runDeadState(Creature* unit, float dt, bool lane) {
         }
         unit->setCreatureEmotion(eSTATE_CREATURE_DIE, eSUB_STATE_NONE, 1.0f);
         SndMgr::getInstance()->PlayEffect(62);
-        bool anyone = false;
+        // Once the fight is over its outcome stands: a late death no longer makes it a defeat.
+        bool anyone = g->m_bFightFinish;
         for (int i = 0; i < g->getCreatureDataSize() && !anyone; ++i) anyone = isLiving(unitAt(i));
         if (!anyone) {
             g->m_bFightFinish = true;

@@ -172,8 +172,10 @@ void MissileMgr::missileAnimation(Creature* attacker, Creature* target, int coun
 
 void MissileMgr::actHitMissile(engine::Node* node, const stMissileHit& hit) {
     const int skillId = node ? node->getTag() : 0;
-    // Either unit may have left the battle during the flight: then the hit lands on nobody.
-    Creature* attacker = Creature::findInBattle(hit.nAttackerID);
+    // Either unit may have left the battle during the flight, or the fight may be over (its outcome
+    // fixed): then the hit lands on nobody.
+    Creature* attacker =
+        GameDataMgr::getInstance()->m_bFightFinish ? nullptr : Creature::findInBattle(hit.nAttackerID);
     Creature* target = nullptr;
     if (attacker) target = hit.nTargetID ? Creature::findInBattle(hit.nTargetID) : targetOf(attacker);
     if (attacker && target)

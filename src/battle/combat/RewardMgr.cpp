@@ -6,10 +6,6 @@
 #include "core/TableMgr.h"
 #include "net/HttpMgr.h"
 
-namespace {
-constexpr int kMaxItems = 5;
-}
-
 RewardMgr* RewardMgr::getInstance() {
     static RewardMgr* instance = new RewardMgr();
     return instance;
@@ -59,36 +55,38 @@ stReward* RewardMgr::getRewardItem(int i) const {
     return i < 0 || i >= static_cast<int>(m_vecReward.size()) ? nullptr : m_vecReward[i];
 }
 
-void RewardMgr::sendRewardData() {
-    int items[kMaxItems] = {};
-    int itemCount = 0, gold = 0, premium = 0, dropSum = 0;
+void RewardMgr::sumDrops(stBattleOutcome* out) const {
+    out->nItemCount = out->nGold = out->nPremium = out->nDropSum = 0;
     for (const stReward* d : m_vecReward) {
-        if (d->nType == 6 && itemCount < kMaxItems) items[itemCount++] = d->nValue;
-        if (d->nType == 1) gold += Common::getFakeKey(d->nValue);
-        if (d->nType == 3) premium += d->nValue;
-        dropSum += d->nDropValue;
+        if (d->nType == 6 && out->nItemCount < stBattleOutcome::kMaxItems)
+            out->nItems[out->nItemCount++] = d->nValue;
+        if (d->nType == 1) out->nGold += Common::getFakeKey(d->nValue);
+        if (d->nType == 3) out->nPremium += d->nValue;
+        out->nDropSum += d->nDropValue;
     }
+}
+
+// Sends what the battle's outcome record holds: a story loss wins nothing.
+void RewardMgr::sendRewardData() {
     GameDataMgr* gd = GameDataMgr::getInstance();
-    int score = 0, grade = 0, cleared = 0;
-    if (!gd->m_bDefeat) {
-        gd->CalcTimeScore();
-        score = gd->getGameScore() + gd->getTimeScore();
-        grade = gd->getTotalGrade();
-        cleared = 1;
-    }
+    const stBattleOutcome& o = gd->getBattleOutcome();
+    const bool won = o.bFixed && o.bWin;
     // The sender records the end tag as it sends; the tower's run ends once, whoever sends it.
     if (gd->m_nGameMode == 1) {
         if (gd->m_strBattleEndTag != "ext1gameend") {
             gd->m_strBattleEndTag = "ext1gameend";
-            HttpMgr::getInstance()->CSExt1GameEnd(gd->m_nPlayAuthKey, gd->getInfTotalScore(),
-                                                  gd->getInf_ClearStage(), gd->getCurrentStageNumber());
+            HttpMgr::getInstance()->CSExt1GameEnd(gd->m_nPlayAuthKey, o.nTotal, gd->getInf_ClearStage(),
+                                                  gd->getCurrentStageNumber());
         }
     } else if (gd->m_nGameMode != 2) {
+        int items[stBattleOutcome::kMaxItems] = {};
+        for (int i = 0; won && i < o.nItemCount; ++i) items[i] = o.nItems[i];
         gd->m_strBattleEndTag = "gameend";
-        HttpMgr::getInstance()->CSGameEnd(items, gold, premium, dropSum, gd->m_nPlayAuthKey, cleared, score,
-                                          grade);
+        HttpMgr::getInstance()->CSGameEnd(items, won ? o.nGold : 0, won ? o.nPremium : 0,
+                                          won ? o.nDropSum : 0, gd->m_nPlayAuthKey, won ? 1 : 0,
+                                          won ? o.nTotal : 0, won ? o.nGrade : 0);
     }
-    gd->setRewardMoneyData(gold, premium, dropSum);
+    gd->setRewardMoneyData(o.nGold, o.nPremium, o.nDropSum);
     initReward();
 }
 

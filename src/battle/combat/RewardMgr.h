@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/BattleRecords.h"
 #include "engine/Types.h"
 
 // One drop; type 0 nothing, 1 gold (value masked with the per-login mask), 3 premium, 6 item.
@@ -24,6 +25,8 @@ public:
     int getRewardItemSize() const { return static_cast<int>(m_vecReward.size()); }
     // Owned by the manager; null outside the list.
     stReward* getRewardItem(int i) const;
+    // The drops gained so far, into the outcome record's drop fields.
+    void sumDrops(stBattleOutcome* out) const;
     void sendRewardData();
     void initReward();
 

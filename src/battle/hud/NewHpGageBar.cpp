@@ -226,9 +226,11 @@ void NewHpGageBar::finishHealFont(int index) {
     if (m_pHealFont[index]) m_pHealFont[index]->setVisible(false);
     m_vecShowingHeal[index].clear();
     if (m_quePendingHeal[index].empty()) return;
+    // The next waiting heal shows now; the ones behind it keep their turn.
     const stHealFont next = m_quePendingHeal[index].front();
     m_quePendingHeal[index].pop_front();
-    actionHealFont(index, next.nAmount, next.pSkill);
+    showHealFont(index, next);
+    m_vecShowingHeal[index].push_back(next);
 }
 
 void NewHpGageBar::playBarEffect() {

@@ -121,8 +121,13 @@ void EventBattleLayer::startAiTick() { schedule(schedule_selector(EventBattleLay
 
 void EventBattleLayer::initGameEnd() {
     onEndBegins();
-    // The popup shows the outcome reported, whatever later writes the flag.
-    m_bEndDefeat = gd()->m_bDefeat;
+    // The outcome is fixed here: the request and the popup read it, whatever later writes the flag.
+    stBattleOutcome outcome;
+    outcome.bWin = !gd()->m_bDefeat;
+    outcome.nScore = outcome.nTotal = gd()->getGameScore();
+    outcome.nPlaySeconds = static_cast<int>(gd()->getPlayTime());
+    gd()->fixBattleOutcome(outcome);
+    m_bEndDefeat = !gd()->getBattleOutcome().bWin;
     m_bEndWait = true;
     const std::string tag = endRequestTag();
     if (!tag.empty()) {
@@ -165,13 +170,28 @@ void EventBattleLayer::showEndExpired() {
                               Common::GetStr(kEndExpiredText), "", this);
 }
 
+void EventBattleLayer::gameErrorPopup() {
+    if (m_bDataError) return;
+    m_bDataError = true;
+    Director::getInstance()->pause();
+    CustomPopup::Create_Popup(this, menu_selector(EventBattleLayer::closeDataError), nullptr, nullptr, 1, "",
+                              Common::GetStr(kDataErrorText), "", this);
+}
+
+void EventBattleLayer::closeDataError(Ref* sender) {
+    (void)sender;
+    Director::getInstance()->resume();
+    leaveOnDataError();
+}
+
 bool EventBattleLayer::mayReportLoss() const {
     const std::string tag = endRequestTag();
     if (tag.empty() || m_nEndSerial == 0) return true;
+    // Once the outcome's end request is out, a give-up sends nothing; only an expired play (the
+    // OK of its popup) reports the loss once more.
     const HttpMgr::TagReply reply = HttpMgr::getInstance()->getTagReply(tag);
-    if (reply.serial != m_nEndSerial) return true;
-    if (reply.pending) return false;
-    return !(reply.arrived && reply.hasReturnCode && reply.returnCode == 1);
+    if (reply.serial != m_nEndSerial || reply.pending) return false;
+    return reply.arrived && reply.hasReturnCode && reply.returnCode == -6;
 }
 
 void EventBattleLayer::leaveToLobby(int result, bool teardown) {

@@ -27,6 +27,7 @@ public:
     static constexpr float kReadyTick = 0.6f;
     static constexpr int kReadySteps = 6;
     static constexpr int kEndExpiredText = 5092;
+    static constexpr int kDataErrorText = 5095;
 
     ~EventBattleLayer() override;
     void update(float dt) override;
@@ -52,6 +53,10 @@ public:
     void setVivration();
 
     engine::Node* getBattleLayerNode() override { return this; }
+    // Broken data: the director pauses under the one-button popup 5095, whose OK leaves the
+    // battle the scene's way without a report.
+    void gameErrorPopup() override;
+    bool isDataError() const { return m_bDataError; }
 
     // Touches are read and ignored; the back key does nothing in these scenes.
     void ccTouchesBegan(const engine::TouchSet& touches, engine::Event* event) override;
@@ -81,6 +86,8 @@ protected:
     void enterMainLobby(engine::Ref* sender) override = 0;
     // What the option panel's close shows again (the message boxes by option flag).
     virtual void refreshOptionWidgets() {}
+    // The data-error popup's OK: the scene's exit that reports nothing.
+    virtual void leaveOnDataError() = 0;
 
     void startAiTick();
     // False while this battle's end request is out or after its code 1: the result is reported.
@@ -93,11 +100,13 @@ protected:
     int m_nGameState = 0;
     int m_nPrevState = 0;
     bool m_bEndWait = false;
+    bool m_bDataError = false;
 
 private:
     void initGameReady();
     void initGameEnd();
     void showEndExpired();
+    void closeDataError(engine::Ref* sender);
     void releaseBattleBindings();
 
     bool m_bEndDefeat = false;

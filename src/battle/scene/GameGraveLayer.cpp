@@ -96,7 +96,7 @@ void GameGraveLayer::initData() {
     SndMgr::getInstance()->initData();
     removeAllChildrenWithCleanup(true);
     m_nGameState = m_nPrevState = 0;
-    m_bEndWait = false;
+    m_bEndWait = m_bDataError = false;
     m_fTimeLeft = 0.f;
     m_fMpRecharge = 1.f;
     m_nMP = Common::getFakeKey(0);
@@ -149,8 +149,14 @@ void GameGraveLayer::BasicInit() {
 // ---- States ----
 
 void GameGraveLayer::initBattlePlay() {
-    startAiTick();
+    // Without its soul-stage row (no statues, no waves) the fight cannot be judged.
+    if (!soulStageRow()) {
+        gameErrorPopup();
+        return;
+    }
     if (m_pBattleBoard) m_pBattleBoard->initBattlePlay();
+    if (m_bDataError) return;
+    startAiTick();
     if (m_pGraveHero) m_pGraveHero->update_BattleReady();
     gd()->m_bFightFinish = false;
 }
@@ -383,6 +389,8 @@ void GameGraveLayer::clearWidgetRefs() {
     m_pMpBar = nullptr;
     m_pMpLabel = nullptr;
 }
+
+void GameGraveLayer::leaveOnDataError() { enterMainLobby_Result(); }
 
 void GameGraveLayer::enterMainLobby_Result() {
     Director::getInstance()->resume();

@@ -94,6 +94,7 @@ protected:
     void sendEndRequest(bool win) override;
     void showSuccessUI() override;
     void refreshOptionWidgets() override { viewSkillMessage(); }
+    void leaveOnDataError() override;
 
 private:
     GameGraveLayer() = default;

@@ -114,7 +114,7 @@ void GameMainLayer::initData() {
     m_bAutoAvailable = m_bAutoOn = false;
     std::fill(std::begin(m_pAutoImage), std::end(m_pAutoImage), nullptr);
     m_nNextAutoCard = 0;
-    m_bEndRequestSent = m_bContinueRequestSent = false;
+    m_bEndRequestSent = m_bContinueRequestSent = m_bDataError = false;
     std::fill(std::begin(m_nItemBuff), std::end(m_nItemBuff), 0);
     m_pStageLabel = nullptr;
     m_nStepCount = 0;

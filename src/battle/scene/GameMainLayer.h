@@ -200,6 +200,7 @@ public:
     int getNextAutoCard() const { return m_nNextAutoCard; }
     bool isEndRequestSent() const { return m_bEndRequestSent; }
     bool isContinueRequestSent() const { return m_bContinueRequestSent; }
+    bool isDataError() const { return m_bDataError; }
     int getItemBuff(int i) const { return i >= 0 && i < 10 ? m_nItemBuff[i] : 0; }
     int getStepCount() const { return m_nStepCount; }
     float getTimeLimit(int i) const { return i >= 0 && i < 3 ? m_fTimeLimit[i] : 0.f; }
@@ -235,6 +236,8 @@ private:
     void openPausePopup();
     engine::Node* makeFloorNumber(int number, float imageY, float numberY);
     engine::Node* makeFinger(float x, float y);
+    // Fixes the battle's outcome record at the end state's entry.
+    void fixBattleOutcome();
     void showContinueRefused();
     void showEndExpired();
 
@@ -249,6 +252,7 @@ private:
     int m_nNextAutoCard = 0;
     bool m_bEndRequestSent = false;
     bool m_bContinueRequestSent = false;
+    bool m_bDataError = false;  // the data-error popup is up: the battle is over without an outcome
     int m_nItemBuff[10] = {};
     engine::LabelAtlas* m_pStageLabel = nullptr;
     int m_nStepCount = 0;

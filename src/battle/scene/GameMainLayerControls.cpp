@@ -227,7 +227,8 @@ void GameMainLayer::visibleTurnFont(bool visible) {
 // ---- Pause and options ----
 
 void GameMainLayer::openPausePopup() {
-    if (m_nGameState == eGAMESTATE_END || Tutorial_Battle::getInstance()->isActive() ||
+    // The data-error popup is the battle's last word: no pause over it.
+    if (m_nGameState == eGAMESTATE_END || m_bDataError || Tutorial_Battle::getInstance()->isActive() ||
         getChildByTag(kTagPausePopup))
         return;
     UIPlayPopup* popup = UIPlayPopup::createPopup();
@@ -242,7 +243,7 @@ void GameMainLayer::keyBackClicked() { openPausePopup(); }
 
 void GameMainLayer::visibleUIPlayPopup(Ref* sender) {
     (void)sender;
-    if (m_nGameState == eGAMESTATE_END || Tutorial_Battle::getInstance()->isActive() ||
+    if (m_nGameState == eGAMESTATE_END || m_bDataError || Tutorial_Battle::getInstance()->isActive() ||
         getChildByTag(kTagPausePopup))
         return;
     if (m_pGemBoard) m_pGemBoard->timeOver(m_ptLastTouch, false);

@@ -43,9 +43,38 @@ Size visible() { return Director::getInstance()->getVisibleSize(); }
 void GameMainLayer::initGameEnd() {
     if (m_pBattleBoard) m_pBattleBoard->initGameEnd();
     turnTimeOver(false);
-    timeBonusEffect(gd()->m_bDefeat);
-    if (gd()->m_bDefeat && gd()->m_nGameMode == 0 && m_pGemBoard) m_pGemBoard->CallbackDoContinue(nullptr);
+    fixBattleOutcome();
+    const bool defeated = !gd()->getBattleOutcome().bWin;
+    timeBonusEffect(defeated);
+    if (defeated && gd()->m_nGameMode == 0 && m_pGemBoard) m_pGemBoard->CallbackDoContinue(nullptr);
     setVivration();
+}
+
+// The outcome as it stands now; the count-up, the popups and the end request only read it.
+void GameMainLayer::fixBattleOutcome() {
+    stBattleOutcome o;
+    const int mode = gd()->m_nGameMode;
+    o.bWin = !gd()->m_bDefeat;
+    o.nScore = gd()->getGameScore();
+    o.nPlaySeconds = static_cast<int>(gd()->getPlayTime());
+    if (mode == 1) {
+        // The tower's floor bonus counts after a defeat too.
+        const TB_INFINITE* row =
+            findInIntMap(TableMgr::getInstance()->m_mapInfinite, gd()->getCurrentStageNumber());
+        o.nBonus = row ? row->nClearBonus : 0;
+        RewardMgr::getInstance()->sumDrops(&o);
+    } else if (mode == 0 && o.bWin) {
+        // Without the stage row there is no bonus and no grade.
+        if (findInIntMap(TableMgr::getInstance()->m_mapStage, gd()->m_nSelectStage)) {
+            gd()->CalcTimeScore();
+            o.nBonus = gd()->getTimeScore();
+            o.nGrade = gd()->getTotalGrade();
+        }
+        RewardMgr::getInstance()->sumDrops(&o);
+    }
+    o.nTotal = o.nScore + o.nBonus;
+    gd()->setInfTotalScore(o.nTotal);
+    gd()->fixBattleOutcome(o);
 }
 
 void GameMainLayer::setVivration() {
@@ -66,16 +95,8 @@ void GameMainLayer::stopTimeProgress() {
 void GameMainLayer::timeBonusEffect(bool defeated) {
     const int mode = gd()->m_nGameMode;
     if (mode == 2 || (mode == 0 && defeated)) return;
-    TableMgr* tm = TableMgr::getInstance();
-    int bonus = 0;
-    if (mode == 1) {
-        const TB_INFINITE* row = findInIntMap(tm->m_mapInfinite, gd()->getCurrentStageNumber());
-        bonus = row ? row->nClearBonus : 0;
-    } else {
-        // One helper decides the bonus shown and the one the end request sends.
-        gd()->CalcTimeScore();
-        bonus = gd()->getTimeScore();
-    }
+    // The bonus shown is the one the outcome record holds and the end request sends.
+    const int bonus = gd()->getBattleOutcome().nBonus;
     LabelAtlas* label = LabelAtlas::create("+" + std::to_string(bonus), "fonts/time_bonus1.png", 40, 53, '+');
     if (!label) {
         callbackMoveScore(nullptr);
@@ -124,10 +145,8 @@ void GameMainLayer::callbackMoveScore(Node* node) {
         return;
     }
     bonus->setAnchorPoint(Point(0.5f, 0.f));
-    const int score = gd()->getGameScore();
-    const int total = score + std::stoi(bonus->getString().substr(1));
-    gd()->setInfTotalScore(total);
-    CommonUI::atlas_animationNumberCount(m_pScoreLabel, 0.5f, score, total, finish);
+    const stBattleOutcome& o = gd()->getBattleOutcome();
+    CommonUI::atlas_animationNumberCount(m_pScoreLabel, 0.5f, o.nScore, o.nTotal, finish);
     bonus->runAction(Sequence::create(Spawn::create(MoveTo::create(0.3f, m_pScoreLabel->getPosition()),
                                                     ScaleTo::create(0.3f, 0.5f), FadeOut::create(0.3f)),
                                       RemoveSelf::create()));
@@ -136,7 +155,7 @@ void GameMainLayer::callbackMoveScore(Node* node) {
 }
 
 void GameMainLayer::callbackFinishTimeBonus() {
-    if (m_pScoreLabel) m_pScoreLabel->setString(std::to_string(gd()->getInfTotalScore()));
+    if (m_pScoreLabel) m_pScoreLabel->setString(std::to_string(gd()->getBattleOutcome().nTotal));
     showSuccessUI();
 }
 
@@ -222,6 +241,7 @@ void GameMainLayer::onGameEnd() {
     http->AdbrixRetention(formatText("Game_ContinueBuy_Zerul_%d", {gd()->m_nContinueReply}));
     gd()->m_bFightFinish = false;
     gd()->m_bDefeat = false;
+    gd()->discardBattleOutcome();
     SkillMgr::getInstance()->useSkillDirect(1, kContinueSkill, 6, 1.f);
     if (m_pGemBoard) m_pGemBoard->removeFinishMessage();
     m_nGameState = m_nPrevState = eGAMESTATE_PLAY;
@@ -242,7 +262,11 @@ void GameMainLayer::showContinueRefused() {
                               Common::GetStr(kContinueRefusedText), "", this);
 }
 
+// Broken data ends the battle here: nothing runs under the popup, and its OK leaves.
 void GameMainLayer::gameErrorPopup() {
+    if (m_bDataError) return;
+    m_bDataError = true;
+    Director::getInstance()->pause();
     CustomPopup::Create_Popup(this, menu_selector(GameMainLayer::enterMainLobby), nullptr, nullptr, 1, "",
                               Common::GetStr(kDataErrorText), "", this);
 }

@@ -97,7 +97,7 @@ void GamePVPLayer::initData() {
     SndMgr::getInstance()->initData();
     removeAllChildrenWithCleanup(true);
     m_nGameState = m_nPrevState = 0;
-    m_bEndWait = false;
+    m_bEndWait = m_bDataError = false;
     m_fClock = kFightSeconds;
     m_fPlayTime = 0.f;
     m_bAiTicking = false;
@@ -206,6 +206,16 @@ void GamePVPLayer::createEnemyCreature(const stPVPInfo* record) {
 // ---- States ----
 
 void GamePVPLayer::initBattlePlay() {
+    // An opponent none of whose heroes could be built is no fight to win.
+    bool opponent = false;
+    for (int i = 0; i < gd()->getCreatureDataSize() && !opponent; ++i) {
+        auto* unit = static_cast<Creature*>(gd()->getCreatureData(i));
+        opponent = unit && unit->getStCreature() && unit->getStCreature()->nTeam == 2;
+    }
+    if (!opponent) {
+        gameErrorPopup();
+        return;
+    }
     startAiTick();
     m_bAiTicking = true;
     for (PvpCreatureInfo* w : m_pCreatureInfo)
@@ -326,6 +336,9 @@ void GamePVPLayer::leave(bool teardown) {
     if (Scene* back = DummySceneLayer::scene())
         Director::getInstance()->replaceScene(TransitionFade::create(1.f, back, Color3B(255, 255, 255)));
 }
+
+// Back to the PvP screens (or the friend's visit) without a report.
+void GamePVPLayer::leaveOnDataError() { leave(false); }
 
 void GamePVPLayer::gotoPvpReady() {
     unscheduleAllSelectors();

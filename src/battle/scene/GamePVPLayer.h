@@ -88,6 +88,7 @@ protected:
     void sendEndRequest(bool win) override;
     void showSuccessUI() override;
     void refreshOptionWidgets() override;
+    void leaveOnDataError() override;
 
 private:
     GamePVPLayer() = default;

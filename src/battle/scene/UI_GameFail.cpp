@@ -23,8 +23,14 @@ UI_GameFail* UI_GameFail::createUI() {
 
 bool UI_GameFail::initUI() {
     setAnchorPoint(Point(0.f, 0.f));
-    Sprite* frame = Sprite::create("Images/play/fail/fail_frame.png");
-    if (!frame) return false;
+    // Without its frame the popup still offers its ways out, placed as around a frame of the
+    // usual size; the frame's pictures and tip are left out with it.
+    Node* frame = Sprite::create("Images/play/fail/fail_frame.png");
+    if (!frame) {
+        frame = Node::create();
+        if (!frame) return false;
+        frame->setContentSize(kDefaultFrameSize);
+    }
     frame->setAnchorPoint(Point(0.5f, 0.5f));
     frame->setPosition(Point(0.f, 0.f));
     addChild(frame, 1);

@@ -53,7 +53,7 @@ const Color3B kValueColour(215, 224, 31);
 const Color3B kScoreColour(104, 227, 255);
 
 std::string playTimeText() {
-    const int s = static_cast<int>(gd()->m_fPlayTime);
+    const int s = gd()->getBattleOutcome().nPlaySeconds;
     return Common::GetStrFormat(UI_Result::kPlayTimeText, s / 60, s % 60);
 }
 
@@ -82,17 +82,24 @@ void UI_Result::onExit() {
 Menu* UI_Result::addCaptionButton(Node* parent, const char* normal, const char* pressed, const Point& at,
                                   int text, float offset, Ref* target, SEL_MenuHandler handler) {
     if (!parent) return nullptr;
-    MenuItemImage* item = MenuItemImage::create(normal, pressed, target, handler);
-    if (!item) return nullptr;
-    const Size s = item->getContentSize();
-    if (LabelTTF* caption =
-            LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 34.f, Size(400.f, 44.f),
-                             kTextAlignmentLeft, kVerticalTextAlignmentCenter)) {
+    LabelTTF* caption = LabelTTF::create(Common::GetStr(text), Common::GetStr(1000), 34.f, Size(400.f, 44.f),
+                                         kTextAlignmentLeft, kVerticalTextAlignmentCenter);
+    if (caption) {
         caption->setColor(Color3B(255, 255, 255));
         caption->setAnchorPoint(Point(0.5f, 0.5f));
-        caption->setPosition(Point(offset + s.width / 2.f, 2.f + s.height / 2.f));
-        item->addChild(caption, 5);
     }
+    MenuItem* item = MenuItemImage::create(normal, pressed, target, handler);
+    if (item) {
+        const Size s = item->getContentSize();
+        if (caption) {
+            caption->setPosition(Point(offset + s.width / 2.f, 2.f + s.height / 2.f));
+            item->addChild(caption, 5);
+        }
+    } else {
+        // The way out stays without its picture: the caption alone is the button.
+        item = MenuItemLabel::create(caption, target, handler);
+    }
+    if (!item) return nullptr;
     Menu* menu = Menu::createWithItem(item);
     if (!menu) return nullptr;
     item->setPosition(Point(0.f, 0.f));
@@ -179,10 +186,7 @@ bool UI_Result::initUI() {
             addRibbon();
             addParty(true);
             addStageValues();
-            const int seconds = static_cast<int>(gd()->m_fPlayTime);
-            const int total =
-                stageTimeBonus(gd()->m_nSelectStage, seconds, gd()->m_bDefeat) + gd()->getGameScore();
-            addStars(stageStars(gd()->m_nSelectStage, total), true);
+            addStars(gd()->getBattleOutcome().nGrade, true);
             break;
         }
     }
@@ -397,8 +401,8 @@ void UI_Result::addStageValues() {
         g->setPosition(Point(570.f, 540.f));
         m_pFrame->addChild(g, 2);
     }
-    const int seconds = static_cast<int>(gd()->m_fPlayTime);
-    const int score = stageTimeBonus(gd()->m_nSelectStage, seconds, gd()->m_bDefeat) + gd()->getGameScore();
+    // The score sent with the end request: the time bonus plus the battle score.
+    const int score = gd()->getBattleOutcome().nTotal;
     if (LabelTTF* s = valueLabel(formatText("%d", {score}), 40.f, Size(400.f, 50.f), kScoreColour)) {
         s->setPosition(Point(570.f, 447.f));
         m_pFrame->addChild(s, 2);
@@ -414,7 +418,7 @@ void UI_Result::addExt1Values() {
         m_pFrame->addChild(t);
     }
     const int gold = row->nGold;
-    const int score = gd()->getGameScore() + row->nClearBonus;
+    const int score = gd()->getBattleOutcome().nTotal;  // the run's total the end request sent
     struct Value {
         int value;
         float size, w, h, y;

@@ -38,6 +38,10 @@ IBattleLayer* battleLayer() { return gd()->getRefGamemainLayer(); }
 // A scene move shorter than a frame would scroll in no time; the tables' 0 means "at once".
 float moveTime(float t) { return std::max(t, 1.f / 60.f); }
 bool hasBanner(const char* name) { return name[0] != '\0' && std::strcmp(name, "null") != 0; }
+// An enemy id without its creature row cannot be built and is skipped.
+bool buildable(int creatureId) {
+    return creatureId != 0 && findInIntMap(tables()->m_mapCreature, creatureId) != nullptr;
+}
 
 void placeEnemy(Creature* unit, Node* layer, const Point& tile) {
     unit->setPosition(tile);
@@ -230,22 +234,26 @@ void ViewBattleboard::initBattlePlay() {
         gd()->initCreatureTeamHp(2);
         const TB_SOULSTAGE* row =
             findInIntMap(tables()->m_mapSoulStage, gd()->getDailySoulType() * 10 + gd()->getExt3Level() + 1);
-        if (row) {
-            m_nWaveCount = 1;
-            m_bNewWave = true;
-            m_fWaveInterval = static_cast<float>(row->nWaveInterval);
-            createGraveEnemyCreature(m_pContentsLayer, row, gd()->getCurrentStageNumber());
+        // Without its row or a first wave to fight the battle cannot be judged: a data error.
+        if (!row || createGraveEnemyCreature(m_pContentsLayer, row, gd()->getCurrentStageNumber()) == 0) {
+            if (IBattleLayer* battle = battleLayer()) battle->gameErrorPopup();
+            return;
         }
+        m_nWaveCount = 1;
+        m_bNewWave = true;
+        m_fWaveInterval = static_cast<float>(row->nWaveInterval);
         gd()->setCurrentStageNumber(gd()->getCurrentStageNumber() + 1);
         scheduleUpdate();
         return;
     }
     gd()->initCreatureTeamHp(2);
+    // A wave without its step (the stage row missing) or its step row is never an empty wave won.
     const int stepId = gd()->getStageStepIndex(gd()->getCurrentStageNumber());
-    if (stepId == 0) return;
-    const TB_STAGESTEP* row = findInIntMap(tables()->m_mapStageStep, stepId);
-    createEnemyCreature(m_pContentsLayer, row);
-    if (!row) return;
+    const TB_STAGESTEP* row = stepId ? findInIntMap(tables()->m_mapStageStep, stepId) : nullptr;
+    if (createEnemyCreature(m_pContentsLayer, row) == 0) {
+        if (IBattleLayer* battle = battleLayer()) battle->gameErrorPopup();
+        return;
+    }
     if (IBattleLayer* layer = battleLayer()) layer->resetStageInfo_NonPuzzleMode();
     UI_BattleMission::getInstance()->resetMission(true);
     checkHelper(row, stepId);
@@ -254,15 +262,13 @@ void ViewBattleboard::initBattlePlay() {
     if (GameMainLayer* layer = stageLayer()) layer->resetLimitTurnCount(row->nTurnLimit);
 }
 
-void ViewBattleboard::createEnemyCreature(Node* layer, const TB_STAGESTEP* row) {
-    if (!row) {
-        if (IBattleLayer* battle = battleLayer()) battle->gameErrorPopup();
-        return;
-    }
+int ViewBattleboard::createEnemyCreature(Node* layer, const TB_STAGESTEP* row) {
+    if (!row) return 0;
+    int built = 0;
     const Point base(static_cast<float>(row->nBaseX), static_cast<float>(row->nBaseY));
     const TB_BATTLEFORMATION* formation = findInIntMap(tables()->m_mapBattleFormation, row->nFormation);
     for (int i = 0; i < 10; ++i) {
-        if (row->nEnemy[i] == 0) continue;
+        if (!buildable(row->nEnemy[i])) continue;
         Creature* unit = Creature::createCreature(2, row->nEnemy[i], 1);
         if (!unit || !unit->getStCreature()) {
             delete unit;
@@ -271,6 +277,7 @@ void ViewBattleboard::createEnemyCreature(Node* layer, const TB_STAGESTEP* row) 
         unit->getStCreature()->nSequenceID = 1000000 + i;
         unit->m_nDropValue = row->nDropValue[i];
         gd()->setCreatureData(unit);
+        ++built;
         Point slot(-100.f, 0.f);
         if (i < 5)
             slot = formation ? Point(static_cast<float>(formation->nSlot[i][0]),
@@ -279,6 +286,7 @@ void ViewBattleboard::createEnemyCreature(Node* layer, const TB_STAGESTEP* row) 
         placeEnemy(unit, layer, base + slot);
     }
     startPassiveSkills();
+    return built;
 }
 
 void ViewBattleboard::initBattlePlayOfInfinite() {
@@ -296,13 +304,15 @@ void ViewBattleboard::initBattlePlayOfInfinite() {
     if (layer) layer->initComboScore();
     const Point base(static_cast<float>(row->nBaseX), static_cast<float>(row->nBaseY));
     const TB_BATTLEFORMATION* formation = findInIntMap(tables()->m_mapBattleFormation, 2);
+    int built = 0;
     for (int j = 0; j < 5; ++j) {
-        if (row->nEnemy[j] == 0) continue;
+        if (!buildable(row->nEnemy[j])) continue;
         Creature* unit = Creature::createCreature(2, row->nEnemy[j], 1);
         if (!unit || !unit->getStCreature()) {
             delete unit;
             continue;
         }
+        ++built;
         unit->m_nBossPhaseID = row->nBossPhase;
         unit->getStCreature()->nSequenceID = 1000000 + j;
         unit->m_nDropValue = 0;
@@ -311,6 +321,10 @@ void ViewBattleboard::initBattlePlayOfInfinite() {
                                              static_cast<float>(formation->nSlot[j][1]))
                                      : Point();
         placeEnemy(unit, m_pContentsLayer, base + slot);
+    }
+    if (built == 0) {
+        if (IBattleLayer* battle = battleLayer()) battle->gameErrorPopup();
+        return;
     }
     if (NewHpGageBar* gauge = battleLayer() ? battleLayer()->getHpGageBar() : nullptr)
         gauge->initHpGageBar(2, gd()->getMaxTeamHp(2), gd()->getCurrentTeamHp(2));
@@ -333,18 +347,21 @@ void ViewBattleboard::update(float dt) {
     m_bNewWave = true;
 }
 
-void ViewBattleboard::createGraveEnemyCreature(Node* layer, const TB_SOULSTAGE* row, int n) {
-    if (!row || n < 0 || n >= 12) return;
+int ViewBattleboard::createGraveEnemyCreature(Node* layer, const TB_SOULSTAGE* row, int n) {
+    if (!row || n < 0 || n >= 12) return 0;
     const TB_STAGESTEP* step = findInIntMap(tables()->m_mapStageStep, row->nWave[n]);
-    if (!step) return;
-    Creature* boss = nullptr;
+    if (!step) return 0;
+    // A wave joins the boss phase clock where the enemy statue's stands, so its enrage comes on time.
+    const stCreature* statue = nullptr;
     for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
         auto* c = static_cast<Creature*>(gd()->getCreatureData(i));
-        if (c && c->getStCreature() && c->getStCreature()->nTeam != 1 && c->m_nBossPhaseID != 0) boss = c;
+        if (c && c->getStCreature() && c->getStCreature()->nTeam != 1 && c->m_bGameEndObject)
+            statue = c->getStCreature();
     }
+    int built = 0;
     int lane[3] = {};
     for (int i = 0; i < 10; ++i) {
-        if (step->nEnemy[i] == 0) continue;
+        if (!buildable(step->nEnemy[i])) continue;
         Creature* unit = Creature::createCreature(2, step->nEnemy[i], 1);
         if (!unit || !unit->getStCreature()) {
             delete unit;
@@ -354,6 +371,7 @@ void ViewBattleboard::createGraveEnemyCreature(Node* layer, const TB_SOULSTAGE* 
         r->nSequenceID = 1000000 + i;
         unit->m_nDropValue = step->nDropValue[i];
         gd()->setCreatureData(unit);
+        ++built;
         const long pick = Rand48::lrand48() % 150;
         int z = 1;
         float y = 0.f;
@@ -377,9 +395,10 @@ void ViewBattleboard::createGraveEnemyCreature(Node* layer, const TB_SOULSTAGE* 
             }
         }
         unit->m_nBossPhaseID = row->nBossPhase;
-        if (boss) unit->m_nCurrentBossPhase = boss->m_nCurrentBossPhase;
+        if (statue) r->fLiveTime = statue->fLiveTime;
         startPassiveSkillsOf(unit);
     }
+    return built;
 }
 
 // ---- Scene moves ----

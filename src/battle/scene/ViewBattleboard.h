@@ -41,8 +41,9 @@ public:
     void initGameSceneMove();
     void initGameSceneMoveOfInfinite();
     void initGameEnd() { m_nState = kStateEnd; }
-    void createEnemyCreature(engine::Node* layer, const TB_STAGESTEP* row);
-    void createGraveEnemyCreature(engine::Node* layer, const TB_SOULSTAGE* row, int n);
+    // Both return the number of enemies built; the missing row builds none.
+    int createEnemyCreature(engine::Node* layer, const TB_STAGESTEP* row);
+    int createGraveEnemyCreature(engine::Node* layer, const TB_SOULSTAGE* row, int n);
     void addAppearanceUI(const char* name, int kind, int type, float delay);
     void createHelpHeroData();
     void checkHelper(const TB_STAGESTEP* row, int stepId);

@@ -2,6 +2,7 @@
 // Shared by the battle-end tests: a stage won or lost as a player plays it, the end screens it
 // leaves on the battle layer, and the road back to the lobby.
 
+#include <functional>
 #include <string>
 
 #include "battle/scene/StageKit.h"
@@ -51,19 +52,23 @@ struct EndFixture : stagetest::StageFixture {
     // The same from a battle started some other way (the stage road's start button).
     UI_GameSuccess* playToVictory(GameMainLayer* l) {
         if (!l) return nullptr;
+        playWaves(l, [] { return child<UI_GameSuccess>() != nullptr; });
+        return child<UI_GameSuccess>();
+    }
+    // One slide a wave, half a second into it, until `done` holds; false when it never did.
+    bool playWaves(GameMainLayer* l, const std::function<bool()>& done, float seconds = 120.f) {
         int moved = -1;
-        runUntil(
+        return runUntil(
             [&] {
                 const int wave = gd()->getCurrentStageNumber();
-                if (l->getGameState() == 3 && moved != wave && runFor(0.5f)) {
+                if (l->getGameState() == 3 && moved != wave && !l->isDataError() && runFor(0.5f)) {
                     moved = wave;
                     loadBoard({"2311414", "1315355", "5245353", "1251443", "5235113"});
                     slideUp(0);
                 }
-                return child<UI_GameSuccess>() != nullptr;
+                return done();
             },
-            120.f);
-        return child<UI_GameSuccess>();
+            seconds);
     }
     // True once every `seconds` of battle time, counted from the first call.
     bool runFor(float seconds) {

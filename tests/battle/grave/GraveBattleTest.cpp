@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "modes/UI_Ext3Ready.h"
 #include "modes/UI_Ext3Select.h"
 #include "platform/JniHelper.h"
+#include "support/Digest.h"
 #include "support/GraveScenario.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteHeroCard.h"
@@ -344,7 +346,7 @@ TEST(GraveBattle, EndWaitReadsItsOwnReply) {
     };
     const Case cases[] = {
         {"expired play key", R"({"returncode":-6})", 0, false, true, 2},
-        {"another refusal", R"({"returncode":-1})", 0, false, false, 2},
+        {"another refusal", R"({"returncode":-1})", 0, false, false, 1},
         {"still out", R"({"returncode":1})", 1500, true, false, 1},
         {"reported", R"({"returncode":1})", 0, false, false, 1},
     };
@@ -458,20 +460,64 @@ TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
         EXPECT_FLOAT_EQ(l->getStatueBar(2)->getPercentage(), 0.f);
         EXPECT_EQ(l->getStatueLabel(2)->getString(), "0/0");
     }
-    {
+}
+
+// Without its soul-stage row, or with a first wave none of whose enemies can be built, the battle
+// is a data error: nothing fights or ends under the popup, and its OK leaves unreported.
+TEST(GraveBattle, MissingDataEndsAsADataError) {
+    struct Case {
+        const char* name;
+        bool noSoulStage;
+    };
+    for (const Case& c : {Case{"no soul-stage row", true}, Case{"first wave unknown", false}}) {
+        SCOPED_TRACE(c.name);
         GraveScenario s;
-        delete s.tables()->m_mapSoulStage[gravetest::kSoulStage];
-        s.tables()->m_mapSoulStage.erase(gravetest::kSoulStage);
+        uikit::putString(EventBattleLayer::kDataErrorText, "The stage data is broken");
+        if (c.noSoulStage) {
+            delete s.tables()->m_mapSoulStage[gravetest::kSoulStage];
+            s.tables()->m_mapSoulStage.erase(gravetest::kSoulStage);
+        } else {
+            s.tables()->m_mapStageStep[gravetest::kWaves[0]]->nEnemy[0] = 999;
+        }
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->getStatueID(1), 0);
-        EXPECT_EQ(l->getStatueID(2), 0);
-        EXPECT_EQ(l->getStatueLabel(1)->getString(), "0/0");
         EXPECT_NE(l->getRoster(), nullptr);
+        engine::Node* text = s.h.firstByText("The stage data is broken");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(l->isDataError());
+        EXPECT_TRUE(s.h.director()->isPaused());
         s.h.advance(3.f);
+        s.h.backKey();
         EXPECT_EQ(l->getGameState(), 3);
-        EXPECT_TRUE(l->isBerserk());  // no phase row: time left 0
+        CustomPopup* popup = nullptr;
+        for (engine::Node* n : s.h.byType("CustomPopup")) popup = static_cast<CustomPopup*>(n);
+        ASSERT_NE(popup, nullptr);
+        s.h.tapNode(popup->getOkItem());
+        EXPECT_FALSE(s.h.director()->isPaused());
+        EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
+        s.h.advance(1.2f);
+        s.pump([] { return HttpMgr::getInstance()->getOutstandingCount() == 0; });
+        EXPECT_EQ(s.server->count("ext3end"), 0u);
+        EXPECT_NE(dynamic_cast<LobbyLayer*>(s.h.runningScene()->getChildByTag(LobbyLayer::kTag)), nullptr);
     }
+}
+
+// A later wave joins the boss phase clock where the enemy statue's stands.
+TEST(GraveBattle, ALaterWaveTakesOverTheStatuesPhaseClock) {
+    GraveScenario s;
+    GameGraveLayer* l = s.play();
+    ASSERT_NE(l, nullptr);
+    auto waveUnit = [] {
+        for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+            auto* c = static_cast<Creature*>(gd()->getCreatureData(i));
+            if (c->getStCreature()->nCreatureID == gravetest::kWaveEnemy[1]) return c->getStCreature();
+        }
+        return static_cast<stCreature*>(nullptr);
+    };
+    ASSERT_TRUE(s.runUntil([&] { return waveUnit() != nullptr; }, 15.f));
+    const stCreature* statue = s.statue(2)->getStCreature();
+    EXPECT_GT(statue->fLiveTime, 9.9f);
+    EXPECT_NEAR(waveUnit()->fLiveTime, statue->fLiveTime, 0.11f);
 }
 
 TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
@@ -568,4 +614,51 @@ TEST(GraveBattle, PauseOptionsAndCantActNotices) {
     EXPECT_FLOAT_EQ(r->fNoSkillEndTime, 3.f);
     EXPECT_EQ(r->nNoSkillSubState, 1);
     l->setNoSkillImage({555, 9.f, 2});  // nobody: nothing
+}
+
+namespace {
+
+// The lane battle from a clock epoch, its units given critical, guard and evade chances, run until
+// a statue falls: every unit's HP and state, the statues' bars, the clock and the end body, apart
+// from the generator's state.
+vqtest::Replay playLanes(long long epoch) {
+    vqtest::Replay out;
+    GraveScenario s(epoch);
+    for (int id : {gravetest::kWaveEnemy[0], gravetest::kWaveEnemy[1], gravetest::kOwnStatue}) {
+        TB_CREATURE* row = s.tables()->m_mapCreature[id];
+        row->fCritical = 30.f;
+        row->fGuard = 20.f;
+        row->fEvade = 15.f;
+    }
+    s.tables()->m_mapCreature[gravetest::kWaveEnemy[0]]->nBaseATT = 150;
+    s.tables()->m_mapCreature[gravetest::kWaveEnemy[1]]->nBaseATT = 150;
+    GameGraveLayer* l = s.play();
+    EXPECT_NE(l, nullptr);
+    if (!l) return out;
+    const bool ended = s.runUntil([l] { return l->getGameState() == 6; }, 240.f);
+    char line[160];
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+        const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
+        std::snprintf(line, sizeof line, "unit %d/%d team %d hp %d/%d state %d\n", r->nCreatureID,
+                      r->nSequenceID, r->nTeam, r->getCurHP(), r->getMaxHP(), r->nState);
+        out.outcome += line;
+    }
+    std::snprintf(line, sizeof line, "ended %d statues %s %s clock %s\n", ended ? 1 : 0,
+                  l->getStatueLabel(1) ? l->getStatueLabel(1)->getString().c_str() : "-",
+                  l->getStatueLabel(2) ? l->getStatueLabel(2)->getString().c_str() : "-",
+                  l->getClockLabel() ? l->getClockLabel()->getString().c_str() : "-");
+    out.outcome += line;
+    if (ended && s.endReplied() && !s.server->requestsOf("ext3end").empty())
+        out.outcome += s.server->requestsOf("ext3end")[0].body + "\n";
+    std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
+    out.rest = line;
+    return out;
+}
+
+}  // namespace
+
+// The seeded lane battle as a determinism check: a rerun in the same process gives the same
+// outcome, another seed another outcome, and the pinned digest holds.
+TEST(GraveBattle, ASeededLaneBattleRepeatsAndAnotherSeedChangesIt) {
+    vqtest::expectGoldenReplay(playLanes, 8597925646274622976ull);
 }

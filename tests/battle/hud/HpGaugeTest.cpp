@@ -164,3 +164,32 @@ TEST(HpGauge, ShakesOnceForHitsInItsShakeTimeAndBearsAnEmptyTeam) {
     partial->subtractHp(7, -10, nullptr, true);
     EXPECT_EQ(partial->getProgressbarPos(), Point(0.f, 0.f));
 }
+
+TEST(HpGauge, EveryWaitingHealShowsInItsTurn) {
+    GaugeFixture f;
+    ASSERT_NE(f.gauge, nullptr);
+    addUnit(1, 1, {.hp = 1000});
+    addUnit(2, 9, {.hp = 1000});
+    f.initBars();
+    TB_SKILL* hit = addSkill(620, eSKILL_TYPE_ATTACK);
+    hit->nValue = -800;
+    SkillMgr::getInstance()->useSkillDirect(2, 620, 0, 1.f);
+    f.h.advance(0.5f);
+    // Three heals at once: the first shows, two wait behind it.
+    const int amounts[3] = {70, 110, 130};
+    for (int i = 0; i < 3; ++i) {
+        TB_SKILL* heal = addSkill(621 + i, eSKILL_TYPE_HEAL);
+        heal->nValue = amounts[i];
+        SkillMgr::getInstance()->useSkillDirect(1, 621 + i, 0, 1.f);
+    }
+    std::vector<std::string> finals;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        f.h.step();
+        const std::string shown = f.healFont()->isVisible() ? f.healFont()->getString() : "";
+        for (int a : amounts)
+            if (shown == "+" + std::to_string(a) && (finals.empty() || finals.back() != shown))
+                finals.push_back(shown);
+    }
+    EXPECT_EQ(finals, (std::vector<std::string>{"+70", "+110", "+130"}));
+    EXPECT_FALSE(f.healFont()->isVisible()) << "the queue is done";
+}

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 
 #include "battle/combat/Creature.h"
+#include "battle/hud/NewHpGageBar.h"
 #include "battle/hud/SkillUIManager.h"
 #include "battle/scene/PvpCreatureInfo.h"
 #include "battle/scene/UIPlayPopup.h"
@@ -20,6 +22,7 @@
 #include "engine/ProgressTimer.h"
 #include "lobby/ScreenKit.h"
 #include "modes/UIExt2Load.h"
+#include "support/Digest.h"
 #include "support/PvpScenario.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -67,13 +70,63 @@ TEST(PvpRules, DefeatPointsCarryTheirSign) {
     EXPECT_EQ(UI_PvpDefeat::pointsText(7), "+7");
 }
 
-TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
-    PvpScenario s;
+namespace {
+
+// One ranked fight against `enemies` heroes from a clock epoch, its units given critical, guard
+// and evade chances: the outcome lines (every unit's HP, the gauges, deaths, clock and the end
+// body) apart from the generator's state.
+vqtest::Replay playRanked(long long epoch, int enemies) {
+    vqtest::Replay out;
+    PvpScenario s(epoch);
+    s.enemyCount = enemies;
+    for (int id : stagetest::kHeroes) {
+        TB_CREATURE* row = s.tables()->m_mapCreature[id];
+        row->fCritical = 30.f;
+        row->fGuard = 20.f;
+        row->fEvade = 15.f;
+    }
     GamePVPLayer* l = s.ranked();
-    ASSERT_NE(l, nullptr);
-    ASSERT_TRUE(s.play(l));
-    ASSERT_TRUE(s.runUntil([l] { return l->getGameState() == 6; }, 301.f));
-    std::printf("%s\n", digest(l).c_str());
+    EXPECT_TRUE(s.playToEnd(l));
+    if (!l || l->getGameState() != 6) return out;
+    char line[160];
+    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
+        const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
+        std::snprintf(line, sizeof line, "unit %d team %d hp %d/%d state %d\n", r->nSequenceID, r->nTeam,
+                      r->getCurHP(), r->getMaxHP(), r->nState);
+        out.outcome += line;
+    }
+    NewHpGageBar* gauge = l->getHpGageBar();
+    auto bar = [gauge](int i) {
+        return gauge && gauge->getBar(i) ? gauge->getBar(i)->getPercentage() : -1.f;
+    };
+    s.h.advance(0.2f);  // the gauges' last tween
+    std::snprintf(line, sizeof line, "gauge %.2f/%.2f\n", bar(0), bar(1));
+    out.outcome += digest(l) + "\n" + line;
+    EXPECT_TRUE(s.endReplied());
+    const auto ends = s.server->requestsOf("ext2gameend");
+    EXPECT_EQ(ends.size(), 1u);
+    if (!ends.empty()) out.outcome += ends[0].body + "\n";
+    std::snprintf(line, sizeof line, "rand %012" PRIx64 "\n", Rand48::state());
+    out.rest = line;
+    return out;
+}
+
+}  // namespace
+
+// The seeded ranked fights as determinism checks: a rerun in the same process gives the same
+// outcome, another seed another outcome, and the pinned digest holds.
+TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
+    struct Case {
+        const char* name;
+        int enemies;
+        uint64_t digest;
+    };
+    const Case cases[] = {{"one enemy", 1, 15246098168842534275ull},
+                          {"three enemies", 3, 5938542087383744580ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::expectGoldenReplay([&](long long epoch) { return playRanked(epoch, c.enemies); }, c.digest);
+    }
 }
 
 namespace {
@@ -163,7 +216,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
         size_t endsInAll;  // 0: only resends of the first (it is still on its way)
     };
     const Case cases[] = {{"expired", R"({"returncode":-6})", true, 2},
-                          {"refused", R"({"returncode":-1})", false, 2},
+                          {"refused", R"({"returncode":-1})", false, 1},
                           {"dropped", nullptr, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +253,10 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
             ASSERT_FALSE(ends.empty());
             for (const auto& end : ends) EXPECT_EQ(end.body, ends[0].body);
         } else {
+            // Only the expired play reports its loss once more; a give-up after the end request
+            // went sends nothing.
             ASSERT_EQ(ends.size(), c.endsInAll);
-            EXPECT_NE(ends[1].body.find("\"win\": 0"), std::string::npos);
+            if (ends.size() > 1) EXPECT_NE(ends[1].body.find("\"win\": 0"), std::string::npos);
         }
         EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_EXT2);
         EXPECT_NE(runningLobby(s), nullptr);
@@ -225,6 +280,29 @@ TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
     EXPECT_NE(ends[0].body.find("\"time\": 0"), std::string::npos);
     EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
     expectLeftTheFight();
+}
+
+TEST(PvpEnd, AnOpponentTheClientCannotBuildIsADataErrorLeftUnreported) {
+    PvpScenario s;
+    s.enemyTable = 999;  // no row for any of the opponent's heroes
+    uikit::putString(EventBattleLayer::kDataErrorText, "The fight data is broken");
+    GamePVPLayer* l = s.ranked();
+    ASSERT_TRUE(s.play(l));
+    ASSERT_NE(s.h.firstByText("The fight data is broken"), nullptr);
+    EXPECT_TRUE(s.h.director()->isPaused());
+    s.h.advance(3.f);
+    s.h.backKey();
+    EXPECT_EQ(l->getGameState(), 3);
+    EXPECT_FALSE(l->isAiTicking());
+    CustomPopup* popup = nullptr;
+    for (engine::Node* n : s.h.byType("CustomPopup")) popup = static_cast<CustomPopup*>(n);
+    ASSERT_NE(popup, nullptr);
+    s.h.tapNode(popup->getOkItem());
+    EXPECT_FALSE(s.h.director()->isPaused());
+    EXPECT_EQ(gd()->getGameResult(), eGAMERESULTSTATE_EXT2);
+    ASSERT_TRUE(backInLobby(s));
+    EXPECT_EQ(s.server->count("ext2gameend"), 0u);
+    EXPECT_EQ(runningLobby(s)->getCurrTab(), 19);
 }
 
 TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {

@@ -10,7 +10,7 @@ namespace {
 
 // The digest of the scripted stage below; any change to the battle's rules or their order shows
 // here. Printed in full when it differs.
-constexpr uint64_t kStageDigest = 65013010112864280ull;
+constexpr uint64_t kStageDigest = 420111963784100749ull;
 
 std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::string& first) {
     std::vector<std::string> out;
@@ -22,12 +22,22 @@ std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::
     return out;
 }
 
-}  // namespace
-
-TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
-    StageFixture s;
+// One play of the scripted stage from a clock epoch: what the end state's entry showed and the
+// outcome after the applied reply (with the end body), apart from the board and the generator.
+vqtest::Replay playScripted(long long epoch) {
+    vqtest::Replay out;
+    StageFixture s(epoch);
+    // Critical, guard and evade chances on both sides: the seed reaches the outcome, not only
+    // the board.
+    for (int id : {kHeroes[0], kHeroes[1], kHeroes[2], kEnemy}) {
+        TB_CREATURE* row = s.tables()->m_mapCreature[id];
+        row->fCritical = 30.f;
+        row->fGuard = 20.f;
+        row->fEvade = 15.f;
+    }
     GameMainLayer* l = s.start();
-    ASSERT_NE(l, nullptr);
+    EXPECT_NE(l, nullptr);
+    if (!l) return out;
     EXPECT_EQ(s.gd()->m_nPlayAuthKey, kPlayKey);
     EXPECT_EQ(s.server->count("gamestart"), 1u);
 
@@ -40,6 +50,7 @@ TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
             if (states.empty() || states.back() != l->getGameState()) {
                 states.push_back(l->getGameState());
                 waveStart = static_cast<float>(vqtest::EngineHarness::simulatedSeconds());
+                if (l->getGameState() == 6) out.outcome = StageFixture::endEntryLines(l);
             }
             const int wave = s.gd()->getCurrentStageNumber();
             if (l->getGameState() == 3 && moved != wave &&
@@ -52,17 +63,20 @@ TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
             return !s.gd()->m_strBattleEndTag.empty();
         },
         120.f);
-    ASSERT_TRUE(ended) << s.digest();
+    EXPECT_TRUE(ended) << s.digest();
+    if (!ended) return out;
     EXPECT_EQ(states, (std::vector<int>{2, 5, 3, 5, 3, 6}));
     EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
-    const std::string outcome = s.digest();
+    out.outcome += StageFixture::outcomeLines();
+    out.rest = StageFixture::boardLines();
 
-    ASSERT_TRUE(s.pump([&] {
+    EXPECT_TRUE(s.pump([&] {
         return HttpMgr::getInstance()->getOutstandingCount() == 0 &&
                tagsAfter(*s.server, "gameend").size() >= 4;
     }));
     const auto ends = s.server->requestsOf("gameend");
-    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.size(), 1u);
+    if (ends.size() != 1) return out;
     // The time bonus sent is the one shown: the play time was under the shortest limit.
     EXPECT_EQ(s.gd()->getTimeScore(), 300);
     EXPECT_NE(ends[0].body.find("\"playauthkey\": " + std::to_string(kPlayKey)), std::string::npos)
@@ -80,7 +94,13 @@ TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
     EXPECT_EQ(s.gd()->m_nTotalStar, 7);
     EXPECT_EQ(tagsAfter(*s.server, "gameend"),
               (std::vector<std::string>{"staminarequest", "maillist", "questlist", "totalrank"}));
+    out.outcome += "state " + std::to_string(l->getGameState()) + " score label " +
+                   l->getScoreLabel()->getString() + "\n" + ends[0].body + "\n";
+    return out;
+}
 
-    const std::string digest = outcome + ends[0].body + "\n";
-    EXPECT_EQ(StageFixture::fnv(digest), kStageDigest) << digest;
+}  // namespace
+
+TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
+    vqtest::expectGoldenReplay(playScripted, kStageDigest);
 }

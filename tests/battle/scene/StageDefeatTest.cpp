@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "battle/scene/StageKit.h"
+#include "battle/scene/UI_GameFail.h"
+#include "core/GameEnums.h"
+#include "engine/Menu.h"
+#include "support/AssetFixtures.h"
 
 using namespace stagetest;
 using Reply = vqtest::GameServer::Reply;
@@ -59,6 +63,7 @@ TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
     EXPECT_EQ(s.gd()->m_nPlayAuthKey, 7002);
     EXPECT_EQ(s.gd()->m_nGem, 90);
     EXPECT_FALSE(l->isEndRequestSent());
+    EXPECT_FALSE(s.gd()->getBattleOutcome().bFixed) << "the defeat's outcome is discarded";
     EXPECT_EQ(DefeatFixture::continueEvents("Game_ContinueBuy_Zerul_10"), 1u);
     EXPECT_EQ(s.server->count("gamecontinue"), 1u);
     EXPECT_EQ(s.server->count("gameend"), 0u);
@@ -135,4 +140,30 @@ TEST(StageDefeat, AnotherRequestsExpiredCodeDoesNotEndTheBattle) {
     HttpMgr::getInstance()->CSGameEnd(nullptr, 0, 0, 0, kPlayKey, 0, 0, 0);
     ASSERT_TRUE(s.pump([&] { return s.popupShows("The play has expired"); }));
     EXPECT_FALSE(l->isEndRequestSent());
+}
+
+TEST(StageDefeat, WithoutItsFramePictureTheDefeatPopupStillLeadsOut) {
+    DefeatFixture s(9);
+    ASSERT_TRUE(vqtest::writeManifest(
+        s.h,
+        vqtest::manifestWithout(boardtest::BoardScenario::projectManifest() + StageScenario::unitManifest(),
+                                {"Images/play/fail/fail_frame.png"})));
+    GameMainLayer* l = s.defeat();
+    ASSERT_NE(l, nullptr);
+    UI_GameFail* popup = nullptr;
+    for (engine::Node* n : l->getChildren())
+        if (auto* p = dynamic_cast<UI_GameFail*>(n)) popup = p;
+    ASSERT_NE(popup, nullptr);
+    // Retry, team and lobby, placed as around a frame of the usual size.
+    std::vector<engine::Menu*> buttons;
+    for (engine::Node* n : popup->getChildren())
+        if (auto* m = dynamic_cast<engine::Menu*>(n); m && m != popup->getBackMenu()) buttons.push_back(m);
+    ASSERT_EQ(buttons.size(), 3u);
+    const engine::Size f = UI_GameFail::kDefaultFrameSize;
+    EXPECT_EQ(buttons[1]->getPosition(), engine::Point(0.f, -f.height / 2.f - 200.f));
+    ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
+    s.h.tapNode(buttons[1]->getChildren().front());
+    EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
+    s.h.advance(1.2f);
+    EXPECT_NE(dynamic_cast<LobbyLayer*>(s.h.runningScene()->getChildByTag(LobbyLayer::kTag)), nullptr);
 }

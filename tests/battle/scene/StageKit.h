@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "battle/board/UI_MovePuzzle.h"
+#include "battle/hud/NewHpGageBar.h"
+#include "engine/LabelAtlas.h"
 #include "engine/MenuItem.h"
+#include "engine/ProgressTimer.h"
 #include "platform/JniHelper.h"
+#include "support/Digest.h"
 #include "support/StageScenario.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -21,7 +25,7 @@ inline const char* kGameEndReply =
     R"("score":{"idx":3,"score":2500,"grade":2},"totalgrade":7})";
 
 struct StageFixture : StageScenario {
-    StageFixture() {
+    explicit StageFixture(long long epoch = vqtest::EngineHarness::kEpoch) : StageScenario(epoch) {
         server->on("gameend", [](const vqtest::GameServer::Request&) {
             return vqtest::GameServer::Reply::json(kGameEndReply);
         });
@@ -55,32 +59,55 @@ struct StageFixture : StageScenario {
     void tapOk() { h.tapNode(popup()->getOkItem()); }
     void tapCancel() { h.tapNode(popup()->getCancelItem()); }
 
-    // The outcome: unmasked board, every unit's HP, score, combo counters, gold, the generator.
-    static std::string digest() {
+    // Every listed unit's HP and state.
+    static std::string unitLines() {
         std::string out;
         char line[160];
-        for (const std::string& row : battletest::boardText()) out += row + "\n";
         for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
             const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
             std::snprintf(line, sizeof(line), "unit %d team %d hp %d/%d state %d\n", r->nSequenceID, r->nTeam,
                           r->getCurHP(), r->getMaxHP(), r->nState);
             out += line;
         }
+        return out;
+    }
+    // What the end state's entry shows: the units (the enemies leave the list with the victory
+    // popup), the state, the score and play-time labels and the team HP gauge.
+    static std::string endEntryLines(GameMainLayer* l) {
+        std::string out = unitLines();
+        char line[200];
+        auto text = [](engine::LabelAtlas* label) { return label ? label->getString() : std::string("-"); };
+        NewHpGageBar* gauge = l->getHpGageBar();
+        auto bar = [gauge](int i) {
+            return gauge && gauge->getBar(i) ? gauge->getBar(i)->getPercentage() : -1.f;
+        };
+        std::snprintf(line, sizeof(line), "state %d score label %s time label %s gauge %.2f/%.2f\n",
+                      l->getGameState(), text(l->getScoreLabel()).c_str(),
+                      text(l->getPlayTimeLabel()).c_str(), bar(0), bar(1));
+        return out + line;
+    }
+    // The outcome after the end: the units left, score, combo counters and gold.
+    static std::string outcomeLines() {
+        std::string out = unitLines();
+        char line[160];
         std::snprintf(line, sizeof(line), "score %d time %d total %d combos", gd()->getGameScore(),
                       gd()->getTimeScore(), gd()->getInfTotalScore());
         out += line;
         for (int g = 0; g < 6; ++g) out += " " + std::to_string(gd()->getGameResult_Combo(g));
-        std::snprintf(line, sizeof(line), "\ngold %d rand %012" PRIx64 "\n",
-                      layer() ? layer()->getGold() : -1, Rand48::state());
-        out += line;
-        return out;
+        std::snprintf(line, sizeof(line), "\ngold %d\n", layer() ? layer()->getGold() : -1);
+        return out + line;
     }
+    // The unmasked board and the generator's state.
+    static std::string boardLines() {
+        std::string out;
+        for (const std::string& row : battletest::boardText()) out += row + "\n";
+        char line[64];
+        std::snprintf(line, sizeof(line), "rand %012" PRIx64 "\n", Rand48::state());
+        return out + line;
+    }
+    static std::string digest() { return boardLines() + outcomeLines(); }
 
-    static uint64_t fnv(const std::string& text) {
-        uint64_t h = 1469598103934665603ull;
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-        return h;
-    }
+    static uint64_t fnv(const std::string& text) { return vqtest::fnv1a(text); }
 };
 
 }  // namespace stagetest

@@ -120,13 +120,22 @@ TEST(StageOverlay, AWavesEnemiesTakeTheirSlotsAndSequenceIds) {
     }
 }
 
-TEST(StageOverlay, AMissingWaveRowShowsTheDataErrorAndBuildsNothing) {
+// The wave's data error itself is the battle's (the end tests play it to its exit); here the
+// builder's count it is judged by.
+TEST(StageOverlay, AMissingWaveRowBuildsNothingAndUnknownEnemiesAreSkipped) {
     OverlayFixture s;
-    uikit::putString(5095, "The stage data is broken");
+    ViewBattleboard* view = s.l->getRefBattleBoard();
     const int before = s.gd()->getCreatureDataSize();
-    s.l->getRefBattleBoard()->createEnemyCreature(s.l->getRefBattleBoard()->getBattleLayer(), nullptr);
+    EXPECT_EQ(view->createEnemyCreature(view->getBattleLayer(), nullptr), 0);
     EXPECT_EQ(s.gd()->getCreatureDataSize(), before);
-    EXPECT_TRUE(s.popupShows("The stage data is broken"));
+    TB_STAGESTEP row = *s.tables()->m_mapStageStep[kSteps[0]];
+    row.nEnemy[0] = kEnemy;
+    row.nEnemy[1] = 999;  // no creature row
+    row.nEnemy[2] = kEnemy;
+    EXPECT_EQ(view->createEnemyCreature(view->getBattleLayer(), &row), 2);
+    ASSERT_EQ(s.gd()->getCreatureDataSize(), before + 2);
+    EXPECT_EQ(static_cast<Creature*>(s.gd()->getCreatureData(before + 1))->getStCreature()->nSequenceID,
+              1000002);
 }
 
 TEST(StageOverlay, AHelperWalkingOutWhenTheBattleEndsIsFreedWithTheView) {
