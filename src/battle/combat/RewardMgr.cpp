@@ -1,5 +1,6 @@
 #include "battle/combat/RewardMgr.h"
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/Rand48.h"
@@ -37,7 +38,8 @@ void RewardMgr::calcReward(int stepId, const engine::Point& point, int dropValue
     if (step && rollGold(step->nGoldDrop, &gold)) {
         drop->ptDrop = point;
         drop->nType = 1;
-        drop->nValue = Common::getFakeKey(static_cast<int>(gold * GameDataMgr::getInstance()->m_dGoldRate));
+        drop->nValue =
+            Common::getFakeKey(bounded::goldTimesRate(gold, GameDataMgr::getInstance()->m_dGoldRate));
     }
     m_vecReward.push_back(drop);
 }
@@ -64,8 +66,8 @@ void RewardMgr::sendRewardData() {
     int itemCount = 0, gold = 0, premium = 0, dropSum = 0;
     for (const stReward* d : m_vecReward) {
         if (d->nType == 6 && itemCount < kMaxItems) items[itemCount++] = d->nValue;
-        if (d->nType == 1) gold += Common::getFakeKey(d->nValue);
-        if (d->nType == 3) premium += d->nValue;
+        if (d->nType == 1) gold = bounded::addClamped(gold, Common::getFakeKey(d->nValue));
+        if (d->nType == 3) premium = bounded::addClamped(premium, d->nValue);
         dropSum += d->nDropValue;
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
