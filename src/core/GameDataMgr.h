@@ -431,7 +431,7 @@ public:
     st_ShowRewardInfo m_GivenReward;
     int m_nInfClearStage = 0;
     double m_dExpRate = 0;
-    double m_dGoldRate = 1;  // the gold event rate of the running battle; 1 without an event
+    double m_dGoldRate = 0;
     int m_nSpecialMonster[3][2] = {};  // per slot: monster id, stage step
     bool m_bNonePuzzleOffered = false;
     std::vector<ICreature*> m_vecReleasePool;       // owned
