@@ -200,7 +200,7 @@ TEST_F(ServerClientTest, ADroppedKeptAliveConnectionCountsEachPostOnce) {
     ASSERT_TRUE(raw.ok());
     AppConfig::set(AppConfig::kServerBaseUrl, raw.url(""));
     f.http->SendRequest("{}", "questlist");
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(settle()) << raw.requestCount() << " requests, " << raw.connectionCount() << " connections";
     ASSERT_TRUE(f.http->isReplyArrived("questlist"));
     const size_t before = raw.requestCount();
 
