@@ -47,6 +47,18 @@ bool makeSelfSigned(EVP_PKEY*& key, X509*& cert) {
     return X509_sign(cert, key, EVP_sha256()) > 0;
 }
 
+// A socket listening on a free port of 127.0.0.1 with room for `backlog` connects; -1 on failure.
+int listenOnLoopback(int backlog) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr = loopbackAddress(0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 LoopbackServer::LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), false) {}
@@ -148,12 +160,8 @@ int closedLoopbackPort() {
 }
 
 UnansweredListener::UnansweredListener() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = listenOnLoopback(0);
     if (listenFd_ < 0) return;
-    sockaddr_in addr = loopbackAddress(0);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 0) != 0)
-        return;
     port_ = boundPort(listenFd_);
     if (port_ <= 0) return;
     const sockaddr_in target = loopbackAddress(port_);
@@ -175,12 +183,8 @@ UnansweredListener::~UnansweredListener() {
 }
 
 SocketScriptServer::SocketScriptServer(Script script) : script_(std::move(script)) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = listenOnLoopback(8);
     if (listenFd_ < 0) return;
-    sockaddr_in addr = loopbackAddress(0);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 8) != 0)
-        return;
     port_ = boundPort(listenFd_);
     if (port_ > 0) thread_ = std::thread([this] { serve(); });
 }
