@@ -142,10 +142,13 @@ void ReplyWorld::playBattle() {
         helper = static_cast<int>(friendInfo->nAccountID);
         gd()->setHelperInfo(new stInvenCharacterInfo(UISelectHelper::makeInventoryData(*friendInfo)), helper);
     }
-    int items[10] = {};
-    gd()->getUseStageItem(items);
-    if (!http_->CSGameStart(stagetest::kStage, helper, items)) return;
-    serve();
+    // A fuzzed "gamestart" has started the battle already (when its reply let it).
+    if (tag_ != "gamestart") {
+        int items[10] = {};
+        gd()->getUseStageItem(items);
+        if (!http_->CSGameStart(stagetest::kStage, helper, items)) return;
+        serve();
+    }
     // The lobby's fade into the battle.
     if (!runUntil([] { return battle() != nullptr; }, 3.f)) return;
     if (!runUntil([] { return battle() == nullptr || battle()->getGameState() == 3; }, 10.f)) return;
