@@ -30,11 +30,12 @@ cmake --build build-tsan -j "$jobs" --target test_engine test_platform
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets from their seed corpora"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
+    -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF -DVQ_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs" --target fuzz_tables fuzz_replies
   fuzz_out=$(mktemp -d)
   mkdir -p "$fuzz_out/tables" "$fuzz_out/replies"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=fuzz/ubsan.supp \
     ./build-fuzz/fuzz/fuzz_tables -max_total_time=30 -max_len=65536 "$fuzz_out/tables" fuzz/corpus-tables
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=fuzz/ubsan.supp \

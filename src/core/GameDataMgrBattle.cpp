@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "battle/puzzle/CalcLaneGemBoard.h"
+#include "core/Bounded.h"
 #include "core/GameDataMgr.h"
 #include "core/GameDataMgrLists.h"
 #include "core/ICreature.h"
@@ -246,9 +247,16 @@ void GameDataMgr::initCreatureTeamHp(int team) {
     m_nTeamHp[2 * s] = m_nTeamHp[2 * s + 1] = 0;
 }
 
-void GameDataMgr::setAddCurrentTeamHp(int value, int team) { m_nTeamHp[2 * side(team) + 1] += value; }
+// The sums run in 64 bits and stay in the int range, so heroes at their stat limits cannot wrap them.
+void GameDataMgr::setAddCurrentTeamHp(int value, int team) {
+    int& sum = m_nTeamHp[2 * side(team) + 1];
+    sum = bounded::clampInt(static_cast<int64_t>(sum) + value);
+}
 
-void GameDataMgr::setAddMaxTeamHp(int value, int team) { m_nTeamHp[2 * side(team)] += value; }
+void GameDataMgr::setAddMaxTeamHp(int value, int team) {
+    int& sum = m_nTeamHp[2 * side(team)];
+    sum = bounded::clampInt(static_cast<int64_t>(sum) + value);
+}
 
 int GameDataMgr::getMaxTeamHp(int team) const { return m_nTeamHp[2 * side(team)]; }
 

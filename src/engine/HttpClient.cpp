@@ -208,6 +208,11 @@ HttpTransferResult perform(CURL* curl, const TransferPlan& plan, BodySink& sink,
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     if (plan.post) {
+        // A post has its own connection, closed after it: libcurl resends a request by itself when a
+        // reused connection dies without a byte, and the server may have acted on it already. The
+        // price is a connect (and a TLS handshake) per post.
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body.size()));
         // Never null: libcurl would read the body from a read callback (stdin) instead.

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "boot/LoadingLayer.h"
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
@@ -161,11 +163,12 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     }
 
     // 1. Profile.
-    const int stamina = json::getInt(doc, "stamina");
+    const int stamina = replykit::intIn(&doc, "stamina", 0, bounded::kIntMax).value_or(gd->m_nStamina);
     const int refill = json::getInt(doc, "refilltime");
     m_nAccountID = json::getUInt(doc, "accountid");
     const std::string userId = json::getString(doc, "userid");
-    int best = json::getInt(doc, "stagedata");
+    // A best stage the map cannot show leaves the stored progress.
+    int best = replykit::stageIn(&doc, "stagedata").value_or(gd->m_nBestStage);
     const std::string userName = json::getString(doc, "username");
     const int invenCount = json::getInt(doc, "inventorycount");
     const int inviteCount = json::getInt(doc, "invitecnt");
@@ -181,8 +184,8 @@ void HttpMgr::SCLogin(const json::Document& doc) {
         gd->m_nToday = t;
         ud->setIntegerForKey("todaydate", t);
         // Only an integer counts: a fraction or a numeric text is no package index.
-        gd->setPackageShopIndex((json::hasInteger(doc, "packageidx") ? json::getInt(doc, "packageidx") : 0) +
-                                1);
+        if (const std::optional<int> next = replykit::nextPackageIn(&doc, "packageidx"))
+            gd->setPackageShopIndex(*next);
         ud->setIntegerForKey("packagetodaydate", t);
         gd->setViewPackageShop(false);
     }
@@ -263,9 +266,11 @@ void HttpMgr::SCLogin(const json::Document& doc) {
     for (size_t i = 0; i < json::arraySize(items); ++i) {
         const json::Value* e = json::at(items, i);
         const json::Value* idv = json::member(e, "id");
-        const json::Value* cv = json::member(e, "count");
         const int id = json::isInteger(idv) ? json::asInt(idv) : 0;
-        const int count = json::isInteger(cv) ? json::asInt(cv) : 0;
+        // A count missing or out of range leaves what the player holds.
+        const std::optional<int> held = replykit::intIn(e, "count", 0, bounded::kIntMax);
+        if (!held) continue;
+        const int count = *held;
         switch (id) {
             case 1:
                 gd->m_nGold = count;
@@ -358,7 +363,8 @@ void HttpMgr::SCLogin(const json::Document& doc) {
 
     // 21, 22.
     if (json::hasInteger(doc, "dailysoul")) gd->setDailySoul(json::getInt(doc, "dailysoul"));
-    if (json::hasInteger(doc, "dailysoultype")) gd->setDailySoulType(json::getInt(doc, "dailysoultype"));
+    if (const std::optional<int> type = replykit::soulTypeIn(&doc, "dailysoultype"))
+        gd->setDailySoulType(*type);
     gd->initExt3Member();
     const json::Value* soul = json::arrayMember(doc, "soulparty");
     for (size_t i = 0; i < json::arraySize(soul); ++i)

@@ -2,9 +2,12 @@
 // ranking and ranking reward; the soul dungeon's (Ext3) start, end and soul party.
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
@@ -155,12 +158,10 @@ void HttpMgr::SCExt1GameEnd(const json::Document& doc) {
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
     gd->m_bNewFriendRequest = json::getInt(doc, "friendreq") != 0;
-    if (json::hasInteger(doc, "gold")) {
-        gd->m_nGold = json::getInt(doc, "gold");
+    if (keepCount(&doc, "gold", gd->m_nGold)) {
         onBar([&](UITopStatus* bar) { bar->SetGold(static_cast<unsigned>(gd->m_nGold)); });
     }
-    if (json::hasInteger(doc, "gem")) {
-        gd->m_nGem = json::getInt(doc, "gem");
+    if (keepCount(&doc, "gem", gd->m_nGem)) {
         onBar([&](UITopStatus* bar) { bar->SetGem(static_cast<unsigned>(gd->m_nGem)); });
     }
     const json::Value& root = doc;
@@ -306,16 +307,15 @@ void HttpMgr::SCExt2GameEnd(const json::Document& doc) {
         mine->nTotalWin = intOr(&root, "totalwin", mine->nTotalWin);
         mine->nScore = intOr(&root, "score", mine->nScore);
     }
-    if (json::hasInteger(doc, "friendpoint")) {
-        const int points = json::getInt(doc, "friendpoint");
-        gd->m_nExt2GetFriendPoint = points - gd->m_nFriendPoint;
+    if (const std::optional<int> held = intIn(&doc, "friendpoint", 0, bounded::kIntMax)) {
+        const int points = *held;
+        gd->m_nExt2GetFriendPoint = bounded::clampInt(static_cast<int64_t>(points) - gd->m_nFriendPoint);
         gd->m_nFriendPoint = points;
         onBar([&](UITopStatus* bar) { bar->setFriendShip(static_cast<unsigned>(points)); });
     }
     gd->m_nExt2WinStreak = intOr(&root, "wins", gd->m_nExt2WinStreak);
     gd->m_nExt2GetPoint = intOr(&root, "getpoint", gd->m_nExt2GetPoint);
-    if (json::hasInteger(doc, "gem")) {
-        gd->m_nGem = json::getInt(doc, "gem");
+    if (keepCount(&doc, "gem", gd->m_nGem)) {
         onBar([&](UITopStatus* bar) { bar->SetGem(static_cast<unsigned>(gd->m_nGem)); });
     }
     CSStaminaRequest();
@@ -359,12 +359,12 @@ void HttpMgr::SCExt3Start(const json::Document& doc) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (code == 1) {
         gd->m_nPlayAuthKey = json::getInt(doc, "playauthkey");
-        gd->m_nExt3Ticket = json::getInt(doc, "ticket");
+        keepCount(&doc, "ticket", gd->m_nExt3Ticket);
         if (LobbyLayer* l = lobby()) l->gotoExt3Game();
     } else if (code == -13) {
         lobbyTabPopup(kExt3ReadyTab, 5072);
     } else if (code == -35) {
-        if (json::hasInteger(doc, "dailysoultype")) gd->setDailySoulType(json::getInt(doc, "dailysoultype"));
+        if (const std::optional<int> type = soulTypeIn(&doc, "dailysoultype")) gd->setDailySoulType(*type);
         lobbyTabPopup(kEventMenuTab, 5073);
     }
 }
@@ -377,17 +377,16 @@ void HttpMgr::SCExt3End(const json::Document& doc) {
         return;
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nExt3Ticket = json::getInt(doc, "ticket");
+    keepCount(&doc, "ticket", gd->m_nExt3Ticket);
     if (json::hasInteger(doc, "dailysoul")) gd->setDailySoul(json::getInt(doc, "dailysoul"));
     // New balances, not amounts.
     static const char* const kStones[] = {"blue", "red", "yellow", "green"};
     for (int kind = 1; kind <= 4; ++kind)
-        if (json::hasInteger(doc, kStones[kind - 1]))
-            gd->setSoulStone(kind, json::getInt(doc, kStones[kind - 1]));
+        if (const std::optional<int> held = intIn(&doc, kStones[kind - 1], 0, bounded::kIntMax))
+            gd->setSoulStone(kind, *held);
     keepBattleRewards(this, doc);
     keepRewardCards(this, doc);
-    if (json::hasInteger(doc, "gem")) {
-        gd->m_nGem = json::getInt(doc, "gem");
+    if (keepCount(&doc, "gem", gd->m_nGem)) {
         onBar([&](UITopStatus* bar) { bar->SetGem(static_cast<unsigned>(gd->m_nGem)); });
     }
     CSGetTime();

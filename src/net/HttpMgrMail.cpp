@@ -1,8 +1,10 @@
 // Mail and quest messages: "maillist", "mailsend", "mailreceive", the reply of "questlist" and
 // "questreward".
 
+#include <cstdint>
 #include <string>
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "lobby/LobbyLayer.h"
@@ -104,8 +106,9 @@ void HttpMgr::SCMailReceive(const json::Document& doc) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     const json::Value* received = json::member(doc, "receive");
     const int type = json::asInt(json::member(received, "ntype"));
-    const int count = json::asInt(json::member(received, "count"));
-    addReward(type, count);
+    const int64_t amount = json::asInt64(json::member(received, "count"));
+    addReward(type, amount);
+    const int count = bounded::clampInt(amount);
     LobbyLayer* l = lobby();
     switch (type) {
         // Heroes and items are kept even without a lobby: the server has handed them over.
@@ -142,10 +145,10 @@ void HttpMgr::SCQuestList(const json::Document& doc) {
 void HttpMgr::SCQuestReward(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    if (json::hasInteger(doc, "gold")) gd->m_nGold = json::getInt(doc, "gold");
-    if (json::hasInteger(doc, "gem")) gd->m_nGem = json::getInt(doc, "gem");
-    if (json::hasInteger(doc, "stamina")) gd->m_nStamina = json::getInt(doc, "stamina");
-    if (json::hasInteger(doc, "friendpoint")) gd->m_nFriendPoint = json::getInt(doc, "friendpoint");
+    keepCount(&doc, "gold", gd->m_nGold);
+    keepCount(&doc, "gem", gd->m_nGem);
+    keepCount(&doc, "stamina", gd->m_nStamina);
+    keepCount(&doc, "friendpoint", gd->m_nFriendPoint);
     const int type = gd->m_nArgQuestReward1;
     const int value = gd->m_nArgQuestReward2;
     const int text = type == eCOST_TYPE_REWARD ? kQuestHeroText

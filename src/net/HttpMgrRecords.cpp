@@ -2,6 +2,8 @@
 // layer: a missing or mistyped member reads as 0 or an empty text, texts are cut to their fields,
 // and longer arrays than a record has room for are cut to its slots.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/Common.h"
@@ -30,6 +32,20 @@ template <size_t N>
 void copyField(char (&field)[N], const json::Value& obj, const char* key) {
     json::copyString(field, N, obj, key);
 }
+
+// The member "level" when it lies in 1 .. the highest level of the experience table (without that
+// table only the lower bound is known); `stored` otherwise.
+int levelIn(const json::Value& obj, int stored) {
+    const auto& levels = TableMgr::getInstance()->m_mapExp;
+    const int64_t top = levels.empty() ? std::numeric_limits<int>::max() : levels.rbegin()->first;
+    const json::Value* v = json::member(obj, "level");
+    if (!json::isInteger(v) || !v->IsInt64()) return stored;
+    const int64_t level = v->GetInt64();
+    return level >= 1 && level <= top ? static_cast<int>(level) : stored;
+}
+
+// A level for a record the reply makes: a hero already held keeps its level, any other starts at 1.
+constexpr int kFirstLevel = 1;
 
 void readEquipment(stItemBasicInfo& out, const json::Value& obj) {
     static const char* const kId[3] = {"equipid1", "equipid2", "equipid3"};
@@ -60,7 +76,7 @@ void readProfile(stFriendBasicInfo& out, const json::Value& obj) {
             const json::Value& hero = objectOr(json::at(inven, i));
             stFriendHeroInfo& h = out.hero[i];
             h.nSequenceID = json::getUInt(hero, "id");
-            h.nLevel = json::getUInt(hero, "level");
+            h.nLevel = static_cast<uint32_t>(levelIn(hero, kFirstLevel));
             h.nTableID = json::getUInt(hero, "tableid");
             h.nSkill1 = json::getUInt(hero, "spell1");
             h.nSkill2 = json::getUInt(hero, "spell2");
@@ -87,7 +103,9 @@ stInvenCharacterInfo* makeHero(const json::Value& obj, bool withAccessorySkill) 
     readEquipment(hero->equip, obj);
     hero->nSequenceID = json::getInt(obj, "id");
     hero->nTableID = json::getInt(obj, "tableid");
-    hero->nLevel = json::getInt(obj, "level");
+    const stInvenCharacterInfo* held =
+        GameDataMgr::getInstance()->getCreatureDataInventorybySequenceID(hero->nSequenceID);
+    hero->nLevel = levelIn(obj, held ? held->nLevel : kFirstLevel);
     hero->nExp = json::getInt(obj, "exp");
     hero->spell1 = json::getInt(obj, "spell1");
     hero->spell2 = json::getInt(obj, "spell2");

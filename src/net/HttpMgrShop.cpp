@@ -1,8 +1,10 @@
 // Shop and purchase messages: "staminabuy", "goldbuy", "cardbuy", "itembuy", "itemBuy", the replies
 // of "cashbuy" and "cashgift", "reviewreward" and "realgiftgamble".
 
+#include <optional>
 #include <string>
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
@@ -76,7 +78,7 @@ void HttpMgr::addGiftCardBarcode(const std::string& pin, int index) {
 void HttpMgr::SCStaminaBuy(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nStamina = json::getInt(doc, "stamina");
+    keepCount(&doc, "stamina", gd->m_nStamina);
     setBalanceFromObject(doc, "cost");
     if (LobbyLayer* l = lobby()) {
         popup(l, 5045);
@@ -189,11 +191,12 @@ void HttpMgr::SCItemBuy(const json::Document& doc) {
     if (code != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
     UITopStatus* bar = statusBar(l);
-    gd->m_nGold = json::getInt(doc, "gold");
+    keepCount(&doc, "gold", gd->m_nGold);
     if (bar) bar->SetGold(static_cast<unsigned>(gd->m_nGold));
-    gd->m_nGem = json::getInt(doc, "gem");
+    keepCount(&doc, "gem", gd->m_nGem);
     if (bar) bar->SetGem(static_cast<unsigned>(gd->m_nGem));
-    gd->setStageItem(json::getInt(doc, "id"), json::getInt(doc, "count"));
+    if (const std::optional<int> count = intIn(&doc, "count", 0, bounded::kIntMax))
+        gd->setStageItem(json::getInt(doc, "id"), *count);
     if (l) l->reloadStageShop();
 }
 
@@ -207,11 +210,13 @@ void HttpMgr::SCCashBuy(const json::Document& doc) {
     const json::Value* cost = json::member(doc, "cost");
     const int costKind = json::asInt(json::member(cost, "id"));
     const int costCount = json::asInt(json::member(cost, "count"));
-    setBalanceOfKind(costKind, costCount);
+    setBalanceFromObject(doc, "cost");
     AdbrixBuy("Buy_" + std::to_string(costKind) + "_" + std::to_string(costCount));
     setBalanceFromObject(doc, "buy");
-    const int package = intOr(&doc, "packageidx", 0);
-    if (package < 0) {
+    // Any negative index (even one past the int range) refills the first-charge offers.
+    const json::Value* packageValue = json::member(doc, "packageidx");
+    const bool firstChargeRefill = packageValue && packageValue->IsInt64() && packageValue->GetInt64() < 0;
+    if (firstChargeRefill) {
         if (const json::Value* first = json::arrayMember(doc, "firstcharge")) {
             gd->initFirstCharge();
             for (size_t i = 0; i < json::arraySize(first); ++i)
@@ -221,7 +226,8 @@ void HttpMgr::SCCashBuy(const json::Document& doc) {
     }
     if (LobbyLayer* l = lobby()) {
         if (gd->m_bPackageBuy) {
-            gd->setPackageShopIndex(package + 1);
+            if (const std::optional<int> next = nextPackageIn(&doc, "packageidx"))
+                gd->setPackageShopIndex(*next);
             gd->m_bPackageBuy = false;
             CustomPopup::Create_Popup(l, menu_selector(HttpMgr::loadPackageShop), nullptr, nullptr, 1, "",
                                       Common::GetStr(5044), "", this);

@@ -3,8 +3,11 @@
 // "helperrequest".
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/UserDefault.h"
@@ -89,14 +92,15 @@ void HttpMgr::SCGameStart(const json::Document& doc) {
         return;
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nStamina = json::getInt(doc, "currentstamina");
+    keepCount(&doc, "currentstamina", gd->m_nStamina);
     gd->m_nPlayAuthKey = json::getInt(doc, "playauthkey");
     const json::Value* items = json::arrayMember(doc, "item");
     for (size_t i = 0; i < json::arraySize(items); ++i) {
         const json::Value* e = json::at(items, i);
-        gd->setStageItem(json::asInt(json::member(e, "id")), json::asInt(json::member(e, "count")));
+        if (const std::optional<int> count = intIn(e, "count", 0, bounded::kIntMax))
+            gd->setStageItem(json::asInt(json::member(e, "id")), *count);
     }
-    gd->m_dGoldRate = json::getDouble(doc, "goldevent");
+    gd->m_dGoldRate = goldRateIn(&doc, "goldevent");
     gd->init_Specialmonster();
     const json::Value* special = json::arrayMember(doc, "specialmonster");
     for (size_t i = 0; i < json::arraySize(special); ++i) {
@@ -117,7 +121,7 @@ void HttpMgr::SCGameContinue(const json::Document& doc) {
         return;
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nGem = json::getInt(doc, "gem");
+    keepCount(&doc, "gem", gd->m_nGem);
     gd->m_nPlayAuthKey = json::getInt(doc, "playauthkey");
     setIsSuccess(true);
     if (json::hasInteger(doc, "continuecnt")) gd->m_nContinueCount = json::getInt(doc, "continuecnt");
@@ -130,14 +134,13 @@ void HttpMgr::SCGameEnd(const json::Document& doc) {
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
     // 1-3. Balances and counts.
-    const int gem = json::getInt(doc, "gem");
-    const int gold = json::getInt(doc, "gold");
-    const int best = json::getInt(doc, "stage");
-    if (json::hasInteger(doc, "ticket")) gd->m_nExt3Ticket = json::getInt(doc, "ticket");
+    // A best stage the reply lacks (or one the map cannot show) leaves the progress as it was.
+    const int best = stageIn(&doc, "stage").value_or(gd->m_nBestStage);
+    keepCount(&doc, "ticket", gd->m_nExt3Ticket);
     gd->m_bNewFriendRequest = json::getInt(doc, "friendreq") != 0;
-    if (json::hasInteger(doc, "eventcoupon")) gd->m_nCouponCount = json::getInt(doc, "eventcoupon");
-    gd->m_nGold = gold;
-    gd->m_nGem = gem;
+    keepCount(&doc, "eventcoupon", gd->m_nCouponCount);
+    keepCount(&doc, "gold", gd->m_nGold);
+    keepCount(&doc, "gem", gd->m_nGem);
 
     // 4-7. Progress.
     gd->m_bReviewShow = false;
@@ -209,7 +212,7 @@ void HttpMgr::SCGameEnd(const json::Document& doc) {
             break;
         }
     advanceTutorial(best);
-    if (json::hasInteger(doc, "totalgrade")) gd->m_nTotalStar = json::getInt(doc, "totalgrade");
+    keepCount(&doc, "totalgrade", gd->m_nTotalStar);
 
     // 17. Follow-ups.
     CSStaminaRequest();
@@ -227,8 +230,8 @@ void HttpMgr::SCSelectReward(const json::Document& doc) {
         return;
     }
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nGem = json::getInt(doc, "gem");
-    gd->m_nGold = json::getInt(doc, "gold");
+    keepCount(&doc, "gem", gd->m_nGem);
+    keepCount(&doc, "gold", gd->m_nGold);
     keepBattleRewards(this, doc);
     const json::Value* reward = json::member(doc, "reward");
     if (hasInt(reward, "type") && hasInt(reward, "value")) {
@@ -241,7 +244,7 @@ void HttpMgr::SCSelectReward(const json::Document& doc) {
 void HttpMgr::SCStaminaRequest(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
-    gd->m_nStamina = json::getInt(doc, "stamina");
+    keepCount(&doc, "stamina", gd->m_nStamina);
     gd->m_nStaminaRefillTime = json::getInt(doc, "refilltime");
     if (json::hasInteger(doc, "ext1key")) gd->setMyExt1Stamina(json::getInt(doc, "ext1key"));
     if (json::hasInteger(doc, "ext1refill")) gd->m_nExt1RefillTime = json::getInt(doc, "ext1refill");
@@ -276,8 +279,9 @@ void HttpMgr::SCStarReward(const json::Document& doc) {
     if (returnCode(doc) != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
     const int type = json::getInt(doc, "itemtype");
-    const int value = json::getInt(doc, "itemvalue");
-    addReward(type, value);
+    const int64_t amount = json::getInt64(doc, "itemvalue");
+    addReward(type, amount);
+    const int value = bounded::clampInt(amount);
     if (json::hasInteger(doc, "starreward")) gd->m_nStarRewardStep = json::getInt(doc, "starreward");
     LobbyLayer* l = lobby();
     if (l) l->resetRewardBox();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Director.h"
@@ -39,6 +40,48 @@ int intOr(const json::Value* obj, const char* key, int def) {
     return json::isInteger(v) ? json::asInt(v) : def;
 }
 
+std::optional<int> intIn(const json::Value* obj, const char* key, int64_t lo, int64_t hi) {
+    const json::Value* v = json::member(obj, key);
+    if (!json::isInteger(v)) return std::nullopt;
+    // An unsigned value past the int64 range has no place in any field.
+    if (v->IsUint64() && !v->IsInt64()) return std::nullopt;
+    const int64_t n = v->GetInt64();
+    if (n < lo || n > hi || n < bounded::kIntMin || n > bounded::kIntMax) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+bool keepIntIn(const json::Value* obj, const char* key, int& field, int64_t lo, int64_t hi) {
+    const std::optional<int> n = intIn(obj, key, lo, hi);
+    if (n) field = *n;
+    return n.has_value();
+}
+
+bool keepCount(const json::Value* obj, const char* key, int& field) {
+    return keepIntIn(obj, key, field, 0, bounded::kIntMax);
+}
+
+std::optional<int> stageIn(const json::Value* obj, const char* key) {
+    const std::optional<int> s = intIn(obj, key, 0, bounded::kMaxStage);
+    return s && bounded::isStage(*s) ? s : std::nullopt;
+}
+
+std::optional<int> soulTypeIn(const json::Value* obj, const char* key) {
+    return intIn(obj, key, 0, bounded::kMaxSoulType);
+}
+
+double goldRateIn(const json::Value* obj, const char* key) {
+    const json::Value* v = json::member(obj, key);
+    if (!v || !v->IsNumber()) return bounded::kPlainGoldRate;
+    const double r = v->GetDouble();
+    return bounded::isGoldRate(r) ? r : bounded::kPlainGoldRate;
+}
+
+std::optional<int> nextPackageIn(const json::Value* obj, const char* key) {
+    if (!json::isInteger(json::member(obj, key))) return 1;
+    const std::optional<int> p = intIn(obj, key, bounded::kIntMin, int64_t{bounded::kIntMax} - 1);
+    return p ? std::optional<int>(*p + 1) : std::nullopt;
+}
+
 void setBalanceOfKind(int kind, int count) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     switch (kind) {
@@ -58,7 +101,8 @@ void setBalanceOfKind(int kind, int count) {
 
 void setBalanceFromObject(const json::Document& doc, const char* name) {
     const json::Value* o = json::member(doc, name);
-    setBalanceOfKind(json::asInt(json::member(o, "id")), json::asInt(json::member(o, "count")));
+    int count = 0;
+    if (keepCount(o, "count", count)) setBalanceOfKind(json::asInt(json::member(o, "id")), count);
 }
 
 void showBalanceOfKind(UITopStatus* bar, int kind) {
@@ -85,29 +129,29 @@ void showBalances(UITopStatus* bar) {
     showBalanceOfKind(bar, eCOST_TYPE_FRIENDSHIP);
 }
 
-void addReward(int type, int value) {
+void addReward(int type, int64_t value) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     switch (type) {
         case eCOST_TYPE_GOLD:
-            gd->m_nGold += value;
+            gd->m_nGold = bounded::addClamped(gd->m_nGold, value);
             break;
         case eCOST_TYPE_FRIENDSHIP:
-            gd->m_nFriendPoint += value;
+            gd->m_nFriendPoint = bounded::addClamped(gd->m_nFriendPoint, value);
             break;
         case eCOST_TYPE_GEM:
-            gd->m_nGem += value;
+            gd->m_nGem = bounded::addClamped(gd->m_nGem, value);
             break;
         case eCOST_TYPE_STAMINA:
-            gd->m_nStamina += value;
+            gd->m_nStamina = bounded::addClamped(gd->m_nStamina, value);
             break;
         case eCOST_TYPE_SOULSTONE_BLUE:
         case eCOST_TYPE_SOULSTONE_RED:
         case eCOST_TYPE_SOULSTONE_YELLOW:
         case eCOST_TYPE_SOULSTONE_GREEN:
-            gd->setSoulStone(type - 11, gd->getSoulStone(type - 11) + value);
+            gd->setSoulStone(type - 11, bounded::addClamped(gd->getSoulStone(type - 11), value));
             break;
         case eCOST_TYPE_TICKET:
-            gd->m_nExt3Ticket += value;
+            gd->m_nExt3Ticket = bounded::addClamped(gd->m_nExt3Ticket, value);
             break;
         default:
             break;

@@ -3,6 +3,8 @@
 // currency kind or reward code, grant texts, popups and the records several replies add.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,17 +39,38 @@ inline bool hasInt(const json::Value* obj, const char* key) {
 }
 inline bool isObject(const json::Value* v) { return v && v->IsObject(); }
 
+// ---- Numbers kept from replies: a value missing, of another type or out of range leaves the
+// stored one as it is (the reply still counts as accepted). ----
+
+// The integer member `key` of `obj` when it lies in lo..hi; nothing otherwise.
+std::optional<int> intIn(const json::Value* obj, const char* key, int64_t lo, int64_t hi);
+// field := the integer member `key` of `obj` when it lies in lo..hi; true when it was stored.
+bool keepIntIn(const json::Value* obj, const char* key, int& field, int64_t lo, int64_t hi);
+// A count or balance: 0..2^31-1.
+bool keepCount(const json::Value* obj, const char* key, int& field);
+// A best-stage index the world map can show.
+std::optional<int> stageIn(const json::Value* obj, const char* key);
+// A soul type of the soul dungeon.
+std::optional<int> soulTypeIn(const json::Value* obj, const char* key);
+// A gold event rate: a number in 0..100, 1 (no event) for anything else.
+double goldRateIn(const json::Value* obj, const char* key);
+// The package on offer after package p ("packageidx"): p + 1 for an integer p that has a next
+// index (missing or another type reads as p = 0); nothing when p + 1 leaves the int range.
+std::optional<int> nextPackageIn(const json::Value* obj, const char* key);
+
 // Currency kind 1 gold, 2 friendship points, 3 premium currency := count; other kinds change nothing.
 void setBalanceOfKind(int kind, int count);
-// The object `name` of the root: its "id" is the kind, its "count" the new balance.
+// The object `name` of the root: its "id" is the kind, its "count" the new balance (a count out of
+// 0..2^31-1 or missing leaves the balance).
 void setBalanceFromObject(const json::Document& doc, const char* name);
 // Shows the balance of a currency kind on the bar (null: nothing).
 void showBalanceOfKind(UITopStatus* bar, int kind);
 // Premium currency, gold and friendship points on the bar (null: nothing).
 void showBalances(UITopStatus* bar);
 
-// Reward code 1, 2, 3, 5, 12..15, 16: the balance += value; other codes change nothing.
-void addReward(int type, int value);
+// Reward code 1, 2, 3, 5, 12..15, 16: the balance += value, held to 0..2^31-1; other codes change
+// nothing.
+void addReward(int type, int64_t value);
 // The grant text of a reward code (5059..5067), 0 for codes without one.
 int grantText(int type);
 // Refreshes the bar's balance of reward code 1, 2, 3 or 5.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BattleFixture.h"
 #include "battle/combat/RewardMgr.h"
 #include "net/NetKit.h"
@@ -79,6 +81,47 @@ TEST(StageDrop, SeededRollsGiveTheExactDrops) {
     ASSERT_EQ(rm->getRewardItemSize(), 1);
     EXPECT_EQ(rm->getRewardItem(0)->nType, 0);
     EXPECT_EQ(rm->getRewardItem(0)->nDropValue, 7);
+}
+
+// Whatever rate a battle holds, each drop and the reported sum stay within 0 .. 2^31-1.
+TEST(StageDrop, GoldTimesTheRateStaysInTheGoldRange) {
+    netkit::Fixture f;
+    vqtest::RecordingTransport t;
+    battletest::seedBattle(1700000000);
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    constexpr int kTop = std::numeric_limits<int>::max();
+    struct Case {
+        double rate;
+        int gold, expected;
+    };
+    const Case cases[] = {
+        {100.0, kTop / 2, kTop},
+        {3.0e9, 2, kTop},
+        {std::numeric_limits<double>::infinity(), 2, kTop},
+        {std::numeric_limits<double>::quiet_NaN(), 2, 0},
+        {-4.0, 2, 0},
+        {0.5, 9, 4},
+    };
+    RewardMgr* rm = RewardMgr::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        addDropTables({c.gold}, {10000});
+        gd->m_dGoldRate = c.rate;
+        rm->initReward();
+        rm->calcReward(11, engine::Point(), 1);
+        ASSERT_EQ(rm->getRewardItemSize(), 1);
+        EXPECT_EQ(Common::getFakeKey(rm->getRewardItem(0)->nValue), c.expected);
+    }
+    // Two drops at the limit report the limit, not a wrapped sum.
+    addDropTables({kTop}, {10000});
+    gd->m_dGoldRate = 1.0;
+    rm->initReward();
+    rm->calcReward(11, engine::Point(), 1);
+    rm->calcReward(11, engine::Point(), 1);
+    gd->m_bDefeat = false;
+    rm->sendRewardData();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NE(t.plainBodyAt(0).find("\"getgold\": 2147483647,"), std::string::npos) << t.plainBodyAt(0);
 }
 
 TEST(StageDrop, VictoryReportsTheSums) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "core/GameDataMgr.h"
 #include "core/ICreature.h"
@@ -260,6 +261,18 @@ TEST(BattleStore, SummariesAndTeamHp) {
     game->initCreatureTeamHp(2);
     EXPECT_EQ(game->getMaxTeamHp(2), 0);
     EXPECT_EQ(game->getMaxTeamHp(1), 500);
+
+    // Heroes at the stat limit (a helper of a huge level) hold the sums at the int range.
+    constexpr int kTop = std::numeric_limits<int>::max();
+    game->setAddMaxTeamHp(kTop, 1);
+    game->setAddCurrentTeamHp(kTop, 1);
+    EXPECT_EQ(game->getMaxTeamHp(1), kTop);
+    EXPECT_EQ(game->getCurrentTeamHp(1), kTop);
+    game->setAddCurrentTeamHp(-kTop, 1);
+    EXPECT_EQ(game->getCurrentTeamHp(1), 0);
+    game->setAddCurrentTeamHp(-kTop, 2);
+    game->setAddCurrentTeamHp(-kTop, 2);
+    EXPECT_EQ(game->getCurrentTeamHp(2), std::numeric_limits<int>::min());
 }
 
 TEST(BattleStore, ResetClearsTheBattleButNotTheResultCounters) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -319,6 +320,42 @@ TEST_F(HttpClientTest, ServerClosingMidBodyIsAnError) {
     EXPECT_FALSE(reply.succeeded);
     EXPECT_EQ(reply.error, HttpError::Transfer) << reply.errorText;
     EXPECT_TRUE(reply.body.empty());
+}
+
+// A server may act on a post and then drop its kept-alive connection without answering: the post
+// fails once and is never sent again behind the caller's back, whatever came before it.
+TEST_F(HttpClientTest, APostOnADroppedConnectionIsOneRequestOnTheWire) {
+    struct Case {
+        const char* name;
+        bool firstIsPost;
+    };
+    for (const Case c : {Case{"after a post", true}, Case{"after a get", false}}) {
+        SCOPED_TRACE(c.name);
+        vqtest::SocketScriptServer raw(
+            [](size_t index, const std::string&, const std::string&) -> std::optional<std::string> {
+                if (index == 0) return vqtest::SocketScriptServer::keptAlive("first");
+                return std::nullopt;
+            });
+        ASSERT_TRUE(raw.ok());
+        HttpRequest* first = c.firstIsPost ? HttpRequest::create() : makeGet(raw.url("/first"));
+        if (c.firstIsPost) {
+            first->setRequestType(HttpRequest::Type::POST);
+            first->setUrl(raw.url("/first"));
+            first->setRequestData("one", 3);
+        }
+        const Reply answered = fetch(first);
+        EXPECT_TRUE(answered.succeeded) << answered.errorText;
+        EXPECT_EQ(answered.body, "first");
+
+        HttpRequest* post = HttpRequest::create();
+        post->setRequestType(HttpRequest::Type::POST);
+        post->setUrl(raw.url("/second"));
+        post->setRequestData("two", 3);
+        const Reply dropped = fetch(post);
+        EXPECT_FALSE(dropped.succeeded);
+        EXPECT_NE(dropped.error, HttpError::None);
+        EXPECT_EQ(raw.bodies(), (std::vector<std::string>{c.firstIsPost ? "one" : "", "two"}));
+    }
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsForRequestsAndRedirects) {

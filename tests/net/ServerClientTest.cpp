@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/AppConfig.h"
 #include "engine/Director.h"
 #include "net/NetKit.h"
 #include "platform/JniHelper.h"
@@ -182,6 +185,39 @@ TEST_F(ServerClientTest, ABrokenTransferIsResentNineTimesThenTheResendPopupAsks)
     EXPECT_EQ(f.http->m_nFailCount, 0);
     EXPECT_EQ(Fixture::overlay(), 0);
     EXPECT_EQ(f.popup(), nullptr);
+}
+
+// A server that answers a post on a kept-alive connection and then drops the connection on the next
+// one without a byte: each failed "gameend" is one post on the wire, so the resend question comes
+// after the tenth, as with HTTP 500.
+TEST_F(ServerClientTest, ADroppedKeptAliveConnectionCountsEachPostOnce) {
+    const std::string accepted = server->encrypt(R"({"returncode":1})");
+    vqtest::SocketScriptServer raw(
+        [accepted](size_t, const std::string& path, const std::string&) -> std::optional<std::string> {
+            if (path == "/gameend") return std::nullopt;
+            return vqtest::SocketScriptServer::keptAlive(accepted);
+        });
+    ASSERT_TRUE(raw.ok());
+    AppConfig::set(AppConfig::kServerBaseUrl, raw.url(""));
+    f.http->SendRequest("{}", "questlist");
+    ASSERT_TRUE(settle()) << raw.requestCount() << " requests, " << raw.connectionCount() << " connections";
+    ASSERT_TRUE(f.http->isReplyArrived("questlist"));
+    const size_t before = raw.requestCount();
+
+    f.http->SendRequest("{}", "gameend");
+    ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 1; }));
+    const std::vector<std::string> paths = raw.paths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/gameend"), 10);
+    EXPECT_EQ(paths.size(), before + 10);
+    EXPECT_EQ(f.popupCount(), 1);
+    EXPECT_TRUE(f.popupShows("Resend the request?"));
+    // The back key leaves the resend question up; its Cancel drops the post.
+    f.h.backKey();
+    f.h.step();
+    EXPECT_EQ(f.popupCount(), 1);
+    f.tapCancel();
+    EXPECT_EQ(f.http->getOutstandingCount(), 0u);
+    EXPECT_EQ(raw.requestCount(), before + 10);
 }
 
 TEST_F(ServerClientTest, ACancelledResendReleasesTheGuardAndTheOverlay) {

@@ -25,6 +25,7 @@
 #include "core/TableMgr.h"
 #include "engine/Layer.h"
 #include "support/AssetFixtures.h"
+#include "support/ComboRows.h"
 #include "support/EngineHarness.h"
 
 namespace boardtest {
@@ -61,20 +62,6 @@ struct BoardLayer : aitest::RecordingLayer {
     void CallbackGotoContinue(engine::Ref*) override { ++continues; }
     void CallbackGotoResultBtn(engine::Ref*) override { ++results; }
 };
-
-// The rows no combo trail acts without (heal 100, attacks 101..104) and the continue prices.
-inline void putComboRows() {
-    battletest::addSkill(100, eSKILL_TYPE_HEAL)->nTargetRange = 5;
-    for (int id = 101; id <= 104; ++id) battletest::addSkill(id, eSKILL_TYPE_ATTACK);
-    const int prices[3] = {10, 20, 30};
-    for (int i = 0; i < 3; ++i) {
-        auto& slot = TableMgr::getInstance()->m_mapRandom[300 + i];
-        if (!slot) slot = new TB_RANDOM{};
-        *slot = TB_RANDOM{};
-        slot->nCurrency = 3;
-        slot->nPrice = prices[i];
-    }
-}
 
 // Runs the board's per-frame step from the scheduler, as the battle scene's update does.
 class BoardFrame : public engine::Layer {

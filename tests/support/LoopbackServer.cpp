@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 namespace vqtest {
@@ -44,6 +45,18 @@ bool makeSelfSigned(EVP_PKEY*& key, X509*& cert) {
                                -1, -1, 0);
     X509_set_issuer_name(cert, name);
     return X509_sign(cert, key, EVP_sha256()) > 0;
+}
+
+// A socket listening on a free port of 127.0.0.1 with room for `backlog` connects; -1 on failure.
+int listenOnLoopback(int backlog) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr = loopbackAddress(0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -147,12 +160,8 @@ int closedLoopbackPort() {
 }
 
 UnansweredListener::UnansweredListener() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = listenOnLoopback(0);
     if (listenFd_ < 0) return;
-    sockaddr_in addr = loopbackAddress(0);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 0) != 0)
-        return;
     port_ = boundPort(listenFd_);
     if (port_ <= 0) return;
     const sockaddr_in target = loopbackAddress(port_);
@@ -171,6 +180,119 @@ UnansweredListener::UnansweredListener() {
 UnansweredListener::~UnansweredListener() {
     for (int fd : fillers_) ::close(fd);
     if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+SocketScriptServer::SocketScriptServer(Script script) : script_(std::move(script)) {
+    listenFd_ = listenOnLoopback(8);
+    if (listenFd_ < 0) return;
+    port_ = boundPort(listenFd_);
+    if (port_ > 0) thread_ = std::thread([this] { serve(); });
+}
+
+SocketScriptServer::~SocketScriptServer() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listenFd_ >= 0) ::close(listenFd_);
+}
+
+std::string SocketScriptServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+size_t SocketScriptServer::requestCount() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return bodies_.size();
+}
+
+size_t SocketScriptServer::connectionCount() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return connections_;
+}
+
+std::vector<std::string> SocketScriptServer::bodies() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return bodies_;
+}
+
+std::vector<std::string> SocketScriptServer::paths() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return paths_;
+}
+
+std::string SocketScriptServer::keptAlive(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: keep-alive\r\n"
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A thread per connection (a client may hold one open while it opens the next), every wait polled
+// so the destructor ends them all within a tick.
+void SocketScriptServer::serve() {
+    std::vector<std::thread> connections;
+    while (!stopping_) {
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ++connections_;
+        }
+        connections.emplace_back([this, fd] {
+            serveConnection(fd);
+            ::close(fd);
+        });
+    }
+    for (std::thread& t : connections) t.join();
+}
+
+void SocketScriptServer::serveConnection(int fd) {
+    std::string buffer;
+    char chunk[4096];
+    for (;;) {
+        // Reads one whole request: the head, then as many body bytes as it declares.
+        size_t headEnd = std::string::npos, need = 0;
+        for (;;) {
+            if (headEnd == std::string::npos) {
+                headEnd = buffer.find("\r\n\r\n");
+                if (headEnd != std::string::npos) {
+                    std::string head = buffer.substr(0, headEnd);
+                    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    const size_t at = head.find("content-length:");
+                    const size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 15));
+                    need = headEnd + 4 + length;
+                }
+            }
+            if (headEnd != std::string::npos && buffer.size() >= need) break;
+            pollfd p{fd, POLLIN, 0};
+            if (stopping_) return;
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0) return;  // the client closed the connection
+            buffer.append(chunk, static_cast<size_t>(n));
+        }
+        const std::string body = buffer.substr(headEnd + 4, need - headEnd - 4);
+        const size_t targetAt = buffer.find(' ');
+        const size_t targetEnd = targetAt == std::string::npos ? targetAt : buffer.find(' ', targetAt + 1);
+        const std::string path = targetEnd == std::string::npos || targetEnd > headEnd
+                                     ? std::string()
+                                     : buffer.substr(targetAt + 1, targetEnd - targetAt - 1);
+        buffer.erase(0, need);
+        size_t index = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            index = bodies_.size();
+            bodies_.push_back(body);
+            paths_.push_back(path);
+        }
+        const std::optional<std::string> answer = script_(index, path, body);
+        if (!answer) return;
+        for (size_t sent = 0; sent < answer->size();) {
+            const ssize_t n = ::send(fd, answer->data() + sent, answer->size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+    }
 }
 
 }  // namespace vqtest

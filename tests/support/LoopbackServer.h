@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,50 @@ private:
     std::vector<int> fillers_;
     int port_ = -1;
     bool ok_ = false;
+};
+
+// A bare HTTP/1.1 server on 127.0.0.1 that decides per request, at the socket: answer with the
+// given bytes and keep the connection for the next request, or close it without sending a byte
+// (what a server does when it drops a kept-alive connection). It counts every request that reached
+// it whole, so a test sees how many went over the wire.
+class SocketScriptServer {
+public:
+    // The answer to request `index` (0-based over all connections) for `path` ("/tag"), called on
+    // the connection's thread: the full response (status line, headers and body), or nothing to
+    // close the connection unanswered.
+    using Script = std::function<std::optional<std::string>(size_t index, const std::string& path,
+                                                            const std::string& body)>;
+
+    explicit SocketScriptServer(Script script);
+    ~SocketScriptServer();
+    SocketScriptServer(const SocketScriptServer&) = delete;
+    SocketScriptServer& operator=(const SocketScriptServer&) = delete;
+
+    bool ok() const { return port_ > 0; }
+    std::string url(const std::string& path) const;
+    size_t requestCount() const;
+    // Connections accepted so far.
+    size_t connectionCount() const;
+    std::vector<std::string> bodies() const;
+    // The request targets ("/path"), in order.
+    std::vector<std::string> paths() const;
+
+    // A 200 reply with `body` that keeps the connection open.
+    static std::string keptAlive(const std::string& body);
+
+private:
+    void serve();
+    void serveConnection(int fd);
+
+    Script script_;
+    int listenFd_ = -1;
+    int port_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    mutable std::mutex lock_;
+    std::vector<std::string> bodies_;
+    std::vector<std::string> paths_;
+    size_t connections_ = 0;
 };
 
 }  // namespace vqtest

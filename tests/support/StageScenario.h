@@ -31,17 +31,11 @@
 #include "support/EngineHarness.h"
 #include "support/GameServer.h"
 #include "support/LoginReplies.h"
+#include "support/StageTables.h"
 #include "ui/WidgetKit.h"
 #include "ui/widgets/UINoticeBoard.h"
 
 namespace stagetest {
-
-inline constexpr int kStage = 3;
-inline constexpr int kSteps[2] = {301, 302};
-inline constexpr int kHeroes[3] = {10, 11, 12};  // the login's heroes
-inline constexpr int kEnemy = 21;
-inline constexpr int kPlayKey = 7001;
-inline constexpr const char* kStepPicture = "Images/stage/stage_03.png";
 
 struct StageScenario {
     vqtest::EngineHarness h;
@@ -89,95 +83,11 @@ struct StageScenario {
     StageScenario& operator=(const StageScenario&) = delete;
 
     static TableMgr* tables() { return TableMgr::getInstance(); }
-
-    // The stage picture and the units' sheet with every action in every facing.
-    static std::string unitManifest() {
-        std::string anims = "anim/unit_anims.plist\tanimations\tsheet=anim/unit.plist";
-        for (const char* action : {"idle", "walk", "attack", "hurt", "magi"})
-            for (const char* facing : {"_sw", "_wn", "_ne", "_es"})
-                anims += std::string(" anim=") + action + facing +
-                         " prefix=unit_ count=4 start=0 digits=2 delay=0.1";
-        return std::string(kStepPicture) + "\timage\t720x400\n" +
-               "anim/unit.plist\tframes\tprefix=unit_ count=4 start=0 digits=2 size=90x120\n" + anims + "\n";
-    }
-
-    static void putUnitAnimation(TB_CREATURE* row) {
-        row->nAnimation = 1;
-        TB_ANIMATION* anim = uikit::putRow(tables()->m_mapAnimation, 1);
-        for (auto* f : {&anim->szIdleSheet, &anim->szWalkSheet, &anim->szAttackSheet, &anim->szHurtSheet,
-                        &anim->szMagicSheet})
-            uikit::setText(*f, "anim/unit");
-        for (auto* f : {&anim->szIdleList, &anim->szWalkList, &anim->szAttackList, &anim->szHurtList,
-                        &anim->szMagicList})
-            uikit::setText(*f, "anim/unit_anims.plist");
-        row->nSightRange = 100;
-    }
+    static std::string unitManifest() { return stagetest::unitManifest(); }
+    static void putUnitAnimation(TB_CREATURE* row) { stagetest::putUnitAnimation(row); }
     static GameDataMgr* gd() { return GameDataMgr::getInstance(); }
-
-    // The two waves of stage 3, their enemies, the party's hero row and the score table.
-    void putTables() {
-        uikit::putCommonRows();
-        boardtest::putComboRows();
-        battletest::addSkill(106, eSKILL_TYPE_HEAL)->nTargetRange = 5;
-        for (int id : kHeroes) {
-            TB_CREATURE* hero = battletest::addCreatureRow(id);
-            hero->nAttribute = 1 + id % 4;
-            hero->fBattleScaleX = hero->fBattleScaleY = 1.f;
-            putUnitAnimation(hero);
-        }
-        TB_CREATURE* enemy = battletest::addCreatureRow(kEnemy);
-        enemy->nBaseHP = 600;
-        enemy->nBaseATT = 40;
-        enemy->nAttribute = 2;
-        enemy->fBattleScaleX = enemy->fBattleScaleY = 1.f;
-        putUnitAnimation(enemy);
-
-        TB_STAGE* stage = uikit::putRow(tables()->m_mapStage, kStage);
-        stage->nStageStep[0] = kSteps[0];
-        stage->nStageStep[1] = kSteps[1];
-        const int limits[3] = {300, 120, 60};
-        const int bonuses[3] = {100, 200, 300};
-        const int grades[3] = {1000, 2000, 3000};
-        for (int k = 0; k < 3; ++k) {
-            stage->nTimeLimit[k] = limits[k];
-            stage->nTimeBonus[k] = bonuses[k];
-            stage->nGradeScore[k] = grades[k];
-        }
-        stage->nComboPercent = 50;
-
-        TB_BATTLEFORMATION* formation = uikit::putRow(tables()->m_mapBattleFormation, 3);
-        for (int s = 0; s < 5; ++s) {
-            formation->nSlot[s][0] = 2 * s;
-            formation->nSlot[s][1] = s % 2;
-        }
-        TB_BATTLEFORMATION* enemyFormation = uikit::putRow(tables()->m_mapBattleFormation, 4);
-        for (int s = 0; s < 5; ++s) enemyFormation->nSlot[s][1] = 2 * s;
-
-        TB_REWARDGOLD* gold = uikit::putRow(tables()->m_mapRewardGold, 1);
-        gold->nGold[0] = 25;
-        gold->nWeight[0] = 10000;
-        for (int w = 0; w < 2; ++w) {
-            TB_STAGESTEP* step = uikit::putRow(tables()->m_mapStageStep, kSteps[w]);
-            std::snprintf(step->szBackground, sizeof(step->szBackground), "%s", kStepPicture);
-            std::snprintf(step->szBanner, sizeof(step->szBanner), "null");
-            step->fMoveTime = 1.5f;
-            step->nFormation = 4;
-            step->nBaseX = 40;
-            step->nBaseY = 14;
-            step->nGoldDrop = 1;
-            for (int i = 0; i < 1 + w; ++i) {
-                step->nEnemy[i] = kEnemy;
-                step->nDropValue[i] = 1;
-            }
-        }
-        TB_POINT* point = uikit::putRow(tables()->m_mapPoint, 1);
-        point->nBase = 10;
-        for (float& f : point->fFactor) f = 2.f;
-        uikit::putString(5091, "Continue for %d?");
-        uikit::putString(5093, "The continue was refused");
-        uikit::putString(5092, "The play has expired");
-        uikit::putString(5034, "Resend the request?");
-    }
+    void putTables() { putStageTables(); }
+    void putAccount() { putStageAccount(); }
 
     // Tower floors 1..count, floor n on row n, one `enemy` each.
     static void putTowerFloors(int count, int enemy = kEnemy, int clearBonus = 0) {
@@ -192,15 +102,6 @@ struct StageScenario {
             r->nEnemy[0] = enemy;
             r->nClearBonus = clearBonus;
         }
-    }
-
-    // After the login: the stage chosen, the 2x mode off, the third hero in the party too.
-    void putAccount() {
-        GameDataMgr* g = gd();
-        g->setNonePuzzleModeActive(false);
-        g->m_nSelectStage = kStage;
-        g->m_nDifficulty = 0;
-        g->setPartyMemberID(0, 103, 2);
     }
 
     // Frames of no time (the clocks stay put) until `done`, for at most `wall` of real time.

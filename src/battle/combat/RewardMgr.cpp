@@ -1,5 +1,6 @@
 #include "battle/combat/RewardMgr.h"
 
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/Rand48.h"
@@ -33,7 +34,8 @@ void RewardMgr::calcReward(int stepId, const engine::Point& point, int dropValue
     if (step && rollGold(step->nGoldDrop, &gold)) {
         drop->ptDrop = point;
         drop->nType = 1;
-        drop->nValue = Common::getFakeKey(static_cast<int>(gold * GameDataMgr::getInstance()->m_dGoldRate));
+        drop->nValue =
+            Common::getFakeKey(bounded::goldTimesRate(gold, GameDataMgr::getInstance()->m_dGoldRate));
     }
     m_vecReward.push_back(drop);
 }
@@ -60,8 +62,8 @@ void RewardMgr::sumDrops(stBattleOutcome* out) const {
     for (const stReward* d : m_vecReward) {
         if (d->nType == 6 && out->nItemCount < stBattleOutcome::kMaxItems)
             out->nItems[out->nItemCount++] = d->nValue;
-        if (d->nType == 1) out->nGold += Common::getFakeKey(d->nValue);
-        if (d->nType == 3) out->nPremium += d->nValue;
+        if (d->nType == 1) out->nGold = bounded::addClamped(out->nGold, Common::getFakeKey(d->nValue));
+        if (d->nType == 3) out->nPremium = bounded::addClamped(out->nPremium, d->nValue);
         out->nDropSum += d->nDropValue;
     }
 }

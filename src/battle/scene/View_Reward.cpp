@@ -3,6 +3,7 @@
 #include "battle/combat/RewardMgr.h"
 #include "battle/scene/GameMainLayer.h"
 #include "battle/scene/ViewBattleboard.h"
+#include "core/Bounded.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/SndMgr.h"
@@ -32,7 +33,8 @@ void View_Reward::setViewReward() {
                                      FadeIn::create(0.1f), FadeOut::create(0.1f), CallFunc::create([amount] {
                                          auto* battle = dynamic_cast<GameMainLayer*>(
                                              GameDataMgr::getInstance()->getRefGamemainLayer());
-                                         if (battle) battle->setGold(battle->getGold() + amount);
+                                         if (battle)
+                                             battle->setGold(bounded::addClamped(battle->getGold(), amount));
                                      }),
                                      RemoveSelf::create()));
 }
