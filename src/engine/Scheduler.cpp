@@ -15,7 +15,7 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
                                  float delay, bool paused) {
     if (!target || !selector) return;
     for (Timer& t : timers_) {
-        if (!t.removed && t.target == target && t.selector == selector) {
+        if (!t.removed && t.target.get() == target && t.selector == selector) {
             t.interval = interval;
             return;
         }
@@ -26,13 +26,13 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
 
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
     for (Timer& t : timers_)
-        if (t.target == target && t.selector == selector) t.removed = true;
+        if (!t.target || (t.target.get() == target && t.selector == selector)) t.removed = true;
     if (!ticking_) purge();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-        return !t.removed && t.target == target && t.selector == selector;
+        return !t.removed && t.target.get() == target && t.selector == selector;
     });
 }
 
@@ -50,8 +50,9 @@ void Scheduler::unscheduleUpdateForTarget(const Node* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    // A node's destructor comes here after its handles read null: its timers are the dead ones.
     for (Timer& t : timers_)
-        if (t.target == target) t.removed = true;
+        if (!t.target || t.target.get() == target) t.removed = true;
     for (UpdateEntry& u : updates_)
         if (u.target == target) u.removed = true;
     if (!ticking_) purge();
@@ -65,21 +66,21 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::pauseTarget(const Ref* target) {
     for (Timer& t : timers_)
-        if (t.target == target) t.paused = true;
+        if (t.target.get() == target) t.paused = true;
     for (UpdateEntry& u : updates_)
         if (u.target == target) u.paused = true;
 }
 
 void Scheduler::resumeTarget(const Ref* target) {
     for (Timer& t : timers_)
-        if (t.target == target) t.paused = false;
+        if (t.target.get() == target) t.paused = false;
     for (UpdateEntry& u : updates_)
         if (u.target == target) u.paused = false;
 }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
     for (const Timer& t : timers_)
-        if (!t.removed && t.target == target) return t.paused;
+        if (!t.removed && t.target.get() == target) return t.paused;
     for (const UpdateEntry& u : updates_)
         if (!u.removed && u.target == target) return u.paused;
     return false;
@@ -87,7 +88,7 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 
 size_t Scheduler::selectorCount() const {
     return static_cast<size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed; }));
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed && t.target; }));
 }
 
 void Scheduler::update(float dt) {
@@ -103,7 +104,13 @@ void Scheduler::update(float dt) {
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& t = timers_[i];
-        if (t.removed || t.paused || t.bornFrame >= frameIndex_) continue;
+        if (t.removed) continue;
+        Ref* target = t.target.get();
+        if (!target) {
+            t.removed = true;
+            continue;
+        }
+        if (t.paused || t.bornFrame >= frameIndex_) continue;
         t.elapsed += dt;
         float handed = 0.f;
         if (!t.delayDone) {
@@ -117,12 +124,13 @@ void Scheduler::update(float dt) {
             handed = std::fabs(t.elapsed - t.interval) <= kSnap ? t.interval : t.elapsed;
         }
         t.elapsed = 0.f;
-        Ref* target = t.target;
         SEL_SCHEDULE selector = t.selector;
         bool last = false;
         if (t.repeat != kRepeatForever) {
-            if (t.repeat == 0) last = true;
-            else --t.repeat;
+            if (t.repeat == 0)
+                last = true;
+            else
+                --t.repeat;
         }
         if (last) t.removed = true;
         RefGuard hold(target);

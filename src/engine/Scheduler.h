@@ -1,6 +1,7 @@
 #pragma once
-// Per-frame updates and interval selectors. A scheduled selector does not retain its target; the
-// target is held for the length of each call. Entries made during a frame first run in the next one.
+// Per-frame updates and interval selectors. A scheduled selector holds its target through a weak
+// handle: a timer whose target is gone is dropped unfired; a live target is held for the length of
+// each call. Entries made during a frame first run in the next one.
 
 #include <climits>
 #include <functional>
@@ -24,8 +25,8 @@ public:
     // since its last fire reaches the interval (at most once a frame) and is handed that time,
     // snapped to the interval when within 1e-4 s of it. `repeat` extra fires after the first.
     // Scheduling an existing target+selector pair again updates its interval.
-    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
-                          float delay, bool paused);
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                          bool paused);
     void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
         scheduleSelector(selector, target, interval, kRepeatForever, 0.f, paused);
     }
@@ -50,7 +51,7 @@ public:
 
 private:
     struct Timer {
-        Ref* target;
+        WeakRef<> target;  // reads null once the target is gone: never matched, never fired
         SEL_SCHEDULE selector;
         float interval;
         unsigned repeat;  // extra fires left (kRepeatForever: no end)
