@@ -237,9 +237,11 @@ void GameMainLayer::showEndExpired() {
 }
 
 void GameMainLayer::showContinueRefused() {
-    CustomPopup::Create_Popup(this, menu_selector(GameMainLayer::CallbackGotoContinue),
-                              menu_selector(GameMainLayer::CallbackGotoResultBtn), nullptr, 2, "",
-                              Common::GetStr(kContinueRefusedText), "", this);
+    if (CustomPopup* popup =
+            CustomPopup::Create_Popup(this, menu_selector(GameMainLayer::CallbackGotoContinue),
+                                      menu_selector(GameMainLayer::CallbackGotoResultBtn), nullptr, 2, "",
+                                      Common::GetStr(kContinueRefusedText), "", this))
+        popup->ignoreBackKey();
 }
 
 void GameMainLayer::gameErrorPopup() {
