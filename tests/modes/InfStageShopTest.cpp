@@ -315,7 +315,9 @@ TEST_F(InfShop, BothStartsSendTheChosenItemsAndReportTheirEvents) {
     }
 }
 
-TEST_F(InfShop, ThePayQuestionGoesWithTheShopWhenTheBackKeyLeaves) {
+// Back answers the pay question (its Cancel) and the shop stays with its hold; the next back leaves
+// the shop, and the hold comes back.
+TEST_F(InfShop, BackAnswersThePayQuestionThenLeavesTheShop) {
     roadkit::putInfStoreRows({{1, 100}});
     openTab(16);
     balances(500, 40, 0);
@@ -325,8 +327,12 @@ TEST_F(InfShop, ThePayQuestionGoesWithTheShopWhenTheBackKeyLeaves) {
     ASSERT_NE(road.popupWith("Start for 5?"), nullptr);
     h.backKey();
     h.frames(2);
-    EXPECT_EQ(lobby()->getCurrTab(), 16);
+    EXPECT_EQ(lobby()->getCurrTab(), 17);
     EXPECT_EQ(road.popupWith("Start for 5?"), nullptr);
+    EXPECT_EQ(gd()->m_nGold, 400);
+    h.backKey();
+    h.frames(2);
+    EXPECT_EQ(lobby()->getCurrTab(), 16);
     EXPECT_EQ(gd()->m_nGold, 500);  // left: the hold came back
     EXPECT_EQ(server.count("ext1gamestart"), 0u);
 }

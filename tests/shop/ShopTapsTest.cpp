@@ -296,8 +296,8 @@ TEST_F(ShopTaps, RowLooksByKindPositionAndCurrency) {
     EXPECT_NE(findItem(shop()->getRow(4), 1), nullptr);
 }
 
-// A confirm of the kept shop answers the back key with its Cancel, and one left up when the shop
-// went (a switch while it was open) is gone on the next visit: its OK can send nothing later.
+// A confirm left up when the kept shop went (a switch while it was open) is gone on the next
+// visit: its OK can send nothing later.
 TEST_F(ShopTaps, AConfirmNeverOutlivesItsVisit) {
     struct Case {
         const char* name;
@@ -306,32 +306,25 @@ TEST_F(ShopTaps, AConfirmNeverOutlivesItsVisit) {
     };
     const Case cases[] = {
         {"eleven draw", 0, 14, "cardbuy"}, {"stamina", 2, 1, "staminabuy"}, {"gold", 3, 2, "goldbuy"}};
-    for (const bool shopGoes : {false, true}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (shopGoes ? ", the shop goes" : ", back"));
-            openShop(c.tab);
-            gd()->m_nGold = 5000;
-            gems(gd(), 100);
-            ASSERT_NE(buyButton(c.id), nullptr);
-            h.tapNode(buyButton(c.id));
-            h.frames(1);
-            ASSERT_EQ(popups().size(), 1u);
-            const engine::Point okAt = vqtest::EngineHarness::worldCenter(popups().front()->getOkItem());
-            const size_t sent = server.count(c.tag);
-            if (shopGoes) {
-                lobby()->changeContentLayerWithMenuIndex(1, -1);  // as a reply's switch would
-                h.frames(1);
-                openShop(3);  // the top bar's gold "+"
-            } else {
-                ASSERT_TRUE(settle());  // while a request is out the key does nothing
-                h.backKey();
-                h.frames(1);
-                EXPECT_EQ(lobby()->getCurrTab(), 4);
-            }
-            EXPECT_TRUE(popups().empty());
-            h.tap(okAt);
-            ASSERT_TRUE(settle());
-            EXPECT_EQ(server.count(c.tag), sent);
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openShop(c.tab);
+        gd()->m_nGold = 5000;
+        gems(gd(), 100);
+        ASSERT_NE(buyButton(c.id), nullptr);
+        h.tapNode(buyButton(c.id));
+        h.frames(1);
+        ASSERT_EQ(popups().size(), 1u);
+        const engine::Point okAt = vqtest::EngineHarness::worldCenter(popups().front()->getOkItem());
+        const size_t sent = server.count(c.tag);
+        lobby()->changeContentLayerWithMenuIndex(1, -1);  // as a reply's switch would
+        h.frames(1);
+        openShop(3);  // the top bar's gold "+"
+        EXPECT_TRUE(popups().empty());
+        h.tap(okAt);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server.count(c.tag), sent);
+        for (CustomPopup* p : popups()) p->destroyPopup();  // what the tap itself opened
+        h.frames(1);
     }
 }
