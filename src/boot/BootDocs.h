@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <pugixml.hpp>
 #include <string>
 
@@ -17,12 +16,12 @@ namespace bootdoc {
 // A fetch's completion that runs `fn` only while the boot layer still exists and is on the tree;
 // the fetch itself does not keep the layer alive.
 template <class... Args, class F>
-std::function<void(Args...)> whileShown(const std::shared_ptr<LoadingLayer*>& alive, F fn) {
-    return [weak = std::weak_ptr<LoadingLayer*>(alive), fn](Args... args) {
-        const std::shared_ptr<LoadingLayer*> layer = weak.lock();
-        if (!layer || !(*layer)->isRunning()) return;
-        engine::RefGuard hold(*layer);
-        fn(*layer, args...);
+std::function<void(Args...)> whileShown(LoadingLayer* layer, F fn) {
+    return [weak = engine::WeakRef<LoadingLayer>(layer), fn](Args... args) {
+        LoadingLayer* shown = weak.get();
+        if (!shown || !shown->isRunning()) return;
+        engine::RefGuard hold(shown);
+        fn(shown, args...);
     };
 }
 

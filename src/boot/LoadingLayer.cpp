@@ -112,7 +112,6 @@ LoadingLayer* LoadingLayer::create() {
 }
 
 LoadingLayer::~LoadingLayer() {
-    m_pAlive.reset();
     HttpMgr::getInstance()->clearLoadingLayer(this);
     // The downloader lives on; its pump must not report to a layer that is gone.
     if (m_pDownloader && m_pDownloader->getDelegate() == this) m_pDownloader->setDelegate(nullptr);
@@ -220,7 +219,7 @@ void LoadingLayer::onEnterTransitionDidFinish() {
     m_pDownloader->checkWebEvent(
         bannerUrl(kNoticePath),
         whileShown<const std::string&>(
-            m_pAlive, [](LoadingLayer* l, const std::string& text) { l->onNoticeFetched(text); }));
+            this, [](LoadingLayer* l, const std::string& text) { l->onNoticeFetched(text); }));
 }
 
 void LoadingLayer::onNoticeFetched(const std::string& text) {
@@ -313,7 +312,7 @@ void LoadingLayer::setStartBtn() {
         return;
     }
     dl->checkWebEvent(bannerUrl(kEndBannerPath),
-                      whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+                      whileShown<const std::string&>(this, [](LoadingLayer* l, const std::string& text) {
                           l->parseXmlWithEndData(text);
                           l->fetchEndBannerPicture(0);
                       }));
@@ -329,7 +328,7 @@ void LoadingLayer::fetchEndBannerPicture(int index) {
     }
     m_pDownloader->downloadImage(
         gd->getEndBannerData(index)->strImage, "endbanner.png",
-        whileShown<bool>(m_pAlive, [index](LoadingLayer* l, bool) { l->fetchEndBannerPicture(index + 1); }));
+        whileShown<bool>(this, [index](LoadingLayer* l, bool) { l->fetchEndBannerPicture(index + 1); }));
 }
 
 void LoadingLayer::afterEndBanners() {
@@ -341,7 +340,7 @@ void LoadingLayer::afterEndBanners() {
     }
     m_pDownloader->checkWebEvent(
         bannerUrl(kIntroPath),
-        whileShown<const std::string&>(m_pAlive, [](LoadingLayer* l, const std::string& text) {
+        whileShown<const std::string&>(this, [](LoadingLayer* l, const std::string& text) {
             l->parseXmlWithIntroData(text);
             l->showStartLabel();
         }));

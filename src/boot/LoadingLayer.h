@@ -200,8 +200,6 @@ private:
     int m_nRetryCount = 0;
     bool m_bNetworkError = false;
     CheckFrom m_eCheckFrom = CheckFrom::None;
-    // Reset when the layer goes: a fetch that comes back later finds no layer.
-    std::shared_ptr<LoadingLayer*> m_pAlive = std::make_shared<LoadingLayer*>(this);
     bool m_bDocumentsPending = false;
     engine::Menu* m_pWebViewBar = nullptr;
     engine::MenuItemToggle* m_pNotTodayToggle = nullptr;

@@ -164,7 +164,7 @@ void LoadingLayer::fetchPackagePicture(std::shared_ptr<std::vector<PackagePictur
     if (!m_pDownloader) return;
     const PackagePicture& p = (*pictures)[index];
     m_pDownloader->downloadImage(
-        p.url, p.file, whileShown<bool>(m_pAlive, [pictures, index](LoadingLayer* l, bool ok) {
+        p.url, p.file, whileShown<bool>(this, [pictures, index](LoadingLayer* l, bool ok) {
             const PackagePicture& got = (*pictures)[index];
             if (ok) GameDataMgr::getInstance()->setPackageImage(got.file, got.index, got.enabled);
             l->fetchPackagePicture(pictures, index + 1);

@@ -852,6 +852,8 @@ public:
     // empty the choice. A second call gives nothing.
     void cancelUseStageItem();
     void cancelInfStageItem();
+    // The tower list's prices back, the list kept (the next visit of the shop holds it again).
+    void giveBackInfStageItem();
 
     // ---- World-map friend markers ----
     void setFriendWorldMapData();

@@ -248,6 +248,10 @@ void GameDataMgr::cancelUseStageItem() {
     m_vecUseStageItem.clear();
 }
 
+void GameDataMgr::giveBackInfStageItem() {
+    refund(this, TableMgr::getInstance()->m_mapInfiniteStore, m_vecInfStageItem);
+}
+
 void GameDataMgr::cancelInfStageItem() {
     refund(this, TableMgr::getInstance()->m_mapInfiniteStore, m_vecInfStageItem);
     m_vecInfStageItem.clear();

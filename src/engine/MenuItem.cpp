@@ -71,10 +71,8 @@ void MenuItem::invokeCallback() {
     // The handler may remove the screen holding this item (and the target with it): both stay alive
     // until the call returns.
     RefGuard holdSelf(this);
-    if (target_ && selector_) {
-        Ref* target = target_;
-        RefGuard holdTarget(target);
-        (target->*selector_)(this);
+    if (selector_) {
+        callHandler(target_, selector_, this);  // nothing once its screen is gone
     } else if (callback_) {
         Callback cb = callback_;  // the handler may replace the item's callback
         cb(this);

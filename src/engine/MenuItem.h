@@ -1,7 +1,8 @@
 #pragma once
 // Menu items: the buttons of a Menu. An item calls a target's member selector or a function object
-// when activated; the target is not retained by the item (screens own their menus) but is held for
-// the length of the call, so a handler may remove its own screen. An item with no callback still
+// when activated; the target is held through a weak handle (screens own their menus): an item whose
+// target is gone does nothing, and a live target is held for the length of the call, so a handler
+// may remove its own screen. An item with no callback still
 // claims its touch. Anchor (0.5, 0.5).
 
 #include <cstddef>
@@ -34,7 +35,7 @@ public:
     // Replaces any callback.
     void setTarget(Ref* target, SEL_MenuHandler selector);
     void setCallback(Callback callback);
-    bool hasCallback() const { return (target_ && selector_) || static_cast<bool>(callback_); }
+    bool hasCallback() const { return (target_.get() && selector_) || static_cast<bool>(callback_); }
 
     // Calls the callback with this item as sender, when enabled.
     virtual void activate();
@@ -50,7 +51,7 @@ protected:
     // Calls the handler without the enabled check (toggles advance first, then call).
     void invokeCallback();
 
-    Ref* target_ = nullptr;
+    WeakRef<> target_;
     SEL_MenuHandler selector_ = nullptr;
     Callback callback_;
     bool enabled_ = true;

@@ -5,11 +5,27 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() { dropWeakBlock(); }
 
 void Ref::release() {
     assert(referenceCount_ > 0);
-    if (--referenceCount_ == 0) delete this;
+    if (--referenceCount_ == 0) {
+        // Handles read null before any destructor runs, so a destructor's own callbacks see it gone.
+        dropWeakBlock();
+        delete this;
+    }
+}
+
+WeakBlock* Ref::weakBlock() {
+    if (!weak_) weak_ = new WeakBlock{this, 1};  // the object's own share of the block
+    return weak_;
+}
+
+void Ref::dropWeakBlock() {
+    if (!weak_) return;
+    weak_->object = nullptr;
+    if (--weak_->handles == 0) delete weak_;
+    weak_ = nullptr;
 }
 
 Ref* Ref::autorelease() {

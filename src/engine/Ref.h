@@ -2,9 +2,19 @@
 // Reference counting and the per-frame autorelease pool. Counts are touched on the main thread only.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+class Ref;
+
+// The block a Ref's weak handles share: it outlives the object while a handle points at it and
+// reads null from the moment the object's delete starts.
+struct WeakBlock {
+    Ref* object;
+    unsigned handles;
+};
 
 class Ref {
 public:
@@ -21,7 +31,56 @@ public:
     unsigned getReferenceCount() const { return referenceCount_; }
 
 private:
+    template <typename T>
+    friend class WeakRef;
+    // Made on the first weak handle; until then a Ref pays one null pointer.
+    WeakBlock* weakBlock();
+    void dropWeakBlock();
+
     unsigned referenceCount_ = 1;
+    WeakBlock* weak_ = nullptr;
+};
+
+// A handle that does not keep its object alive and reads null once the object's delete has started,
+// so an object made later at the same address is never taken for it. Copyable; main thread only.
+template <typename T = Ref>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* object) { reset(object); }  // NOLINT: made from a plain pointer where targets are set
+    WeakRef(const WeakRef& other) : block_(other.block_) {
+        if (block_) ++block_->handles;
+    }
+    WeakRef& operator=(const WeakRef& other) {
+        if (this != &other) {
+            WeakRef copy(other);
+            std::swap(block_, copy.block_);
+        }
+        return *this;
+    }
+    WeakRef(WeakRef&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    WeakRef& operator=(WeakRef&& other) noexcept {
+        std::swap(block_, other.block_);
+        return *this;
+    }
+    WeakRef& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
+    ~WeakRef() { reset(nullptr); }
+
+    void reset(T* object) {
+        WeakBlock* next = object ? static_cast<Ref*>(object)->weakBlock() : nullptr;
+        if (next) ++next->handles;
+        if (block_ && --block_->handles == 0) delete block_;
+        block_ = next;
+    }
+    // The object, or null once it is gone (or never set).
+    T* get() const { return block_ && block_->object ? static_cast<T*>(block_->object) : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    WeakBlock* block_ = nullptr;
 };
 
 // The pool drained at the end of every frame (and by tests that want an object gone at once).
@@ -68,13 +127,27 @@ T* autoreleased(T* object, bool ok) {
 // Keeps an object alive for a scope (dispatchers hold the target for the length of a callback).
 class RefGuard {
 public:
-    explicit RefGuard(Ref* r) : ref_(r) { if (ref_) ref_->retain(); }
-    ~RefGuard() { if (ref_) ref_->release(); }
+    explicit RefGuard(Ref* r) : ref_(r) {
+        if (ref_) ref_->retain();
+    }
+    ~RefGuard() {
+        if (ref_) ref_->release();
+    }
     RefGuard(const RefGuard&) = delete;
     RefGuard& operator=(const RefGuard&) = delete;
 
 private:
     Ref* ref_;
 };
+
+// The one way a kept target and selector is called: nothing when the target is gone, else the target
+// is held for the call (the handler may remove its own screen). True when it was called.
+inline bool callHandler(const WeakRef<>& target, SEL_MenuHandler selector, Ref* sender) {
+    Ref* object = target.get();
+    if (!object || !selector) return false;
+    RefGuard hold(object);
+    (object->*selector)(sender);
+    return true;
+}
 
 }  // namespace engine

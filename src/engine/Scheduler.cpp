@@ -17,14 +17,14 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at) {
             Timer& t = timers_[i];
-            if (!t.removed && t.selector == selector) {
+            if (!t.removed && t.selector == selector && t.target.get() == target) {
                 t.interval = interval;
                 return;
             }
         }
     timerIndex_.add(target, timers_.size());
     timers_.push_back(
-        Timer{target, selector, interval, repeat, delay, 0.f, delay <= 0.f, paused, false, frameIndex_});
+        Timer{target, target, selector, interval, repeat, delay, 0.f, delay <= 0.f, paused, false, frameIndex_});
 }
 
 void Scheduler::markRemoved(Timer& t) {
@@ -42,7 +42,8 @@ void Scheduler::markRemoved(UpdateEntry& u) {
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at)
-            if (timers_[i].selector == selector) markRemoved(timers_[i]);
+            if (!timers_[i].target || (timers_[i].selector == selector && timers_[i].target.get() == target))
+                markRemoved(timers_[i]);
     purgeIfIdle();
 }
 
@@ -50,7 +51,10 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
     const std::vector<size_t>* at = timerIndex_.find(target);
     if (!at) return false;
     return std::any_of(at->begin(), at->end(),
-                       [&](size_t i) { return !timers_[i].removed && timers_[i].selector == selector; });
+                       [&](size_t i) {
+        const Timer& t = timers_[i];
+        return !t.removed && t.selector == selector && t.target.get() == target;
+    });
 }
 
 void Scheduler::scheduleUpdateForTarget(Node* target, bool paused) {
@@ -72,6 +76,7 @@ void Scheduler::unscheduleUpdateForTarget(const Node* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
+    // A node's destructor comes here after its handles read null: its timers are the dead ones.
     const std::vector<size_t>* timers = timerIndex_.find(target);
     const std::vector<size_t>* updates = updateIndex_.find(target);
     if (!timers && !updates) return;
@@ -94,7 +99,8 @@ void Scheduler::unscheduleAll() {
 
 void Scheduler::setTargetPaused(const Ref* target, bool paused) {
     if (const std::vector<size_t>* at = timerIndex_.find(target))
-        for (size_t i : *at) timers_[i].paused = paused;
+        for (size_t i : *at)
+            if (timers_[i].target.get() == target) timers_[i].paused = paused;
     if (const std::vector<size_t>* at = updateIndex_.find(target))
         for (size_t i : *at) updates_[i].paused = paused;
 }
@@ -106,14 +112,17 @@ void Scheduler::resumeTarget(const Ref* target) { setTargetPaused(target, false)
 bool Scheduler::isTargetPaused(const Ref* target) const {
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at)
-            if (!timers_[i].removed) return timers_[i].paused;
+            if (!timers_[i].removed && timers_[i].target.get() == target) return timers_[i].paused;
     if (const std::vector<size_t>* at = updateIndex_.find(target))
         for (size_t i : *at)
             if (!updates_[i].removed) return updates_[i].paused;
     return false;
 }
 
-size_t Scheduler::selectorCount() const { return timers_.size() - removedTimers_; }
+size_t Scheduler::selectorCount() const {
+    return static_cast<size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.removed && t.target; }));
+}
 
 void Scheduler::update(float dt) {
     ticking_ = true;
@@ -128,7 +137,13 @@ void Scheduler::update(float dt) {
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& t = timers_[i];
-        if (t.removed || t.paused || t.bornFrame >= frameIndex_) continue;
+        if (t.removed) continue;
+        Ref* target = t.target.get();
+        if (!target) {
+            markRemoved(t);
+            continue;
+        }
+        if (t.paused || t.bornFrame >= frameIndex_) continue;
         t.elapsed += dt;
         float handed = 0.f;
         if (!t.delayDone) {
@@ -142,7 +157,6 @@ void Scheduler::update(float dt) {
             handed = std::fabs(t.elapsed - t.interval) <= kSnap ? t.interval : t.elapsed;
         }
         t.elapsed = 0.f;
-        Ref* target = t.target;
         SEL_SCHEDULE selector = t.selector;
         bool last = false;
         if (t.repeat != kRepeatForever) {
@@ -173,7 +187,7 @@ void Scheduler::purge() {
             std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
             timers_.end());
         timerIndex_.rebuild(timers_.size(), [this](size_t i) {
-            return static_cast<const void*>(static_cast<const Ref*>(timers_[i].target));
+            return static_cast<const void*>(timers_[i].key);
         });
         removedTimers_ = 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Per-frame updates and interval selectors. A scheduled selector does not retain its target; the
-// target is held for the length of each call. Entries made during a frame first run in the next one.
+// Per-frame updates and interval selectors. A scheduled selector holds its target through a weak
+// handle: a timer whose target is gone is dropped unfired; a live target is held for the length of
+// each call. Entries made during a frame first run in the next one.
 
 #include <climits>
 #include <functional>
@@ -51,7 +52,8 @@ public:
 
 private:
     struct Timer {
-        Ref* target;
+        const Ref* key;    // the index's key; compare `target` before taking it for the target
+        WeakRef<> target;  // reads null once the target is gone: never matched, never fired
         SEL_SCHEDULE selector;
         float interval;
         unsigned repeat;  // extra fires left (kRepeatForever: no end)

@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
+#include "ui/widgets/BackKeyStack.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
 
@@ -159,8 +160,10 @@ Sprite* confirmPopup(Node* panel, const char* background, int title, int message
     const char* pressed = "Images/lobby_ui/enchant/btn_ok_02.png";
     caption(imageButton(popup, normal, pressed, Point(420.f, 60.f), Point(0.5f, 0.5f), 3, target, ok), 1,
             38.f, Size(200.f, 48.f));
-    caption(imageButton(popup, normal, pressed, Point(155.f, 60.f), Point(0.5f, 0.5f), 3, target, cancel), 2,
-            38.f, Size(200.f, 48.f));
+    MenuItem* no =
+        imageButton(popup, normal, pressed, Point(155.f, 60.f), Point(0.5f, 0.5f), 3, target, cancel);
+    caption(no, 2, 38.f, Size(200.f, 48.f));
+    backkey::pushCancel(popup, no);
     return popup;
 }
 

@@ -642,7 +642,7 @@ void HeroPopup::clickPartyBtn(Ref* sender) {
     auto* item = dynamic_cast<Node*>(sender);
     setTag(item ? item->getTag() : 1);
     retain();
-    if (m_pTarget && m_pSelector) (m_pTarget->*m_pSelector)(this);
+    callHandler(m_pTarget, m_pSelector, this);
     destroyHeroPopup();
     release();
 }

@@ -142,7 +142,7 @@ private:
     engine::Sprite* m_pBackground = nullptr;
     int m_nHeroSeq = 0;
     std::unique_ptr<stInvenCharacterInfo> m_pOwnedHero;  // a record not in the inventory
-    engine::Ref* m_pTarget = nullptr;                    // not retained
+    engine::WeakRef<> m_pTarget;                         // nothing once it is gone
     engine::SEL_MenuHandler m_pSelector = nullptr;
     engine::LabelTTF* m_pSkillName = nullptr;
     engine::LabelTTF* m_pSkillDesc = nullptr;

@@ -99,7 +99,7 @@ bool InventoryMgr::makeCellData() {
         ++m_nCardCount;
         const bool clickable = !lesson || hero->nTableID == kTutorialTableID;
         SpriteHeroCard* card = SpriteHeroCard::createHerocard(
-            hero, m_bToggleMode, clickable ? m_pTarget : nullptr, clickable ? m_pSelector : nullptr);
+            hero, m_bToggleMode, clickable ? m_pTarget.get() : nullptr, clickable ? m_pSelector : nullptr);
         const int col = column++;
         if (!card) continue;
         if (!lesson) {
@@ -211,7 +211,7 @@ void InventoryMgr::reloadInventory() {
         const bool toggle = m_bToggleMode;
         const int perRow = m_nCardsPerRow;
         SEL_MenuHandler selector = m_pSelector;
-        Ref* target = m_pTarget;
+        WeakRef<> target = m_pTarget;
         const Point position = m_pInventoryLayer->getPosition();
         initInventory(true);
         m_nGapX = gapX;

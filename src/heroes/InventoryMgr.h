@@ -108,7 +108,7 @@ private:
     int m_nGapX = 0;
     int m_nGapY = 0;
     engine::SEL_MenuHandler m_pSelector = nullptr;
-    engine::Ref* m_pTarget = nullptr;  // not retained: the screen owns the grid layer
+    engine::WeakRef<> m_pTarget;  // the screen owns the grid layer
     bool m_bKeep = false;
     bool m_bToggleMode = false;
     int m_nSelectLimit = SpriteHeroCard::kDefaultSelectLimit;

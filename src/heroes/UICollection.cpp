@@ -13,6 +13,7 @@
 #include "heroes/HeroUiKit.h"
 #include "lobby/LobbyLayer.h"
 #include "ui/widgets/CommonUI.h"
+#include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteCollectCard.h"
 
 using namespace engine;
@@ -51,6 +52,7 @@ UICollection* UICollection::getInstance() {
 Node* UICollection::setUIContents(const Point& position) {
     // One background at a time: the previous opening's goes first.
     initTableView();
+    CustomPopup::closeAllOf(this);  // the earlier visit's confirms and boxes
     if (m_pBackground) m_pBackground->removeFromParentAndCleanup(true);
     m_pBackground = nullptr;
     m_pCounter = nullptr;

@@ -22,6 +22,7 @@
 #include "heroes/InventoryMgr.h"
 #include "lobby/LobbyLayer.h"
 #include "net/HttpMgr.h"
+#include "ui/widgets/BackKeyStack.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
@@ -506,6 +507,7 @@ void UI_Enchant::buildConfirmation(stInvenCharacterInfo* base, stInvenCharacterI
     m_pPopupOk = okButton(m_pPopupBg, Point(290, 25), title, this, ok);
     m_pPopupCancel =
         okButton(m_pPopupBg, Point(20, 25), 2, this, menu_selector(UI_Enchant::clickBtnCloseOnPopup));
+    backkey::pushCancel(m_pPopupBg, m_pPopupCancel);
 }
 
 // ---- Confirmations ----

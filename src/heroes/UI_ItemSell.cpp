@@ -19,6 +19,7 @@
 #include "net/HttpMgr.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
+#include "ui/widgets/CustomPopup.h"
 
 using namespace engine;
 
@@ -50,6 +51,7 @@ Node* UI_ItemSell::setUIContents(const Point& point) {
     if (!m_bInitialised) m_bInitialised = Layer::init();
     // One opening at a time: the previous one's background and list go first.
     initTableView();
+    CustomPopup::closeAllOf(this);  // the earlier visit's confirms and boxes
     if (m_pBackground) m_pBackground->removeFromParentAndCleanup(true);
     if (m_pSortPopup) m_pSortPopup->removeFromParentAndCleanup(true);
     m_pBackground = nullptr;

@@ -196,7 +196,7 @@ bool LobbyLayer::init() {
             sheet->showUI(gd->m_nAttendanceGroup, gd->m_nAttendanceNum);
             sheet->setAnchorPoint(Point(0.5f, 0.5f));
             sheet->setPosition(middle);
-            addChild(sheet, kTopZ);
+            placeOverLobby(sheet, kTopZ);
         }
         closeMessageBox(this);
     } else if (!gd->m_bRankUpShow) {
@@ -311,14 +311,14 @@ void LobbyLayer::showQuestEffect() {
             closeMessageBox(this);
             effect->lvMasterSetting();
             gd->setlvMasterEffect(false);
-            addChild(effect, kTopZ);
+            placeOverLobby(effect, kTopZ);
             gd->clearUpdateQuestInfo();
         }
     } else if (gd->isQuestEffect()) {
         const stQuestInfo quest = gd->popEffectQuestData();
         if (UI_QuestEffect* effect = UI_QuestEffect::createUI(quest.nQuestID)) {
             closeMessageBox(this);
-            addChild(effect, kTopZ + 1);
+            placeOverLobby(effect, kTopZ + 1);
             gd->clearUpdateQuestInfo();
         }
     }
@@ -455,6 +455,23 @@ void LobbyLayer::watchGameStart(float) {
     m_nStartSerial = 0;
     const bool accepted = record.arrived && record.hasReturnCode && record.returnCode == 1;
     if (!accepted) gameStartRefused();
+}
+
+void LobbyLayer::watchTowerStart(uint64_t serial) {
+    m_nTowerStartSerial = serial;
+    schedule(schedule_selector(LobbyLayer::watchTowerStartTick), 0.f);
+}
+
+void LobbyLayer::watchTowerStartTick(float) {
+    const HttpMgr::TagReply record = HttpMgr::getInstance()->getTagReply("ext1gamestart");
+    if (record.serial == m_nTowerStartSerial && record.pending) return;
+    unschedule(schedule_selector(LobbyLayer::watchTowerStartTick));
+    const bool ours = record.serial == m_nTowerStartSerial;
+    m_nTowerStartSerial = 0;
+    if (!ours) return;  // a later start took the list over
+    if (record.arrived && record.hasReturnCode && record.returnCode == 1) return;
+    GameDataMgr::getInstance()->giveBackInfStageItem();
+    refreshTopStatus();
 }
 
 void LobbyLayer::gameStartResponse(int mode) {

@@ -82,6 +82,10 @@ public:
     void gameStartRefused();
     // Follows the last start sent from here until its reply (every frame while one is out).
     void watchGameStart(float dt);
+    // The tower's item shop left while its start (request `serial`) was out: a refused or dropped
+    // start gives the tower list's prices back here, once; an accepted one keeps them.
+    void watchTowerStart(uint64_t serial);
+    void watchTowerStartTick(float dt);
     void gotoExt3Game();
     void gotoLobbyinRankUI();
     void showQuestEffect();
@@ -96,10 +100,13 @@ public:
     bool isExitPopupShown() const { return m_bExitPopup; }
     bool isEntered() const { return m_bEntered; }
 
-    // ---- The tab switch (tabs 0..33, 0 the previous tab; sub -1 for none) ----
+    // ---- The tab switch (tabs 0..33, 0 back through the history; sub -1 for none) ----
+    // A forward switch pushes the tab it leaves (not the pass-through tabs); tab 0 pops, and an
+    // empty history gives tab 1; a bottom-menu button empties it, so back always moves toward tab 1.
     void changeContentLayerWithMenuIndex(int tab, int sub);
     int getCurrTab() const { return m_nCurrTab; }
     int getPrevTab() const { return m_nPrevTab; }
+    const std::vector<int>& getTabHistory() const { return m_vecTabHistory; }
     int getSubIndex() const { return m_nSubIndex; }
     bool isSwitchAllowed() const { return m_bSwitchAllowed; }
     void setSwitchAllowed(bool allowed) { m_bSwitchAllowed = allowed; }
@@ -227,6 +234,8 @@ private:
     void addContentDim();
     // Adds a built screen to the content layer at the content centre (nothing for null).
     void placeContent(engine::Node* screen, int z = 0);
+    // Adds a screen to the lobby itself, over everything: the back key leaves it to its buttons.
+    void placeOverLobby(engine::Node* screen, int z);
     void clearScreenRefs();
     // The ranking requests of a ranking tab: sent at once once entered, else reserved (bit).
     void rankingRequests(unsigned bit);
@@ -251,6 +260,8 @@ private:
     bool m_bSwitchAllowed = true;
     int m_nCurrTab = -1;
     int m_nPrevTab = -1;
+    std::vector<int> m_vecTabHistory;  // tabs back leads to, newest last
+    unsigned m_nSwitchSerial = 0;      // a builder that switches again ends the outer switch
     int m_nSubIndex = -1;
     ScrollWorldMap* m_pWorldMap = nullptr;
     UIGotcha* m_pGotcha = nullptr;       // retained for the lobby's life
@@ -281,5 +292,6 @@ private:
     // The stage road (tabs 6 and 7): the start just sent leaves it without giving the hold back.
     bool m_bRoadStarted = false;
     uint64_t m_nStartSerial = 0;       // the "gamestart" request sent from here, 0 none
+    uint64_t m_nTowerStartSerial = 0;  // the tower start whose prices wait for its outcome
     std::vector<int> m_vecStartItems;  // the items it carried
 };

@@ -25,6 +25,7 @@
 #include "shop/UI_GiftCardBarCodeInfo.h"
 #include "shop/UI_GiftCardResult.h"
 #include "social/UI_VisitFriend.h"
+#include "ui/widgets/BackKeyStack.h"
 
 using namespace engine;
 
@@ -109,6 +110,7 @@ void LobbyLayer::callbackMenuBtn(Ref* sender) {
     if (s == 1 && m_bSwitchAllowed && t == kTabAdventure)
         HttpMgr::getInstance()->AdbrixFirst("TutorialStart");
     changeContentLayerWithMenuIndex(t, -1);
+    if (m_nCurrTab == t) m_vecTabHistory.clear();  // a main tab starts a new path
 }
 
 // ---- Hint badges ----
@@ -171,6 +173,11 @@ void LobbyLayer::initPromote_Adventure(bool show) {
 // ---- The back key ----
 
 void LobbyLayer::keyBackClicked() {
+    // A request out (or waiting for the resend popup) has the last word on what is shown.
+    HttpMgr* http = HttpMgr::getInstance();
+    if (http->getOutstandingCount() != 0 || http->getResendWaitingCount() != 0) return;
+    // The newest modal panel on top: a message box, a screen's confirm, a screen over the lobby.
+    if (backkey::dispatch()) return;
     if (Node* visit = getChildByTag(kVisitPopupTag)) {
         if (auto* popup = dynamic_cast<UI_VisitFriend*>(visit))
             popup->destroyPopUp();

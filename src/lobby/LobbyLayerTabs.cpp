@@ -41,6 +41,7 @@
 #include "social/UI_Friend.h"
 #include "social/UI_MailBox.h"
 #include "social/UI_RankUp.h"
+#include "ui/widgets/BackKeyStack.h"
 
 using namespace engine;
 
@@ -57,6 +58,9 @@ constexpr int kVersusZ = 9;
 // choice opens only from the stage item shop's OK; returning to it from the shop would make the
 // back key go round between the two.
 bool isPassThroughTab(int tab) { return tab == 7 || tab == 9 || tab == 13 || (tab >= 25 && tab <= 32); }
+
+// Enough for any path through the screens; the oldest entries go first.
+constexpr size_t kTabHistoryMax = 16;
 
 bool hidesDim(int tab) {
     switch (tab) {
@@ -98,8 +102,20 @@ Screen* makeShown(const Point& at) {
 void LobbyLayer::changeContentLayerWithMenuIndex(int tab, int sub) {
     if (!m_bSwitchAllowed) return;
     if (tab == m_nCurrTab && sub == m_nSubIndex) return;
-    if (tab == 0) tab = (m_nPrevTab == -1 || isPassThroughTab(m_nPrevTab)) ? 1 : m_nPrevTab;
+    const bool back = tab == 0;
+    if (back) {
+        while (!m_vecTabHistory.empty() && m_vecTabHistory.back() == m_nCurrTab) m_vecTabHistory.pop_back();
+        tab = m_vecTabHistory.empty() ? 1 : m_vecTabHistory.back();
+        if (!m_vecTabHistory.empty()) m_vecTabHistory.pop_back();
+    }
     if (tab < 1 || tab > 33) return;
+    if (tab == 1) {
+        m_vecTabHistory.clear();  // back from the main tab is the exit popup
+    } else if (!back && m_nCurrTab >= 1 && m_nCurrTab != tab && !isPassThroughTab(m_nCurrTab)) {
+        if (m_vecTabHistory.size() == kTabHistoryMax) m_vecTabHistory.erase(m_vecTabHistory.begin());
+        m_vecTabHistory.push_back(m_nCurrTab);
+    }
+    const unsigned serial = ++m_nSwitchSerial;
 
     const int leaving = m_nCurrTab;
     // Leaving the stage road any way but its own buttons forward gives the held item prices back
@@ -219,6 +235,8 @@ void LobbyLayer::changeContentLayerWithMenuIndex(int tab, int sub) {
         default:
             break;  // 8 and 33: an empty content layer
     }
+    // A builder that fell back to another tab has finished that switch; this one stops here.
+    if (serial != m_nSwitchSerial) return;
     setBottomMenuAnimations(tab);
     if (tab == 1) showQuestEffect();
 }
@@ -308,6 +326,12 @@ void LobbyLayer::addContentDim() {
 void LobbyLayer::placeContent(Node* screen, int z) {
     if (!screen || !m_pContentLayer || screen->getParent()) return;
     m_pContentLayer->addChild(screen, z);
+}
+
+void LobbyLayer::placeOverLobby(Node* screen, int z) {
+    if (!screen) return;
+    addChild(screen, z);
+    backkey::pushIgnoring(screen);
 }
 
 // ---- The builders ----
@@ -422,7 +446,7 @@ void LobbyLayer::setRankUpContent() {
         return;
     }
     screen->setTag(kRankUpTag);
-    addChild(screen, kTopZ);
+    placeOverLobby(screen, kTopZ);
 }
 
 void LobbyLayer::setBattleContent() { placeContent(makeShown<UIBattleLobby>(contentCentre())); }
@@ -548,7 +572,7 @@ void LobbyLayer::setItemSelectionSellContent() {
 void LobbyLayer::showGroupGotcha(const int* ids) {
     UI_GroupGotcha* show = UI_GroupGotcha::create();
     if (!show) return;
-    addChild(show, kOverLobbyZ);
+    placeOverLobby(show, kOverLobbyZ);
     GameDataMgr* gd = GameDataMgr::getInstance();
     const int kind = gd->getGroupGotchaType();
     int tableIds[kGroupDrawCards] = {};
@@ -569,7 +593,7 @@ void LobbyLayer::showItemGotcha(int id) {
     // On the lobby only once it shows something: a show that failed would leave its tap catcher
     // over the whole lobby.
     if (!show || !show->showUI(id)) return;
-    addChild(show, kOverLobbyZ);
+    placeOverLobby(show, kOverLobbyZ);
 }
 
 stInvenCharacterInfo* LobbyLayer::heroOfTabOrMainTab(int sequence) {

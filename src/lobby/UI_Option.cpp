@@ -248,6 +248,11 @@ void UI_Option::clicktMute(Ref* sender) {
     if (Node* tick = item->getChildByTag(kTickTag)) tick->setVisible(mute);
 }
 
+void UI_Option::onExit() {
+    CustomPopup::closeAllOf(this);
+    Sprite::onExit();
+}
+
 void UI_Option::clickCloseBtn(Ref*) {
     if (LobbyLayer* lobby = lobbykit_ui::runningLobby()) lobby->changeContentLayerWithMenuIndex(kMainTab, -1);
 }

@@ -36,6 +36,8 @@ public:
     // A new popup sprite of `file`; null on failure. Autoreleased.
     static UI_Option* createOption(const std::string& file);
     const char* getTypeName() const override { return "UI_Option"; }
+    // Its questions sit on the lobby: they go with the screen.
+    void onExit() override;
 
     // ---- Tabs and controls ----
     void clickTab(engine::Ref* sender);

@@ -302,6 +302,11 @@ void UI_Ext3Ready::clickAddHeroBtn(Ref* sender) {
         popup(lobby, kPartyFullText, 1, nullptr, nullptr);
 }
 
+void UI_Ext3Ready::onExit() {
+    CustomPopup::closeAllOf(this);
+    Layer::onExit();
+}
+
 void UI_Ext3Ready::clickGotoExt3(Ref* sender) {
     (void)sender;
     LobbyLayer* lobby = lobbykit_ui::runningLobby();

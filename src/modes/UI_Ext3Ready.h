@@ -31,6 +31,8 @@ public:
 
     static UI_Ext3Ready* create();
     const char* getTypeName() const override { return "UI_Ext3Ready"; }
+    // Its questions sit on the lobby: they go with the screen.
+    void onExit() override;
 
     // False when the background cannot be made or the stored level is not 0, 1 or 2.
     bool ShowUI();

@@ -163,7 +163,12 @@ bool UI_InfStageShop::givesBackOnLeave() const {
 }
 
 void UI_InfStageShop::onExit() {
-    if (givesBackOnLeave()) cancelSelectItem();
+    if (givesBackOnLeave()) {
+        cancelSelectItem();
+    } else if (HttpMgr::getInstance()->getTagReply(kStartTag).pending) {
+        // The start outlives the screen: its outcome decides, on the lobby.
+        if (LobbyLayer* lobby = lobbykit_ui::runningLobby()) lobby->watchTowerStart(m_nStartSerial);
+    }
     removeAllChildrenWithCleanup(true);
     for (Infiteminfo_StageShop*& tile : m_pItem) tile = nullptr;
     m_pBackground = nullptr;

@@ -142,9 +142,11 @@ void HttpMgr::SCLogin(const json::Document& doc) {
         Node* parent = boot ? boot : runningScreen();
         if (code == 2) {
             if (parent)
-                CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::sendRedoaccount),
-                                          menu_selector(HttpMgr::gameRedoaccountCancel), nullptr, 2, "",
-                                          Common::GetStr(5036), "", this);
+                if (CustomPopup* popup =
+                        CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::sendRedoaccount),
+                                                  menu_selector(HttpMgr::gameRedoaccountCancel), nullptr, 2,
+                                                  "", Common::GetStr(5036), "", this))
+                    popup->ignoreBackKey();
             if (json::hasInteger(doc, "accountid")) {
                 m_nAccountID = json::getUInt(doc, "accountid");
                 gd->m_nAccountID = json::getInt(doc, "accountid");

@@ -97,17 +97,14 @@ void HttpMgr::openResendPopup() {
     if (!parent && GameDataMgr::getInstance()->getRunningLayerTag() == kBootLayerTag && m_pLoadingLayer)
         parent = m_pLoadingLayer;
     if (parent) {
-        CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::callbackResponseOverReSend),
-                                  menu_selector(HttpMgr::callbackResponseOverEnd), nullptr, 2, "",
-                                  Common::GetStr(kResendText), "", this);
-        // The newest child with the popup's tag is the one just added.
-        const auto& children = parent->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if ((*it)->getTag() == CustomPopup::kTag) {
-                m_pResendPopup = *it;
-                m_pResendPopup->retain();
-                break;
-            }
+        CustomPopup* popup =
+            CustomPopup::Create_Popup(parent, menu_selector(HttpMgr::callbackResponseOverReSend),
+                                      menu_selector(HttpMgr::callbackResponseOverEnd), nullptr, 2, "",
+                                      Common::GetStr(kResendText), "", this);
+        if (popup) {
+            popup->ignoreBackKey();  // the waiting requests need an answer
+            m_pResendPopup = popup;
+            m_pResendPopup->retain();
         }
     }
     // Nobody can be asked: the waiting requests are dropped as by Cancel.

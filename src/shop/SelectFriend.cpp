@@ -62,19 +62,16 @@ SelectFriend* SelectFriend::create() {
 
 bool SelectFriend::init() {
     if (!Layer::init()) return false;
-    m_alive = std::make_shared<SelectFriend*>(this);
     return true;
 }
 
 SelectFriend::~SelectFriend() {
     initTableView();
     releaseOverlay();
-    if (m_alive) *m_alive = nullptr;
 }
 
 void SelectFriend::onExit() {
     // Gone from the screen: a later answer touches nothing, and setup's overlay count goes now.
-    if (m_alive) *m_alive = nullptr;
     releaseOverlay();
     Layer::onExit();
 }
@@ -129,13 +126,15 @@ void SelectFriend::setup() {
     LoadingMgr::getInstance()->ShowLoading(0.f, nullptr);
     m_bHoldsOverlay = true;
     // Nothing else asks the messenger for its friends while the picker is open: the picker does.
-    std::weak_ptr<SelectFriend*> alive = m_alive;
+    // An answer reaches the picker only while it exists and is on the screen.
+    const WeakRef<SelectFriend> alive(this);
     platform::KakaoNativeExtension::getInstance()->friends(
         [alive] {
-            if (auto p = alive.lock(); p && *p) (*p)->onAppFriendsComplete();
+            if (SelectFriend* p = alive.get(); p && p->isRunning()) p->onAppFriendsComplete();
         },
         [alive](const std::string& code, const std::string& message) {
-            if (auto p = alive.lock(); p && *p) (*p)->onAppFriendsErrorComplete(code, message);
+            if (SelectFriend* p = alive.get(); p && p->isRunning())
+                p->onAppFriendsErrorComplete(code, message);
         });
 }
 

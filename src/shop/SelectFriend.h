@@ -10,7 +10,6 @@
 // looks the ranking entry up again.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +121,4 @@ private:
     engine::Sprite* m_pPopup = nullptr;
     bool m_bHoldsOverlay = false;
     uint64_t m_nRankSerial = 0;  // the "totalrank" request the friend list's answer sent
-    // Cleared when the picker leaves the screen; the messenger's answers check it first.
-    std::shared_ptr<SelectFriend*> m_alive;
 };

@@ -53,6 +53,7 @@ UI_Shop_2::~UI_Shop_2() {
 Node* UI_Shop_2::setUIContents(const Point& point, int tab) {
     // One frame at a time: an earlier visit's frame goes first.
     initTableView();
+    CustomPopup::closeAllOf(this);  // the earlier visit's confirms and boxes
     if (m_pBackground) {
         m_pBackground->removeFromParentAndCleanup(true);
         m_pBackground = nullptr;

@@ -88,6 +88,7 @@ void UI_Friend::ccTouchEnded(Touch*, Event*) {}
 Node* UI_Friend::setUIContents(const Point& point) {
     // One frame at a time: the earlier visit's frame, its popups and its waits go first.
     initTableView();
+    CustomPopup::closeAllOf(this);  // the earlier visit's confirms and boxes
     removeAllChildrenWithCleanup(true);
     m_pBackground = nullptr;
     m_pTabLayer = nullptr;

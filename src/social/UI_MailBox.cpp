@@ -88,6 +88,7 @@ void UI_MailBox::setExtRunnigTab(int tab) {
 Node* UI_MailBox::setUIContents(const Point& point) {
     // One frame at a time: the earlier visit's goes first.
     initTableView();
+    CustomPopup::closeAllOf(this);  // the earlier visit's confirms and boxes
     if (m_pBackground) {
         m_pBackground->removeFromParentAndCleanup(true);
         m_pBackground = nullptr;

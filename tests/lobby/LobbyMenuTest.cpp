@@ -11,6 +11,7 @@
 #include "lobby/LobbyKit.h"
 #include "lobby/MapKit.h"
 #include "lobby/ScrollWorldMap.h"
+#include "support/LobbyTabs.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ class LobbyMenu : public LobbyKit {
 protected:
     void serverSetUp() override { putTutorialTexts(); }
     engine::Node* bottomButton(int tag) { return lobby()->getBottomMenuLayer()->getChildByTag(tag); }
+    // The back key once every request is answered (while one is out the key does nothing).
+    void back() {
+        ASSERT_TRUE(settle());
+        h.backKey();
+    }
     void tapBottom(int tag) {
         auto* button = dynamic_cast<SpineSprite*>(bottomButton(tag));
         ASSERT_NE(button, nullptr) << tag;
@@ -100,24 +106,24 @@ TEST_F(LobbyMenu, TheBackKeyClosesPopupsFirstThenReturns) {
     // The stage item shop returns to the world map it came from, the world map to the main tab.
     lobby()->changeContentLayerWithMenuIndex(2, -1);
     lobby()->changeContentLayerWithMenuIndex(6, -1);
-    h.backKey();
+    back();
     EXPECT_EQ(lobby()->getCurrTab(), 2);
-    h.backKey();
+    back();
     EXPECT_EQ(lobby()->getCurrTab(), 1);
     // The helper choice returns to the stage item shop; the hero tab to the main tab.
     lobby()->changeContentLayerWithMenuIndex(6, -1);
     lobby()->changeContentLayerWithMenuIndex(7, -1);
-    h.backKey();
+    back();
     EXPECT_EQ(lobby()->getCurrTab(), 6);
     lobby()->changeContentLayerWithMenuIndex(3, -1);
-    h.backKey();
+    back();
     EXPECT_EQ(lobby()->getCurrTab(), 1);
 
     // A visit popup goes first, whatever the tab.
     lobby()->changeContentLayerWithMenuIndex(3, -1);
     engine::Node* visit = engine::Node::create();
     lobby()->addChild(visit, 20, LobbyLayer::kVisitPopupTag);
-    h.backKey();
+    back();
     EXPECT_EQ(lobby()->getChildByTag(LobbyLayer::kVisitPopupTag), nullptr);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
 
@@ -129,7 +135,7 @@ TEST_F(LobbyMenu, TheBackKeyClosesPopupsFirstThenReturns) {
     };
     ASSERT_NE(openHero(), nullptr);
     h.frames(1);
-    h.backKey();
+    back();
     h.frames(2);
     EXPECT_EQ(lobby()->getCurrTab(), 3);
     EXPECT_EQ(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
@@ -139,9 +145,63 @@ TEST_F(LobbyMenu, TheBackKeyClosesPopupsFirstThenReturns) {
     lobby()->changeContentLayerWithMenuIndex(1, -1);
     ASSERT_NE(openHero(), nullptr);
     h.frames(1);
-    h.backKey();
+    back();
     EXPECT_TRUE(lobby()->isExitPopupShown());
     EXPECT_NE(lobby()->getChildByTag(HeroPopup::kTag), nullptr);
+}
+
+namespace {
+
+struct BackPath {
+    const char* name;
+    std::vector<int> forward;  // tabs opened one after the other from the main tab
+    std::vector<int> back;     // where each press of the back key lands, ending on tab 1
+};
+
+}  // namespace
+
+// The back key walks back through the tabs the player came by and always ends on the main tab:
+// a screen reached from two places (settings from the top bar) never sends it round in a circle.
+TEST_F(LobbyMenu, BackWalksTheTabsCameThroughAndEndsOnTheMainTab) {
+    lobbytabs::equipHero(gd());
+    const BackPath paths[] = {
+        {"map, stage shop, settings", {2, 6, 12}, {6, 2, 1}},
+        {"settings, map, stage shop, settings", {12, 2, 6, 12}, {6, 2, 1}},
+        {"mailbox, settings", {10, 12}, {10, 1}},
+        {"map, stage shop, helper", {2, 6, 7}, {6, 2, 1}},
+        {"heroes, equipment", {3, 26}, {3, 1}},
+        {"event menu, ranking, settings", {14, 15, 12}, {15, 14, 1}},
+    };
+    for (const BackPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        tapBottom(1);
+        for (int tab : path.forward) {
+            lobby()->changeContentLayerWithMenuIndex(tab, -1);
+            ASSERT_TRUE(settle());
+            ASSERT_EQ(lobby()->getCurrTab(), tab);
+        }
+        std::vector<int> landed;
+        for (size_t press = 0; press < path.back.size() + 2 && lobby()->getCurrTab() != 1; ++press) {
+            back();
+            ASSERT_TRUE(settle());
+            // A hero popup the hero tab reopens takes a press of its own.
+            if (landed.empty() || landed.back() != lobby()->getCurrTab())
+                landed.push_back(lobby()->getCurrTab());
+        }
+        EXPECT_EQ(landed, path.back);
+    }
+    // A bottom-menu button starts a new path.
+    lobby()->changeContentLayerWithMenuIndex(14, -1);
+    lobby()->changeContentLayerWithMenuIndex(15, -1);
+    ASSERT_TRUE(settle());
+    tapBottom(5);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(lobby()->getTabHistory().empty());
+    lobby()->changeContentLayerWithMenuIndex(12, -1);
+    back();
+    EXPECT_EQ(lobby()->getCurrTab(), 5);
+    back();
+    EXPECT_EQ(lobby()->getCurrTab(), 1);
 }
 
 namespace {

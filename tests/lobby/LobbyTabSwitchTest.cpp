@@ -164,3 +164,18 @@ TEST_F(LobbyMenuAnimations, TheOpenTabsButtonPlaysAndTheOthersStop) {
     EXPECT_EQ(animation(5), "friend_animation");
     ASSERT_TRUE(settle());
 }
+
+// A rank-up screen that cannot be made hands over to the tab of the last game result from inside
+// the switch: that tab's own bottom-menu look stands, not the rank-up's "every button stops".
+TEST_F(LobbyMenuAnimations, ARankUpThatCannotBeMadeLeavesTheFallbackTabsLook) {
+    addButtons();
+    lobby()->changeContentLayerWithMenuIndex(2, -1);
+    gd()->m_nRankUpValue = 0;  // nothing to show: the screen is not made
+    gd()->setStageIndex(1);
+    gd()->setGameResult(eGAMERESULTSTATE_LOBBY);
+    lobby()->changeContentLayerWithMenuIndex(13, -1);
+    EXPECT_EQ(lobby()->getCurrTab(), 1);
+    EXPECT_EQ(animation(1), "main_animation");
+    for (int tag = 2; tag <= 5; ++tag) EXPECT_EQ(animation(tag), "stop_animation") << tag;
+    ASSERT_TRUE(settle());
+}

@@ -409,3 +409,46 @@ TEST_F(Options, TheThanksStartWhenTheLastWalkerHasLeft) {
     EXPECT_NE(h.firstByText("And Mika"), nullptr);
     EXPECT_EQ(credits->getStaffLayer()->getChildrenCount(), 27u);
 }
+
+// The back key acts on the question on top, not on the tab under it: deletion's Cancel runs, the
+// code entry closes without its OK, and the screen stays. A question whose screen goes (a switch
+// while it is up) goes with it, so a tap where its OK stood sends nothing.
+TEST_F(Options, BackAnswersItsQuestionsAndAQuestionGoesWithItsScreen) {
+    uikit::putString(10, "Delete account");
+    uikit::putString(172, "Enter code");
+    uikit::putString(5357, "Delete?");
+    UI_Option* o = open();
+    ASSERT_NE(o, nullptr);
+    h.tapNode(o->getChildByTag(UI_Option::kTabMenuTag)->getChildByTag(UI_Option::kAccountTab));
+    h.step();
+    struct Case {
+        const char* button;
+        const char* tag;  // what its OK would send
+    };
+    for (const Case& c : {Case{"Delete account", "deleteaccount"}, Case{"Enter code", "checkmove"}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(button(o, c.button), nullptr);
+        h.tapNode(button(o, c.button));
+        ASSERT_NE(popup(), nullptr);
+        const Point okAt = vqtest::EngineHarness::worldCenter(popup()->getOkItem());
+        h.backKey();
+        h.frames(2);
+        EXPECT_EQ(popup(), nullptr);
+        EXPECT_EQ(lobby()->getCurrTab(), 12);
+        EXPECT_EQ(firstOf<UI_Option>(lobby()), o);
+        h.tap(okAt);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server.count(c.tag), 0u);
+    }
+
+    h.tapNode(button(o, "Delete account"));
+    ASSERT_NE(popup(), nullptr);
+    const Point okAt = vqtest::EngineHarness::worldCenter(popup()->getOkItem());
+    lobby()->changeContentLayerWithMenuIndex(1, -1);  // as a reply's switch would
+    h.frames(2);
+    EXPECT_TRUE(h.byType("CustomPopup").empty());
+    EXPECT_TRUE(h.byType("UI_Option").empty());
+    h.tap(okAt);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.count("deleteaccount"), 0u);
+}

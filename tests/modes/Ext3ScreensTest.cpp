@@ -397,3 +397,47 @@ TEST_F(Ext3Screens, AddHeroRefusesARepeatedKindAndPicksPastTheLimit) {
     add->callbackBtnUpDown(nullptr);
     EXPECT_EQ(add->getSortDirection(), 1);
 }
+
+// Every question of the enter button sits on the lobby but belongs to the screen: back answers it
+// with its Cancel and the screen stays; when the screen goes under it, it goes too. Either way a tap
+// where its OK stood sends no "ext3start".
+TEST_F(Ext3Screens, TheEntryQuestionsAnswerBackAndGoWithTheScreen) {
+    struct Case {
+        const char* question;
+        int entries, tickets;
+        bool heroesFull;
+    };
+    const Case cases[] = {{"T5184", 0, 2, true}, {"T5186", 28, 2, false}, {"T5187", 0, 0, false}};
+    for (const bool screenGoes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.question) + (screenGoes ? " screen goes" : " back"));
+            heroSetUp();
+            gd()->setDailySoul(c.entries);
+            gd()->m_nExt3Ticket = c.tickets;
+            gd()->m_nHeroInvenMax = c.heroesFull ? gd()->getCreatureDataInventorySize() : 50;
+            UI_Ext3Ready* r = openReady();
+            ASSERT_NE(r, nullptr);
+            engine::Sprite* enter = screenkit::spriteOf(r, "loser_ready_btn2_01.png");
+            ASSERT_NE(enter, nullptr);
+            h.tapNode(enter->getParent());
+            h.frames(1);
+            auto* popup = dynamic_cast<CustomPopup*>(lobby()->getChildByTag(CustomPopup::kTag));
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(h.showsText(popup, c.question));
+            const engine::Point okAt = vqtest::EngineHarness::worldCenter(popup->getOkItem());
+            const size_t before = server.count("ext3start");
+            if (screenGoes) {
+                lobby()->changeContentLayerWithMenuIndex(14, -1);  // as a reply's switch would
+            } else {
+                h.backKey();
+            }
+            h.frames(2);
+            EXPECT_TRUE(h.byType("CustomPopup").empty());
+            EXPECT_EQ(lobby()->getCurrTab(), screenGoes ? 14 : 22);
+            h.tap(okAt);
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(server.count("ext3start"), before);
+            closePopups();
+        }
+    }
+}

@@ -125,6 +125,7 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
         std::vector<int> listAfter;  // the tower list after leaving
         int goldOnReturn, gemOnReturn;
         std::vector<int> chosenOnReturn;
+        int goldSettled = -1, gemSettled = -1;  // once every reply is in, when not as after leaving
     };
     auto choose = [](std::vector<int> slots) {
         return [slots](InfShop& t) {
@@ -146,7 +147,7 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
     };
     const Case cases[] = {
         {"two chosen then close", 500, 40, 3, {}, choose({0, 1}), 500, 40, {}, 500, 40, {}},
-        {"start still out at leaving",
+        {"start still out at leaving, refused after",
          500,
          40,
          3,
@@ -157,7 +158,9 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
          {101, 102},
          400,
          38,
-         {}},
+         {0, 1},
+         500,
+         40},
         {"refused with -7", 500, 40, 3, {}, chooseThenStart(-7, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
         {"refused with -3", 500, 40, 3, {}, chooseThenStart(-3, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
         {"refused with -28", 500, 40, 3, {}, chooseThenStart(-28, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
@@ -233,9 +236,10 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
         EXPECT_EQ(gd()->m_nGem, c.gemAfterLeave);
         EXPECT_EQ(towerList(), c.listAfter);
         ASSERT_TRUE(settle());
+        h.frames(2);
         openTab(1);  // a second switch gives nothing more
-        EXPECT_EQ(gd()->m_nGold, c.goldAfterLeave);
-        if (c.name == std::string("start still out at leaving")) continue;  // the run has the prices
+        EXPECT_EQ(gd()->m_nGold, c.goldSettled < 0 ? c.goldAfterLeave : c.goldSettled);
+        EXPECT_EQ(gd()->m_nGem, c.gemSettled < 0 ? c.gemAfterLeave : c.gemSettled);
         ASSERT_NE(open(), nullptr);
         EXPECT_EQ(gd()->m_nGold, c.goldOnReturn);
         EXPECT_EQ(gd()->m_nGem, c.gemOnReturn);
@@ -311,7 +315,9 @@ TEST_F(InfShop, BothStartsSendTheChosenItemsAndReportTheirEvents) {
     }
 }
 
-TEST_F(InfShop, ThePayQuestionGoesWithTheShopWhenTheBackKeyLeaves) {
+// Back answers the pay question (its Cancel) and the shop stays with its hold; the next back leaves
+// the shop, and the hold comes back.
+TEST_F(InfShop, BackAnswersThePayQuestionThenLeavesTheShop) {
     roadkit::putInfStoreRows({{1, 100}});
     openTab(16);
     balances(500, 40, 0);
@@ -321,8 +327,12 @@ TEST_F(InfShop, ThePayQuestionGoesWithTheShopWhenTheBackKeyLeaves) {
     ASSERT_NE(road.popupWith("Start for 5?"), nullptr);
     h.backKey();
     h.frames(2);
-    EXPECT_EQ(lobby()->getCurrTab(), 16);
+    EXPECT_EQ(lobby()->getCurrTab(), 17);
     EXPECT_EQ(road.popupWith("Start for 5?"), nullptr);
+    EXPECT_EQ(gd()->m_nGold, 400);
+    h.backKey();
+    h.frames(2);
+    EXPECT_EQ(lobby()->getCurrTab(), 16);
     EXPECT_EQ(gd()->m_nGold, 500);  // left: the hold came back
     EXPECT_EQ(server.count("ext1gamestart"), 0u);
 }

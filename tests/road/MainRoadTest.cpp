@@ -206,7 +206,7 @@ TEST(MainRoad, TheBackKeyFromTheHelperChoiceLeavesTheBalancesAsTheyWere) {
     EXPECT_EQ(s.gd()->m_nGold, 500 - kItemPrice);  // held once, not twice
     s.h.backKey();
     s.h.frames(2);
-    EXPECT_EQ(s.lobby->getCurrTab(), 1);
+    EXPECT_EQ(s.lobby->getCurrTab(), 2);  // the map the stage shop was opened from
     EXPECT_EQ(s.gd()->m_nGold, 500);
     EXPECT_EQ(s.gd()->m_nGem, 40);
     EXPECT_EQ(s.shownGold(), "500");

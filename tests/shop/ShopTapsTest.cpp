@@ -295,3 +295,36 @@ TEST_F(ShopTaps, RowLooksByKindPositionAndCurrency) {
     EXPECT_FALSE(spriteShows(shop()->getRow(4), "store_icon_gold"));
     EXPECT_NE(findItem(shop()->getRow(4), 1), nullptr);
 }
+
+// A confirm left up when the kept shop went (a switch while it was open) is gone on the next
+// visit: its OK can send nothing later.
+TEST_F(ShopTaps, AConfirmNeverOutlivesItsVisit) {
+    struct Case {
+        const char* name;
+        int tab, id;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"eleven draw", 0, 14, "cardbuy"}, {"stamina", 2, 1, "staminabuy"}, {"gold", 3, 2, "goldbuy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openShop(c.tab);
+        gd()->m_nGold = 5000;
+        gems(gd(), 100);
+        ASSERT_NE(buyButton(c.id), nullptr);
+        h.tapNode(buyButton(c.id));
+        h.frames(1);
+        ASSERT_EQ(popups().size(), 1u);
+        const engine::Point okAt = vqtest::EngineHarness::worldCenter(popups().front()->getOkItem());
+        const size_t sent = server.count(c.tag);
+        lobby()->changeContentLayerWithMenuIndex(1, -1);  // as a reply's switch would
+        h.frames(1);
+        openShop(3);  // the top bar's gold "+"
+        EXPECT_TRUE(popups().empty());
+        h.tap(okAt);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server.count(c.tag), sent);
+        for (CustomPopup* p : popups()) p->destroyPopup();  // what the tap itself opened
+        h.frames(1);
+    }
+}

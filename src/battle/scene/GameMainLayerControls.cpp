@@ -239,7 +239,11 @@ void GameMainLayer::openPausePopup() {
     popup->createUI(this, Point(o.x + v.width / 2.f, o.y + v.height / 2.f));
 }
 
-void GameMainLayer::keyBackClicked() { openPausePopup(); }
+void GameMainLayer::keyBackClicked() {
+    // The options panel replaced the pause popup: a second pause would resume under its shield.
+    if (UI_GameOption::isOpenOn(this)) return;
+    openPausePopup();
+}
 
 void GameMainLayer::visibleUIPlayPopup(Ref* sender) {
     (void)sender;

@@ -257,9 +257,11 @@ void GameMainLayer::showEndExpired() {
 }
 
 void GameMainLayer::showContinueRefused() {
-    CustomPopup::Create_Popup(this, menu_selector(GameMainLayer::CallbackGotoContinue),
-                              menu_selector(GameMainLayer::CallbackGotoResultBtn), nullptr, 2, "",
-                              Common::GetStr(kContinueRefusedText), "", this);
+    if (CustomPopup* popup =
+            CustomPopup::Create_Popup(this, menu_selector(GameMainLayer::CallbackGotoContinue),
+                                      menu_selector(GameMainLayer::CallbackGotoResultBtn), nullptr, 2, "",
+                                      Common::GetStr(kContinueRefusedText), "", this))
+        popup->ignoreBackKey();
 }
 
 // Broken data ends the battle here: nothing runs under the popup, and its OK leaves.

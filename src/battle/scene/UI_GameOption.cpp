@@ -65,6 +65,13 @@ void UI_GameOption::openFromPause(Node* layer) {
     layer->addChild(panel, UIPlayPopup::kZ);
 }
 
+bool UI_GameOption::isOpenOn(const Node* layer) {
+    if (!layer) return false;
+    for (const Node* child : layer->getChildren())
+        if (dynamic_cast<const UI_GameOption*>(child)) return true;
+    return false;
+}
+
 UI_GameOption::~UI_GameOption() = default;
 
 bool UI_GameOption::boxValue(int box) {

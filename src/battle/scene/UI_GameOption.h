@@ -18,6 +18,9 @@ public:
     // panel, centred at z 102; the director stays paused until the panel closes. Nothing without
     // the popup; the director resumes when the panel cannot be made.
     static void openFromPause(engine::Node* layer);
+    // Whether the panel is open on `layer` (the back key then does nothing: the panel's close
+    // button is the way out).
+    static bool isOpenOn(const engine::Node* layer);
     ~UI_GameOption() override;
     const char* getTypeName() const override { return "UI_GameOption"; }
 

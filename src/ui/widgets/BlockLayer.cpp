@@ -79,8 +79,4 @@ void clickBlockLayer::setClickFunc(Ref* target, SEL_MenuHandler selector) {
     m_pSelector = selector;
 }
 
-void clickBlockLayer::click_BackImage() {
-    if (!m_pTarget || !m_pSelector) return;
-    RefGuard hold(m_pTarget);
-    (m_pTarget->*m_pSelector)(this);
-}
+void clickBlockLayer::click_BackImage() { callHandler(m_pTarget, m_pSelector, this); }

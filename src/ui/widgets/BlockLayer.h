@@ -55,6 +55,6 @@ public:
     void click_BackImage() override;
 
 private:
-    engine::Ref* m_pTarget = nullptr;
+    engine::WeakRef<> m_pTarget;  // nothing once it is gone
     engine::SEL_MenuHandler m_pSelector = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/widgets/CustomPopup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Common.h"
@@ -10,6 +11,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "ui/widgets/BackKeyStack.h"
 #include "ui/widgets/CommonUI.h"
 
 using namespace engine;
@@ -46,13 +48,14 @@ bool hits(const MenuItem* item, const Point& world) {
 
 }  // namespace
 
-void CustomPopup::Create_Popup(Node* parent, SEL_MenuHandler okSelector, SEL_MenuHandler cancelSelector,
-                               void* userData, int type, const std::string& background,
-                               const std::string& text, const std::string& icon, Ref* target) {
-    if (!parent || type < 1 || type > 4) return;
+CustomPopup* CustomPopup::Create_Popup(Node* parent, SEL_MenuHandler okSelector,
+                                       SEL_MenuHandler cancelSelector, void* userData, int type,
+                                       const std::string& background, const std::string& text,
+                                       const std::string& icon, Ref* target) {
+    if (!parent || type < 1 || type > 4) return nullptr;
     Ref* callee = target ? target : parent;
     Node* container = Node::create();
-    if (!container) return;
+    if (!container) return nullptr;
 
     const std::string backPath =
         !background.empty() ? background : (type == 3 ? kNoticeBackground : kDefaultBackground);
@@ -102,13 +105,15 @@ void CustomPopup::Create_Popup(Node* parent, SEL_MenuHandler okSelector, SEL_Men
             break;
         case 2:
             cancel = makeButton(callee, cancelSelector, kCancelText);
-            if (!cancel) return;
+            if (!cancel) return nullptr;
             container->addChild(cancel, 3);
             if (ok) ok->setPosition(Point(-130.f, -130.f));
             cancel->setPosition(Point(130.f, -130.f));
             break;
     }
-    create(parent, container, ok, cancel, type == 4 ? 4 : 0);
+    CustomPopup* popup = create(parent, container, ok, cancel, type == 4 ? 4 : 0);
+    if (popup) popup->m_pCallee = callee;
+    return popup;
 }
 
 CustomPopup* CustomPopup::create(Node* parent, Node* container, MenuItem* okItem, MenuItem* cancelItem,
@@ -142,6 +147,9 @@ bool CustomPopup::initWithTarget(Node* parent, Node* container, MenuItem* okItem
     setTouchEnabled(true);
     parent->addChild(this, kZOrder, kTag);
     m_bReady = true;
+    backkey::push(this, [self = WeakRef<CustomPopup>(this)] {
+        if (CustomPopup* popup = self.get()) popup->onBackKey();
+    });
     return true;
 }
 
@@ -240,6 +248,43 @@ void CustomPopup::ccTouchEnded(Touch* touch, Event* event) {
     for (Node* n : ancestors) n->release();
 }
 
+void CustomPopup::onBackKey() {
+    if (!m_bReady) return;
+    if (m_pEditBox) {
+        destroyPopup();  // a code entry closes without its OK
+    } else if (m_pCancelItem && m_pCancelItem->isEnabled()) {
+        // As a tap on Cancel: its selector, then the popup closes.
+        RefGuard self(this);
+        MenuItem* cancel = m_pCancelItem;
+        RefGuard hold(cancel);
+        cancel->activate();
+        destroyPopup();
+    }
+}
+
+void CustomPopup::ignoreBackKey() { backkey::pushIgnoring(this); }
+
+namespace {
+void collectPopups(Node* node, std::vector<CustomPopup*>& out) {
+    if (auto* popup = dynamic_cast<CustomPopup*>(node)) out.push_back(popup);
+    for (Node* child : node->getChildren()) collectPopups(child, out);
+}
+}  // namespace
+
+void CustomPopup::closeAllOf(Node* screen) {
+    if (!screen) return;
+    std::vector<CustomPopup*> inside, shown;
+    collectPopups(screen, inside);
+    if (Scene* scene = Director::getInstance()->getRunningScene()) collectPopups(scene, shown);
+    for (CustomPopup* popup : shown)
+        if (popup->m_pCallee.get() == screen &&
+            std::find(inside.begin(), inside.end(), popup) == inside.end())
+            inside.push_back(popup);
+    for (CustomPopup* popup : inside) popup->retain();
+    for (CustomPopup* popup : inside) popup->close(false);  // no tap closed it: no sound
+    for (CustomPopup* popup : inside) popup->release();
+}
+
 void CustomPopup::ccTouchCancelled(Touch* touch, Event* event) {
     (void)touch;
     (void)event;
@@ -251,10 +296,12 @@ void CustomPopup::onExit() {
     Layer::onExit();
 }
 
-void CustomPopup::destroyPopup() {
+void CustomPopup::destroyPopup() { close(true); }
+
+void CustomPopup::close(bool withEffect) {
     if (!m_bReady) return;
     m_bReady = false;
-    SndMgr::getInstance()->PlayEffect(kCloseEffect);
+    if (withEffect) SndMgr::getInstance()->PlayEffect(kCloseEffect);
     setTouchEnabled(false);
     unregisterTouch();
     select(nullptr);

@@ -3,7 +3,9 @@
 // parent at z INT_MAX - 2 with tag 9999 and a targeted touch handler at INT_MIN that swallows every
 // touch, so it takes touches before the loading overlay and every menu. The box is centred on the
 // screen wherever the parent sits. Its buttons are hit-tested by the popup itself; a release over a
-// button runs that button's selector and then closes the popup (effect 20).
+// button runs that button's selector and then closes the popup (effect 20). The back key (while the
+// popup is the newest panel on top) runs the Cancel of a two-button popup and closes it, closes a
+// code entry without its OK, and does nothing to the other types.
 
 #include <climits>
 #include <string>
@@ -27,11 +29,11 @@ public:
 
     // Shows a popup on `parent` (nothing for a null parent or a type outside 1..4). Empty texts
     // mean: the default background, no body text, no icon. `userData` goes on the OK item when
-    // non-null; `target` defaults to the parent.
-    static void Create_Popup(engine::Node* parent, engine::SEL_MenuHandler okSelector,
-                             engine::SEL_MenuHandler cancelSelector, void* userData, int type,
-                             const std::string& background, const std::string& text, const std::string& icon,
-                             engine::Ref* target);
+    // non-null; `target` defaults to the parent. Returns the popup (owned by its parent) or null.
+    static CustomPopup* Create_Popup(engine::Node* parent, engine::SEL_MenuHandler okSelector,
+                                     engine::SEL_MenuHandler cancelSelector, void* userData, int type,
+                                     const std::string& background, const std::string& text,
+                                     const std::string& icon, engine::Ref* target);
 
     // The internal factory: `container` holds the box's pictures and buttons; mode 4 adds the
     // code-entry box. Returned autoreleased, already on `parent`; null on failure.
@@ -44,6 +46,12 @@ public:
 
     // Closes the popup (effect 20), once.
     void destroyPopup();
+    // Closes, without calling them, every popup inside `screen` and every popup of the running
+    // scene whose buttons call it: a screen's exit takes its questions with it, and a kept screen
+    // starts its next visit without the last one's.
+    static void closeAllOf(engine::Node* screen);
+    // Back on this popup leaves it open and does nothing (a question that must be answered).
+    void ignoreBackKey();
     engine::EditBox* MakeEditBox(const engine::Point& position, const engine::Size& size,
                                  engine::Node* container);
     // Stores the entered text and shows it in the box's label.
@@ -72,6 +80,8 @@ public:
 private:
     CustomPopup() = default;
     engine::MenuItem* itemAt(const engine::Point& world) const;
+    void onBackKey();
+    void close(bool withEffect);
     void select(engine::MenuItem* item);
 
     engine::EditBox* m_pEditBox = nullptr;  // a descendant, null unless mode 4
@@ -81,4 +91,5 @@ private:
     engine::MenuItem* m_pCancelItem = nullptr;
     engine::MenuItem* m_pSelectedItem = nullptr;  // retained while a finger is on it
     bool m_bReady = false;
+    engine::WeakRef<> m_pCallee;  // whom the buttons call
 };

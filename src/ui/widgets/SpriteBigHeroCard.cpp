@@ -320,8 +320,6 @@ void SpriteBigHeroCard::clickEnd(const Point& point) {
     if (!m_pFrame || !m_pFrame->isVisible() || !hitTest(point)) return;
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene || !scene->getChildByTag(GameDataMgr::getInstance()->getRunningLayerTag())) return;
-    if (!m_pTarget || !m_pSelector) return;
     RefGuard self(this);
-    RefGuard hold(m_pTarget);
-    (m_pTarget->*m_pSelector)(this);
+    callHandler(m_pTarget, m_pSelector, this);
 }

@@ -83,7 +83,7 @@ private:
     int m_nInfoSequence = 0;
     bool m_bInventoryRecord = false;
     TapPress m_press;
-    engine::Ref* m_pTarget = nullptr;  // not retained; held during the call
+    engine::WeakRef<> m_pTarget;  // nothing once it is gone; held during the call
     engine::SEL_MenuHandler m_pSelector = nullptr;
     engine::Node* m_pLevelGroup = nullptr;
     engine::LabelAtlas* m_pLevelNumber = nullptr;

@@ -244,7 +244,8 @@ void SpriteHeroCard::glowTick(float dt) {
 
 void SpriteHeroCard::setclickHandler(Ref* target, SEL_MenuHandler selector) {
     m_pTarget = target;
-    m_pSelector = selector;
+    // A card with a handler never falls back to the hero popup, even once its screen is gone.
+    m_pSelector = target ? selector : nullptr;
 }
 
 void SpriteHeroCard::showSelected(bool on) {
@@ -431,9 +432,8 @@ void SpriteHeroCard::clickEnd(const Point& point) {
             showSelected(false);
         }
     }
-    if (m_pTarget && m_pSelector) {
-        RefGuard hold(m_pTarget);
-        (m_pTarget->*m_pSelector)(this);
+    if (m_pSelector) {
+        callHandler(m_pTarget, m_pSelector, this);
         return;
     }
     if (m_bToggleMode || !record) return;

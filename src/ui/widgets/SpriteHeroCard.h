@@ -128,7 +128,7 @@ private:
     TapPress m_press;
     bool m_bToggleMode = false;
     bool m_bToggled = false;
-    engine::Ref* m_pTarget = nullptr;  // not retained; held during the call
+    engine::WeakRef<> m_pTarget;  // nothing once it is gone; held during the call
     engine::SEL_MenuHandler m_pSelector = nullptr;
     bool m_bNotToggle = false;
     bool m_bLeaderMark = false;

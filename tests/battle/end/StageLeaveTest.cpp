@@ -79,6 +79,12 @@ TEST(StagePause, TheBackKeyPausesOnceAndTheOptionsHandTheBattleBack) {
     std::vector<engine::Node*> panels = s.h.byType("UI_GameOption");
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_TRUE(d->isPaused());
+    // Back under the options panel opens no second pause (its Continue would resume the battle
+    // under the panel's touch shield): the panel's close button is the way out.
+    s.h.backKey();
+    EXPECT_TRUE(s.h.byType("UIPlayPopup").empty());
+    EXPECT_EQ(s.h.byType("UI_GameOption").size(), 1u);
+    EXPECT_TRUE(d->isPaused());
     // Closing resumes the battle; the pause popup does not come back.
     auto* panel = static_cast<UI_GameOption*>(panels.front());
     for (engine::Node* n : panel->getChildren())
