@@ -35,7 +35,9 @@ public:
         s.tag = "equipitem";
         s.followUp = "updateitem";
         s.serve = [&t](bool taken) {
-            t.serveItems(taken ? std::vector<ItemSpec>{{201, itemkit::kSword}, {202, itemkit::kAxe, 5}}
+            t.serveItems(taken ? std::vector<ItemSpec>{{201, itemkit::kSword},
+                                                       {202, itemkit::kAxe, 5},
+                                                       {204, itemkit::kDagger}}
                                : t.held());
             t.serveHeroes([taken](stInvenCharacterInfo& h) {
                 if (taken && h.nSequenceID == 101) h.equip.slot[1] = {itemkit::kMail, 0, 0};
@@ -60,7 +62,8 @@ public:
         s.serve = [&t](bool taken) {
             t.serveItems(taken ? std::vector<ItemSpec>{{201, itemkit::kSword},
                                                        {202, itemkit::kBlade},
-                                                       {203, itemkit::kMail}}
+                                                       {203, itemkit::kMail},
+                                                       {204, itemkit::kDagger}}
                                : t.held());
             t.serveHeroes();
         };

@@ -286,6 +286,7 @@ TEST_F(LobbyPurchase, EveryUnreportedPurchaseIsKeptUntilAReplyToItArrivesRefused
     enterLobby();
     ASSERT_TRUE(stepUntil(
         [&] { return sentWith("second") == 1 && HttpMgr::getInstance()->getOutstandingCount() == 0; }));
+    h.frames(2);
     EXPECT_EQ(sentWith("first"), 2 + HttpMgr::kMaxResends);
     EXPECT_TRUE(gd()->m_vecUnreported.empty());
     enterLobby();
@@ -298,6 +299,7 @@ TEST_F(LobbyPurchase, EveryUnreportedPurchaseIsKeptUntilAReplyToItArrivesRefused
     enterLobby();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(server.endingArmed("cashbuy"));
+    h.frames(2);
     enterLobby();
     EXPECT_EQ(sentWith("third"), 1);
     EXPECT_TRUE(gd()->m_vecUnreported.empty());
