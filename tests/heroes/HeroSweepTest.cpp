@@ -4,6 +4,7 @@
 // left by its own button and by the back key.
 
 #include <tuple>
+#include <vector>
 
 #include "heroes/HeroPopup.h"
 #include "heroes/ServedKit.h"
@@ -162,9 +163,16 @@ TEST_P(HeroSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
     sweep(steps, end);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, HeroSweep,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kHeroRows))),
-                                            ::testing::ValuesIn(vqtest::kSweepEnds)),
+// Every end of a driven row; one case for a row not driven, which says why.
+std::vector<std::tuple<int, SweepEnd>> sweepCases() {
+    std::vector<std::tuple<int, SweepEnd>> cases;
+    for (int i = 0; i < static_cast<int>(std::size(kHeroRows)); ++i)
+        for (SweepEnd end : vqtest::kSweepEnds)
+            if (kHeroRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, HeroSweep, ::testing::ValuesIn(sweepCases()),
                          [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
                              return std::string(kHeroRows[std::get<0>(i.param)].name) + "_" +
                                     vqtest::sweepEndName(std::get<1>(i.param));
