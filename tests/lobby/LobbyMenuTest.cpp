@@ -31,13 +31,6 @@ protected:
         ASSERT_TRUE(settle());
         h.backKey();
     }
-    void tapBottom(int tag) {
-        auto* button = dynamic_cast<SpineSprite*>(bottomButton(tag));
-        ASSERT_NE(button, nullptr) << tag;
-        ASSERT_NE(button->getMenuItem(), nullptr);
-        h.tapNode(button->getMenuItem());
-        h.frames(2);
-    }
     engine::Node* textBox() {
         return lobby()->getContentLayer()->getChildByTag(LobbyLayer::kTutorialTextTag);
     }
