@@ -30,7 +30,7 @@ class ResultLeave : public ::testing::TestWithParam<LeaveCase> {};
 }  // namespace
 
 TEST(StageEnd, AWonStageShowsTheResultAndThePickedCardIsTheGivenReward) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     UI_GameSuccess* v = s.win();
     ASSERT_NE(v, nullptr);
     // Stage 3 of map 1.
@@ -65,7 +65,7 @@ TEST(StageEnd, AWonStageShowsTheResultAndThePickedCardIsTheGivenReward) {
 }
 
 TEST_P(ResultLeave, EachLeaveButtonStoresItsCodeAndFadesToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     UI_Result* r = dealtResult(s);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(s.pick(r, 0));
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(StageEnd, ResultLeave,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageEnd, AVideoRepickDealsAgainOnceTheVideoHasEnded) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     platform::registerJavaSurface();
     platform::JniHelper::getInstance()->setAnswer("CheckUnityAds", platform::JavaValue::ofBool(true));
     UI_Result* r = dealtResult(s);
@@ -122,7 +122,7 @@ TEST(StageEnd, AVideoRepickDealsAgainOnceTheVideoHasEnded) {
 }
 
 TEST(StageEnd, APaidRepickWithEnoughPremiumCurrency) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     UI_Result* r = dealtResult(s);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(s.pick(r, 0));
@@ -139,7 +139,7 @@ TEST(StageEnd, APaidRepickWithEnoughPremiumCurrency) {
 }
 
 TEST(StageEnd, TooLittlePremiumCurrencyOffersOnlyOk) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend", [](const vqtest::GameServer::Request&) {
         std::string reply = stagetest::kGameEndReply;
         reply.replace(reply.find("\"gem\":100"), 9, "\"gem\":9");
@@ -156,7 +156,7 @@ TEST(StageEnd, TooLittlePremiumCurrencyOffersOnlyOk) {
 }
 
 TEST(StageEnd, ARefusedEndReplyStillLeadsBackToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend",
                  [](const vqtest::GameServer::Request&) { return Reply::json(R"({"returncode":-1})"); });
     UI_GameSuccess* v = s.win();
@@ -172,7 +172,7 @@ TEST(StageEnd, ARefusedEndReplyStillLeadsBackToTheLobby) {
 }
 
 TEST(StageEnd, ADroppedEndRequestCancelledAtTheResendStillLeadsBackToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend", [](const vqtest::GameServer::Request&) { return Reply::drop(); });
     ASSERT_NE(s.win(), nullptr);
     ASSERT_TRUE(
@@ -191,7 +191,7 @@ TEST(StageEnd, ADroppedEndRequestCancelledAtTheResendStillLeadsBackToTheLobby) {
 }
 
 TEST(StageEnd, AVictoryWhoseResultScreenCannotBeBuiltLeavesOnTheTap) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.withoutPictures({"Images/play/result/result_frame.png"});
     ASSERT_NE(s.win(), nullptr);
     EXPECT_EQ(s.toResult(), nullptr);
@@ -200,7 +200,7 @@ TEST(StageEnd, AVictoryWhoseResultScreenCannotBeBuiltLeavesOnTheTap) {
 }
 
 TEST(StageEnd, AResultScreenWithoutItsPromptShowsItsLeaveButtonsAfterItsWait) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.withoutPictures(
         {"Images/play/success/success_btn_touch.png", "Images/play/success/success_btn_touch_jp.png"});
     ASSERT_NE(s.win(), nullptr);

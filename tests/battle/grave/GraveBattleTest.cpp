@@ -77,7 +77,7 @@ bool tickUntil(GraveScenario& s, const std::function<bool()>& done, float second
 }  // namespace
 
 TEST(GraveBattle, StatuesStandIdleAndTheHudReadsThem) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     Creature* own = s.statue(1);
@@ -114,7 +114,7 @@ TEST(GraveBattle, StatuesStandIdleAndTheHudReadsThem) {
 }
 
 TEST(GraveBattle, MpLedger) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -151,7 +151,7 @@ TEST(GraveBattle, MpLedger) {
 }
 
 TEST(GraveBattle, SummonLimitAndDeathsReopenTheField) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -176,7 +176,7 @@ TEST(GraveBattle, SummonLimitAndDeathsReopenTheField) {
 }
 
 TEST(GraveBattle, EveryCardTransitionLeavesOneOverlaySet) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -216,7 +216,7 @@ TEST(GraveBattle, EveryCardTransitionLeavesOneOverlaySet) {
 }
 
 TEST(GraveBattle, StunnedOrMissingHeroesStillPayForTheirCast) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     // A member whose kind has no creature row: summoned as nothing, its card fights on.
     auto* ghost = new stInvenCharacterInfo();
     ghost->nSequenceID = 107;
@@ -253,7 +253,7 @@ TEST(GraveBattle, StunnedOrMissingHeroesStillPayForTheirCast) {
 }
 
 TEST(GraveBattle, KillsPayTheDyingUnitsOwnReward) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     auto enemyOfWave = [](int row) -> Creature* {
@@ -310,7 +310,7 @@ TEST(GraveBattle, StatueFallsEndTheBattle) {
     const Case cases[] = {{2, true, "\"result\":1", true}, {1, false, "\"result\":0", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         platform::registerJavaSurface();
         gd()->m_bGameSetup[1] = c.vibrate;
         const size_t vibrations = platform::JniHelper::getInstance()->callsOf("startVivration").size();
@@ -350,7 +350,7 @@ TEST(GraveBattle, EndWaitReadsItsOwnReply) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         s.endReply = c.reply;
         s.endDelay = std::chrono::milliseconds(c.delayMs);
         GameGraveLayer* l = s.play();
@@ -399,7 +399,7 @@ TEST(GraveBattle, EachExitStoresItsResultFromItsButton) {
                           {"pause give-up", eGAMERESULTSTATE_LOBBY, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         uikit::putString(13, "Option");
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
@@ -448,7 +448,7 @@ TEST(GraveBattle, EachExitStoresItsResultFromItsButton) {
 
 TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
     {
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
         l->setStatueHpBar(1, 500, 2000);
@@ -459,7 +459,7 @@ TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
         EXPECT_EQ(l->getStatueLabel(2)->getString(), "0/0");
     }
     {
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         delete s.tables()->m_mapSoulStage[gravetest::kSoulStage];
         s.tables()->m_mapSoulStage.erase(gravetest::kSoulStage);
         GameGraveLayer* l = s.play();
@@ -475,7 +475,7 @@ TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
 }
 
 TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     s.lobby->changeContentLayerWithMenuIndex(21, -1);
     s.h.frames(2);
     auto* select = screenkit::firstOf<UI_Ext3Select>(s.h.runningScene());
@@ -536,7 +536,7 @@ TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
 }
 
 TEST(GraveBattle, PauseOptionsAndCantActNotices) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     uikit::putString(13, "Option");
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);

@@ -66,7 +66,7 @@ TEST(PvpRules, DefeatPointsCarryTheirSign) {
 }
 
 TEST(PvpRoad, ARankedFightIsPlayedAndPrinted) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_NE(l, nullptr);
     ASSERT_TRUE(s.play(l));
@@ -106,7 +106,7 @@ TEST(PvpRoad, SeededRankedFightsEndWithTheirResultScreens) {
                           {"lost", 3, true, "dead 3/2 hp 0/3000 100/3000 clock 270.7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PvpScenario s;
+        vqtest::Served<PvpScenario> s;
         s.enemyCount = c.enemies;
         GamePVPLayer* l = s.ranked();
         ASSERT_NE(l, nullptr);
@@ -165,7 +165,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
                           {"dropped", nullptr, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PvpScenario s;
+        vqtest::Served<PvpScenario> s;
         s.enemyCount = 1;
         if (c.reply)
             s.endReply = c.reply;
@@ -207,7 +207,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
 }
 
 TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     uikit::putString(13, "Option");
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
@@ -226,7 +226,7 @@ TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
 }
 
 TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     HttpMgr::getInstance()->CSExt2TotalRank();
@@ -237,7 +237,7 @@ TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
 }
 
 TEST(PvpEnd, AClockAtExactlyZeroIsATimeOutThatStopsTheAi) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     l->updatePlayTime(l->getClock());  // exactly 0 left
@@ -249,7 +249,7 @@ TEST(PvpEnd, AClockAtExactlyZeroIsATimeOutThatStopsTheAi) {
 }
 
 TEST(PvpFriend, AFriendFightSendsNothingAndReturnsToItsLobby) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     s.enemyCount = 1;
     LobbyLayer* home = s.lobby;
     s.pushFriendFight();
@@ -342,7 +342,7 @@ TEST(PvpRules, AnOpponentCardTakesItsEquipmentByItemKind) {
 }
 
 TEST(PvpEnd, ACantActNoticeEndsAtTheElapsedPlayTimePlusItsDuration) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     s.h.advance(3.f);

@@ -25,7 +25,7 @@ std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::
 }  // namespace
 
 TEST(StageBattle, ScriptedStagePlaysFromTheStartReplyToTheAppliedEndReply) {
-    StageFixture s;
+    vqtest::Served<StageFixture> s;
     GameMainLayer* l = s.start();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(s.gd()->m_nPlayAuthKey, kPlayKey);

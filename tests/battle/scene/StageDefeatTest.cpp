@@ -41,7 +41,7 @@ const char* kGranted = R"({"returncode":1,"gem":90,"playauthkey":7002,"continuec
 }  // namespace
 
 TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
-    DefeatFixture s;
+    vqtest::Served<DefeatFixture> s;
     s.onContinue(Reply::json(kGranted));
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
@@ -65,7 +65,7 @@ TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
 }
 
 TEST(StageDefeat, ARefusedContinueShowsItsTextAndSendsNoEnd) {
-    DefeatFixture s;
+    vqtest::Served<DefeatFixture> s;
     s.onContinue(Reply::json(R"({"returncode":0})"));
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
@@ -85,7 +85,7 @@ TEST(StageDefeat, ARefusedContinueShowsItsTextAndSendsNoEnd) {
 }
 
 TEST(StageDefeat, DroppedContinuePostsAndACancelledResendGrantNothing) {
-    DefeatFixture s;
+    vqtest::Served<DefeatFixture> s;
     s.onContinue(Reply::drop());
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
@@ -103,7 +103,7 @@ TEST(StageDefeat, DroppedContinuePostsAndACancelledResendGrantNothing) {
 }
 
 TEST(StageDefeat, OneGemShortOfThePriceShowsTheDefeatAtOnce) {
-    DefeatFixture s(9);
+    vqtest::Served<DefeatFixture> s(9);
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
     EXPECT_FALSE(s.popupShows("Continue for 10?"));
@@ -114,7 +114,7 @@ TEST(StageDefeat, OneGemShortOfThePriceShowsTheDefeatAtOnce) {
 }
 
 TEST(StageDefeat, AnotherRequestsExpiredCodeDoesNotEndTheBattle) {
-    DefeatFixture s(9);
+    vqtest::Served<DefeatFixture> s(9);
     s.server->on("gameend",
                  [](const vqtest::GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     s.server->on("staminarequest",

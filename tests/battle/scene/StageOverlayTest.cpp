@@ -33,7 +33,7 @@ struct OverlayFixture : StageFixture {
 }  // namespace
 
 TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ASSERT_NE(s.l->get2xSwitch(), nullptr);
     s.l->get2xSwitch()->setSelectedIndex(1);
     s.l->click2Xmode(s.l->get2xSwitch());
@@ -87,7 +87,7 @@ TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
 }
 
 TEST(StageOverlay, ANewWaveRebuildsAtMostFiveEnemyPanels) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     s.l->get2xSwitch()->setSelectedIndex(1);
     s.l->click2Xmode(s.l->get2xSwitch());
     InGameAutoModeLayer* o = s.l->getInGameAutoModeLayer();
@@ -99,7 +99,7 @@ TEST(StageOverlay, ANewWaveRebuildsAtMostFiveEnemyPanels) {
 }
 
 TEST(StageOverlay, AWavesEnemiesTakeTheirSlotsAndSequenceIds) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ViewBattleboard* view = s.l->getRefBattleBoard();
     ASSERT_NE(view, nullptr);
     TB_STAGESTEP row = *s.tables()->m_mapStageStep[kSteps[0]];
@@ -121,7 +121,7 @@ TEST(StageOverlay, AWavesEnemiesTakeTheirSlotsAndSequenceIds) {
 }
 
 TEST(StageOverlay, AMissingWaveRowShowsTheDataErrorAndBuildsNothing) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     uikit::putString(5095, "The stage data is broken");
     const int before = s.gd()->getCreatureDataSize();
     s.l->getRefBattleBoard()->createEnemyCreature(s.l->getRefBattleBoard()->getBattleLayer(), nullptr);
@@ -130,7 +130,7 @@ TEST(StageOverlay, AMissingWaveRowShowsTheDataErrorAndBuildsNothing) {
 }
 
 TEST(StageOverlay, AHelperWalkingOutWhenTheBattleEndsIsFreedWithTheView) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ViewBattleboard* view = s.l->getRefBattleBoard();
     // A third step brings the friend's helper.
     s.gd()->pushStagestepIndex(kSteps[1]);
