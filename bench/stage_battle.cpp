@@ -29,7 +29,7 @@ struct Timing {
 }  // namespace
 
 int main() {
-    stagetest::StageFixture s;
+    vqtest::Served<stagetest::StageFixture> s;
     GameMainLayer* l = s.start();
     if (!l) {
         std::printf("the battle did not start\n");
