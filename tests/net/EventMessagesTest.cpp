@@ -75,6 +75,26 @@ TEST(EventMessages, TowerStartEndAndRankings) {
          "",
          nullptr,
          [] { EXPECT_EQ(gd()->m_nPlayAuthKey, 902); }},
+        {"a start refused with 0",
+         "ext1gamestart",
+         R"({"returncode":0,"currentext1key":1,"playauthkey":1})",
+         {},
+         "",
+         nullptr,
+         [] {
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 902);
+             EXPECT_EQ(gd()->m_nExt1Key, 4);
+         }},
+        {"a start refused with 2",
+         "ext1gamestart",
+         R"({"returncode":2,"currentext1key":1,"playauthkey":1})",
+         {},
+         "",
+         nullptr,
+         [] {
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 902);
+             EXPECT_EQ(gd()->m_nExt1Key, 4);
+         }},
         {"the tower run ends", "ext1gameend",
          R"({"returncode":1,"friendreq":1,"gold":50,"gem":6,"rank":3,"rankpercent":12,"trycount":5,)"
          R"("maxstage":22,"highscore":9000})",
@@ -187,6 +207,30 @@ TEST(EventMessages, PvpStartEndAndRankings) {
          nullptr,
          [] { EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess()); }},
         {"maintenance", "ext2gamestart", R"({"returncode":-28})", {}, "Under maintenance"},
+        {"a start refused with 0",
+         "ext2gamestart",
+         R"({"returncode":0,"currentext2key":0,"playauthkey":1,"pvpscore":1,)" + enemy + "}",
+         {},
+         "",
+         [] { HttpMgr::getInstance()->setIsSuccess(true); },
+         [] {
+             EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 32);
+             EXPECT_EQ(gd()->m_nExt2Key, 2);
+             EXPECT_EQ(gd()->m_pPVPEnemy->nPVPScore, 1500);
+         }},
+        {"a start refused with 4",
+         "ext2gamestart",
+         R"({"returncode":4,"currentext2key":0,"playauthkey":1,"pvpscore":1,)" + enemy + "}",
+         {},
+         "",
+         [] { HttpMgr::getInstance()->setIsSuccess(true); },
+         [] {
+             EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 32);
+             EXPECT_EQ(gd()->m_nExt2Key, 2);
+             EXPECT_EQ(gd()->m_pPVPEnemy->nPVPScore, 1500);
+         }},
         {"the overall ranking replaces the player's record",
          "ext2totalrank",
          R"({"returncode":1,"myrank":)" + rank(42, 4, R"(,"score":300,"wins":3)") + R"(,"rankdata":[)" +

@@ -73,6 +73,27 @@ TEST(StageMessages, StartContinueRepickStaminaAndRanking) {
          nullptr,
          [] { EXPECT_EQ(gd()->m_nPlayAuthKey, 9002); }},
         {"another refusal", "gamestart", R"({"returncode":-7})", {}, "T5041"},
+        // Only code 1 is an acceptance: 0 and a positive code are refusals like any other.
+        {"a start refused with 0",
+         "gamestart",
+         R"({"returncode":0,"currentstamina":3,"playauthkey":5})",
+         {},
+         "T5041",
+         [] { gd()->m_nStamina = 17; },
+         [] {
+             EXPECT_EQ(gd()->m_nStamina, 17);
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 9002);
+         }},
+        {"a start refused with 2",
+         "gamestart",
+         R"({"returncode":2,"currentstamina":3,"playauthkey":5})",
+         {},
+         "T5041",
+         nullptr,
+         [] {
+             EXPECT_EQ(gd()->m_nStamina, 17);
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 9002);
+         }},
         {"a continue",
          "gamecontinue",
          R"({"returncode":1,"gem":6,"playauthkey":77,"continuecnt":"2"})",
@@ -92,6 +113,28 @@ TEST(StageMessages, StartContinueRepickStaminaAndRanking) {
          "",
          nullptr,
          [] { EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess()); }},
+        {"a continue refused with 0",
+         "gamecontinue",
+         R"({"returncode":0,"gem":1,"playauthkey":78})",
+         {},
+         "",
+         [] { HttpMgr::getInstance()->setIsSuccess(true); },
+         [] {
+             EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+             EXPECT_EQ(gd()->m_nGem, 6);
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 77);
+         }},
+        {"a continue refused with 3",
+         "gamecontinue",
+         R"({"returncode":3,"gem":1,"playauthkey":78})",
+         {},
+         "",
+         [] { HttpMgr::getInstance()->setIsSuccess(true); },
+         [] {
+             EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+             EXPECT_EQ(gd()->m_nGem, 6);
+             EXPECT_EQ(gd()->m_nPlayAuthKey, 77);
+         }},
         {"a re-pick of equipment",
          "selectreward",
          R"({"returncode":1,"gem":1,"gold":2,"reward":{"type":7,"value":44},"getequipitem":)" + item(44, 2) +

@@ -201,7 +201,7 @@ TEST_F(MailBox, TakesAreCheckedThenSentAndReported) {
         }
         const size_t before = server.count("mailreceive");
         if (c.take < 0)
-            box()->clickBtnGetAllItem(nullptr);
+            h.tapNode(box()->getTakeAllButton());
         else
             takeButton(static_cast<size_t>(c.take))->activate();
         ASSERT_TRUE(waitBuilt());
@@ -238,7 +238,7 @@ TEST_F(MailBox, TakeAllOutcomesWaitForEveryReceiveAndTheLists) {
         for (engine::Node* p : h.byType("CustomPopup")) p->removeFromParent();
         open(UI_MailBox::kTabStamina);
         const size_t lists = server.count("maillist");
-        box()->clickBtnGetAllItem(nullptr);
+        h.tapNode(box()->getTakeAllButton());
         if (c.cancelResend) {
             ASSERT_TRUE(stepUntil([&] { return h.firstByText("T5034") != nullptr; }));
             EXPECT_TRUE(box()->isRefreshPending());  // the dropped request is still outstanding
@@ -323,7 +323,8 @@ TEST_F(MailBox, AnEquipmentCouponGoesThroughTheShowAndBackToTheCouponTab) {
     auto shows = h.byType("UIGotchaItem");
     ASSERT_FALSE(shows.empty());
     const size_t lists = server.count("maillist");
-    static_cast<UIGotchaItem*>(shows.front())->CallbackOKBtn(nullptr);
+    ASSERT_NE(static_cast<UIGotchaItem*>(shows.front())->getOkButton(), nullptr);
+    h.tapNode(static_cast<UIGotchaItem*>(shows.front())->getOkButton());
     EXPECT_EQ(lobby()->getCurrTab(), 10);
     EXPECT_EQ(box()->getOpenTab(), UI_MailBox::kTabCoupon);
     EXPECT_TRUE(box()->isRefreshPending());

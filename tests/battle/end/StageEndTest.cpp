@@ -122,20 +122,36 @@ TEST(StageEnd, AVideoRepickDealsAgainOnceTheVideoHasEnded) {
 }
 
 TEST(StageEnd, APaidRepickWithEnoughPremiumCurrency) {
-    vqtest::Served<EndFixture> s;
-    UI_Result* r = dealtResult(s);
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(s.pick(r, 0));
-    ASSERT_NE(r->getRepickButton(), nullptr);
-    EXPECT_EQ(r->getVideoButton(), nullptr);  // no video ready
-    s.h.tapNode(EndFixture::menuItemOf(r->getRepickButton()));
-    ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->isReplyArrived("selectreward"); }));
-    ASSERT_TRUE(s.runUntil([&] { return r->isCardsClickable(); }, 5.f));
-    EXPECT_NE(s.server->requestsOf("selectreward")[0].body.find("\"ads\": 0"), std::string::npos);
-    EXPECT_EQ(s.gd()->m_nGem, 90);
-    ASSERT_TRUE(s.pick(r, 2));
-    EXPECT_TRUE(s.cardShows(r->getHolder(2), "x5"));
-    EXPECT_TRUE(s.cardShows(r->getHolder(0), "150G"));
+    // Plenty, and exactly the price.
+    for (int gems : {100, UI_Result::kRepickPrice}) {
+        SCOPED_TRACE(gems);
+        vqtest::Served<EndFixture> s;
+        s.server->on("gameend", [gems](const vqtest::GameServer::Request&) {
+            std::string reply = stagetest::kGameEndReply;
+            reply.replace(reply.find("\"gem\":100"), 9, "\"gem\":" + std::to_string(gems));
+            return Reply::json(reply);
+        });
+        const int left = gems - UI_Result::kRepickPrice;
+        s.server->on("selectreward", [left](const vqtest::GameServer::Request&) {
+            std::string reply = kSelectReply;
+            reply.replace(reply.find("\"gem\":90"), 8, "\"gem\":" + std::to_string(left));
+            return Reply::json(reply);
+        });
+        UI_Result* r = dealtResult(s);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(s.pick(r, 0));
+        EXPECT_EQ(s.gd()->m_nGem, gems);
+        ASSERT_NE(r->getRepickButton(), nullptr);
+        EXPECT_EQ(r->getVideoButton(), nullptr);  // no video ready
+        s.h.tapNode(EndFixture::menuItemOf(r->getRepickButton()));
+        ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->isReplyArrived("selectreward"); }));
+        ASSERT_TRUE(s.runUntil([&] { return r->isCardsClickable(); }, 5.f));
+        EXPECT_NE(s.server->requestsOf("selectreward")[0].body.find("\"ads\": 0"), std::string::npos);
+        EXPECT_EQ(s.gd()->m_nGem, left);
+        ASSERT_TRUE(s.pick(r, 2));
+        EXPECT_TRUE(s.cardShows(r->getHolder(2), "x5"));
+        EXPECT_TRUE(s.cardShows(r->getHolder(0), "150G"));
+    }
 }
 
 TEST(StageEnd, TooLittlePremiumCurrencyOffersOnlyOk) {

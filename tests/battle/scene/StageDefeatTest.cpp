@@ -64,24 +64,31 @@ TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
     EXPECT_EQ(s.server->count("gameend"), 0u);
 }
 
-TEST(StageDefeat, ARefusedContinueShowsItsTextAndSendsNoEnd) {
-    vqtest::Served<DefeatFixture> s;
-    s.onContinue(Reply::json(R"({"returncode":0})"));
-    GameMainLayer* l = s.defeat();
-    ASSERT_NE(l, nullptr);
-    ASSERT_TRUE(s.popupShows("Continue for 10?"));
-    s.tapOk();
-    ASSERT_TRUE(s.pump([&] { return s.popupShows("The continue was refused"); }));
-    EXPECT_EQ(l->getGameState(), 6);
-    EXPECT_FALSE(l->isContinueRequestSent());
-    EXPECT_EQ(DefeatFixture::continueEvents("Game_ContinueBuy_Zerul_10"), 0u);
-    // Cancel takes the defeat: its end request with nothing won.
-    s.tapCancel();
-    ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
-    const std::string body = s.server->requestsOf("gameend")[0].body;
-    EXPECT_NE(body.find("\"result\": 0"), std::string::npos) << body;
-    EXPECT_NE(body.find("\"score\": 0"), std::string::npos) << body;
-    EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
+TEST(StageDefeat, ARefusedContinueShowsItsTextKeepsTheBalanceAndSendsNoEnd) {
+    // Any code but 1 refuses, whatever else the reply carries.
+    for (int code : {0, -2, 5}) {
+        SCOPED_TRACE(code);
+        vqtest::Served<DefeatFixture> s;
+        s.onContinue(Reply::json(R"({"returncode":)" + std::to_string(code) +
+                                 R"(,"gem":1,"playauthkey":7777,"continuecnt":1})"));
+        GameMainLayer* l = s.defeat();
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(s.popupShows("Continue for 10?"));
+        s.tapOk();
+        ASSERT_TRUE(s.pump([&] { return s.popupShows("The continue was refused"); }));
+        EXPECT_EQ(l->getGameState(), 6);
+        EXPECT_FALSE(l->isContinueRequestSent());
+        EXPECT_EQ(s.gd()->m_nGem, 100);
+        EXPECT_EQ(s.gd()->m_nPlayAuthKey, kPlayKey);
+        EXPECT_EQ(DefeatFixture::continueEvents("Game_ContinueBuy_Zerul_10"), 0u);
+        // Cancel takes the defeat: its end request with nothing won.
+        s.tapCancel();
+        ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
+        const std::string body = s.server->requestsOf("gameend")[0].body;
+        EXPECT_NE(body.find("\"result\": 0"), std::string::npos) << body;
+        EXPECT_NE(body.find("\"score\": 0"), std::string::npos) << body;
+        EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
+    }
 }
 
 TEST(StageDefeat, DroppedContinuePostsAndACancelledResendGrantNothing) {

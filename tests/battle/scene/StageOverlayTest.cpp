@@ -35,8 +35,9 @@ struct OverlayFixture : StageFixture {
 TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
     vqtest::Served<OverlayFixture> s;
     ASSERT_NE(s.l->get2xSwitch(), nullptr);
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     InGameAutoModeLayer* o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(s.gd()->m_bNonePuzzleActive);
@@ -72,13 +73,15 @@ TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
     EXPECT_GT(unit->getStCreature()->fNoSkillEndTime, s.gd()->getPlayTime());
 
     // Off: the overlay slides away and goes; the switch blinks.
-    s.l->get2xSwitch()->setSelectedIndex(0);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
     s.h.advance(0.5f);
     EXPECT_EQ(s.l->getInGameAutoModeLayer(), nullptr);
     EXPECT_FALSE(s.gd()->m_bNonePuzzleActive);
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     s.h.advance(1.f);
     o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
@@ -88,8 +91,9 @@ TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
 
 TEST(StageOverlay, ANewWaveRebuildsAtMostFiveEnemyPanels) {
     vqtest::Served<OverlayFixture> s;
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     InGameAutoModeLayer* o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
     for (int i = 0; i < 6; ++i) battletest::addUnit(2, 2000 + i);
