@@ -353,7 +353,9 @@ TEST_F(DrawShows, ElevenCardsDrawAgainSendsWithElevenPlaces) {
     gd()->m_nGroupDrawItem = 24;
     gd()->m_nGem = 249;
     h.tapNode(vqtest::EngineHarness::menuItemOf(show->getRetryMenu()));
-    EXPECT_NE(popupWith("T5225 250"), nullptr);
+    ASSERT_NE(popupWith("T5225 250"), nullptr);
+    h.tapNode(popupWith("T5225 250")->getOkItem());
+    EXPECT_EQ(popupWith("T5225 250"), nullptr);
     gd()->m_nGem = 250;
     ownItems(39);
     h.tapNode(vqtest::EngineHarness::menuItemOf(show->getRetryMenu()));

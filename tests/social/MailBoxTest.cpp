@@ -323,8 +323,12 @@ TEST_F(MailBox, AnEquipmentCouponGoesThroughTheShowAndBackToTheCouponTab) {
     auto shows = h.byType("UIGotchaItem");
     ASSERT_FALSE(shows.empty());
     const size_t lists = server.count("maillist");
-    ASSERT_NE(static_cast<UIGotchaItem*>(shows.front())->getOkButton(), nullptr);
-    h.tapNode(static_cast<UIGotchaItem*>(shows.front())->getOkButton());
+    // A tap anywhere turns the card; its OK then leaves the show.
+    auto* show = static_cast<UIGotchaItem*>(shows.front());
+    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
+    h.tap(engine::Point(win.width / 2, win.height / 2));
+    ASSERT_NE(show->getOkButton(), nullptr);
+    h.tapNode(show->getOkButton());
     EXPECT_EQ(lobby()->getCurrTab(), 10);
     EXPECT_EQ(box()->getOpenTab(), UI_MailBox::kTabCoupon);
     EXPECT_TRUE(box()->isRefreshPending());
