@@ -34,7 +34,7 @@ bool g_played = false;
 bool play() {
     if (g_played) return g_battle.frames > 0;
     g_played = true;
-    static stagetest::StageFixture s;
+    static vqtest::Served<stagetest::StageFixture> s;
     GameMainLayer* l = s.start();
     if (!l) return false;
     int moved = -1;

@@ -2,6 +2,8 @@
 
 #include "HostOptions.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +75,19 @@ bool isFolder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+// A folder the library can list and open files in; else `error` says what is wrong with it.
+bool usableFolder(const char* what, const std::string& path, std::string& error) {
+    if (!isFolder(path)) {
+        error = std::string("the ") + what + " folder " + path + " does not exist";
+        return false;
+    }
+    if (::access(path.c_str(), R_OK | X_OK) != 0) {
+        error = std::string("the ") + what + " folder " + path + " cannot be read";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void printUsage() {
@@ -130,10 +145,13 @@ ParseResult parseHostOptions(int argc, const char* const* argv, HostOptions& out
             out.language = static_cast<int>(n);
         } else if (a == "--assets") {
             out.assets = v;
-        } else if (a == "--data") {
-            out.data = v;
-        } else if (a == "--writable") {
-            out.writable = v;
+        } else if (a == "--data" || a == "--writable") {
+            // An empty folder name would quietly mean the default (or no tables at all).
+            if (v.empty()) {
+                error = a + " takes a folder, not an empty name";
+                return ParseResult::Error;
+            }
+            (a == "--data" ? out.data : out.writable) = v;
         } else if (a == "--config") {
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
@@ -170,14 +188,8 @@ ParseResult parseHostOptions(int argc, const char* const* argv, HostOptions& out
 }
 
 bool applyHostSetup(const HostOptions& options, std::string& error) {
-    if (!isFolder(options.assets)) {
-        error = "the asset folder " + options.assets + " does not exist";
-        return false;
-    }
-    if (!options.data.empty() && !isFolder(options.data)) {
-        error = "the data folder " + options.data + " does not exist";
-        return false;
-    }
+    if (!usableFolder("asset", options.assets, error)) return false;
+    if (!options.data.empty() && !usableFolder("data", options.data, error)) return false;
     for (const std::string& assignment : options.config) {
         const size_t eq = assignment.find('=');
         const std::string key = assignment.substr(0, eq), value = assignment.substr(eq + 1);

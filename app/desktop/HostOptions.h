@@ -37,8 +37,8 @@ enum class ParseResult { Run, Help, Error };
 void printUsage();
 // Fills `out` from the command line; on Error `error` holds the one line to print.
 ParseResult parseHostOptions(int argc, const char* const* argv, HostOptions& out, std::string& error);
-// The asset and data folders exist, every --config key is a key of the build, numeric settings hold
-// a positive number; then applies the overrides. False with `error` set on the first fault.
+// The asset and data folders exist and can be read, every --config key is a key of the build, numeric
+// settings hold a positive number; then applies the overrides. False with `error` set on the first fault.
 bool applyHostSetup(const HostOptions& options, std::string& error);
 // The cipher key and IV hold 16 bytes and the table key 20 (the values in force, overrides included).
 // The message names the key, never its value.

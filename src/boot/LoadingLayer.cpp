@@ -189,7 +189,8 @@ bool LoadingLayer::init() {
 }
 
 int LoadingLayer::currentPackageNumber() const {
-    return std::atoi(UserDefault::getInstance()->getStringForKey("current-version-code", "0").c_str());
+    return PatchDownloader::leadingNumber(
+        UserDefault::getInstance()->getStringForKey("current-version-code", "0"));
 }
 
 void LoadingLayer::updateVersionLabel() {

@@ -30,8 +30,9 @@ constexpr size_t kMaxVersionBytes = 4096;
 constexpr size_t kMaxPictureBytes = 8u << 20;
 constexpr size_t kMaxPackageBytes = size_t{256} << 20;
 
-// The decimal value of the leading digits (0 without any).
-int leadingNumber(const std::string& s) {
+}  // namespace
+
+int PatchDownloader::leadingNumber(const std::string& s) {
     long long v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') break;
@@ -40,6 +41,8 @@ int leadingNumber(const std::string& s) {
     }
     return static_cast<int>(v);
 }
+
+namespace {
 
 class PatchPump : public Ref {
 public:

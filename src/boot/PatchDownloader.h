@@ -35,6 +35,11 @@ public:
     enum ErrorCode { kCreateFile = 0, kNetwork = 1, kNoNewVersion = 2, kUncompress = 3 };
     static constexpr const char* kTempPackage = "vq_patch_package.zip";
 
+    // How the channel reads a version number ("current-version-code", the version file's parts):
+    // the decimal value of the leading digits, 0 without any ("-5", "x"), so a stored text that is
+    // not a number reads as no package at all.
+    static int leadingNumber(const std::string& s);
+
     PatchDownloader(const std::string& packageUrl, const std::string& versionFileUrl,
                     const std::string& storagePath);
 

@@ -1,6 +1,7 @@
 #include "engine/UserDefault.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,10 @@ void UserDefault::sync() {
     loaded_ = true;
     stamp_ = stamp;
     if (stamp < 0) return;
+    // Only a regular file is read: a folder or a pipe in its place reads as a garbled file (opening
+    // a pipe would wait for a writer for good).
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     pugi::xml_document doc;
     // Values come back byte for byte: line ends are not normalised, blank values are kept.
     const unsigned flags = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
@@ -84,10 +89,20 @@ bool UserDefault::flush() {
     doc.save(out, "  ");
     FileUtils* fu = FileUtils::getInstance();
     fu->createDirectory(fu->getWritablePath());
+    // What is not a file in its place cannot be renamed over: an empty folder or a pipe goes first
+    // (a folder with contents stays, and the write fails).
+    const std::string path = getFilePath();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        if (S_ISDIR(st.st_mode))
+            ::rmdir(path.c_str());
+        else
+            ::unlink(path.c_str());
+    }
     // On disk before the rename, so a power cut leaves the old file or the new one, never an empty one.
     const std::string text = out.str();
-    const bool ok = fu->writeFile(getFilePath(), text.data(), text.size(), true);
-    stamp_ = fileStamp(getFilePath());
+    const bool ok = fu->writeFile(path, text.data(), text.size(), true);
+    stamp_ = fileStamp(path);
     return ok;
 }
 

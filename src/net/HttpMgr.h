@@ -182,6 +182,8 @@ public:
     // Requests posted whose completion has not run yet, and those waiting for the resend popup.
     size_t getOutstandingCount() const { return m_mapOutgoing.size(); }
     size_t getResendWaitingCount() const { return m_vecResendWait.size(); }
+    // The resend popup while it is open (owned by its screen), else null.
+    engine::Node* getResendPopup() const { return m_pResendPopup; }
     // Requests of one tag posted and not yet answered, or waiting for the resend popup. A screen
     // that waits over several requests of a tag waits until this is 0.
     size_t getOutstandingCount(const std::string& tag) const;

@@ -108,11 +108,13 @@ void UIGotchaItem::CallbackCreateCard() {
     if (!menu) return;
     menu->setPosition(Point(bg.width / 2, -30.f));
     m_pBackground->addChild(menu);
+    m_pOkButton = ok;
 }
 
 void UIGotchaItem::click_Gotcha(Ref*) {
     removeAllChildrenWithCleanup(true);
     m_pBackground = nullptr;
+    m_pOkButton = nullptr;
     if (!buildStage(false)) return;
     CallbackCreateCard();
 }
@@ -120,6 +122,7 @@ void UIGotchaItem::click_Gotcha(Ref*) {
 void UIGotchaItem::finish() {
     removeAllChildrenWithCleanup(true);
     m_pBackground = nullptr;
+    m_pOkButton = nullptr;
     GameDataMgr::getInstance()->setItemGotchaID(0);
 }
 

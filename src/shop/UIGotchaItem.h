@@ -8,8 +8,9 @@
 #include "engine/Types.h"
 
 namespace engine {
+class MenuItem;
 class Sprite;
-}
+}  // namespace engine
 class LobbyLayer;
 
 class UIGotchaItem : public engine::Layer {
@@ -32,6 +33,8 @@ public:
     void callbackContinueBtn(engine::Ref* sender);
 
     engine::Sprite* getBackground() const { return m_pBackground; }
+    // OK once the card is shown, else null.
+    engine::MenuItem* getOkButton() const { return m_pOkButton; }
 
 private:
     UIGotchaItem() = default;
@@ -43,5 +46,6 @@ private:
     void finish();
 
     engine::Sprite* m_pBackground = nullptr;
+    engine::MenuItem* m_pOkButton = nullptr;
     int m_nSequenceID = 0;
 };

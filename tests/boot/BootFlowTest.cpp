@@ -190,6 +190,25 @@ TEST_F(BootFlow, PatchPackageIsAppliedAndFoundFirstAndAnEscapingPackageIsRefused
     EXPECT_EQ(server.count("login"), 0u);
 }
 
+TEST_F(BootFlow, AStoredNumberThatIsNoNumberBootsAsAFirstInstallation) {
+    { std::ofstream(writable(platform::kLegacyLoginFile)) << "old-7,pw7"; }
+    server.on("login", [](const GameServer::Request&) { return Reply::json(kLoginOk); });
+    engine::UserDefault::getInstance()->setStringForKey("current-version-code", "-5");
+    const std::string zip = f.h.tempDir() + "/f1.zip";
+    ASSERT_TRUE(vqtest::writeZip(zip, {{"Images/first.txt", "data"}}));
+    std::ifstream in(zip, std::ios::binary);
+    putFile("/down/velquarion/velquarion/full/fdl1.zip", std::string(std::istreambuf_iterator<char>(in), {}));
+    putFile("/down/velquarion/velquarion/patch/first_dl", "1_40");
+    putFile("/down/velquarion/velquarion/patch/dlversion", "40");
+    startBoot();
+    ASSERT_TRUE(stepUntil([&] { return boot() && boot()->getChildByTag(LoadingLayer::kStartLabelTag); }));
+    EXPECT_EQ(fetched("/down/velquarion/velquarion/patch/first_dl").size(), 1u);
+    EXPECT_TRUE(fetched("/down/velquarion/velquarion/patch/dl-").empty());
+    EXPECT_EQ(fetched("/down/velquarion/velquarion/full/fdl1.zip").size(), 1u);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("current-version-code"), "40");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writable("Images/first.txt")));
+}
+
 TEST_F(BootFlow, NoticesAndVersionCodes) {
     // An indented two-record notice, its numbers padded too: the second record is the notice shown.
     putFile(bootkit::kNoticeDoc,

@@ -100,7 +100,42 @@ TEST_F(PatchChannel, PackagesRetriesAndProgressByCase) {
         std::function<void()> check;        // more checks at the end
     };
     std::vector<float> progress;  // the bar's values, one per change
+    // A stored number that does not start with a digit reads as none: the first installation.
+    auto firstInstallOver = [&](const char* name, const char* stored) {
+        return Case{
+            name,
+            {{"current-version-code", stored}},
+            {{path(kPatch, "first_dl"), "1_40"},
+             {path(kFull, "fdl1.zip"), package("n1")},
+             {path(kPatch, "dlversion"), "40"}},
+            "",
+            "",
+            nullptr,
+            {path(kFull, "fdl1.zip")},
+            2,
+            "40",
+            nullptr,
+            [&] {
+                EXPECT_EQ(fetched(path(kPatch, "first_dl")).size(), 1u);
+                EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(writable("patched/n1.txt")));
+                EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(tempPackage()));
+            }};
+    };
     const Case cases[] = {
+        firstInstallOver("stored -5", "-5"),
+        firstInstallOver("stored -5abc", "-5abc"),
+        firstInstallOver("stored x", "x"),
+        {"a stored number with text after its digits is that number",
+         {{"current-version-code", "12abc"}},
+         {{path(kPatch, "dlversion"), "13"}, {path(kPatch, "dl13.zip"), package("p13")}},
+         "",
+         "",
+         nullptr,
+         {path(kPatch, "dl13.zip")},
+         1,
+         "13",
+         nullptr,
+         nullptr},
         {"first installation: three full packages, then two patches",
          {{"current-version-code", "0"}},
          {{path(kPatch, "first_dl"), "3_40"},

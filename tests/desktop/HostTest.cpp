@@ -2,12 +2,14 @@
 // run's clock that waits for the replies that are out, and a road that cannot go on (exit code 3).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "HostLoop.h"
@@ -65,13 +67,14 @@ TEST(Host, CommandLinesItRefuses) {
         const char* says;
     };
     const Case cases[] = {
-        {{"--seconds", "ten"}, "--seconds"},     {{"--seconds", "5s"}, "--seconds"},
-        {{"--seconds", ""}, "--seconds"},        {{"--seconds", "nan"}, "--seconds"},
-        {{"--seconds", "-1"}, "--seconds"},      {{"--language", "jp"}, "--language"},
-        {{"--language", "9x"}, "--language"},    {{"--language", "13"}, "--language"},
-        {{"--frame", "720x"}, "--frame"},        {{"--touch", "1:2"}, "--touch"},
-        {{"--config", "=x"}, "--config"},        {{"--data"}, "--data needs a value"},
-        {{"--bogus"}, "unknown option --bogus"},
+        {{"--seconds", "ten"}, "--seconds"},       {{"--seconds", "5s"}, "--seconds"},
+        {{"--seconds", ""}, "--seconds"},          {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},        {{"--language", "jp"}, "--language"},
+        {{"--language", "9x"}, "--language"},      {{"--language", "13"}, "--language"},
+        {{"--frame", "720x"}, "--frame"},          {{"--touch", "1:2"}, "--touch"},
+        {{"--config", "=x"}, "--config"},          {{"--data"}, "--data needs a value"},
+        {{"--bogus"}, "unknown option --bogus"},   {{"--writable", ""}, "--writable takes a folder"},
+        {{"--data", ""}, "--data takes a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -119,6 +122,24 @@ TEST(Host, FoldersConfigurationAndKeysItRefuses) {
         EXPECT_FALSE(host::applyHostSetup(o, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+    // A folder that is there but cannot be read ends like a missing one (root reads everything).
+    if (::geteuid() != 0) {
+        const std::string locked = here + "/locked";
+        ASSERT_EQ(::mkdir(locked.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+        for (const auto& [assets, data, says] :
+             {std::tuple{locked, std::string(), "asset folder"}, std::tuple{here, locked, "data folder"}}) {
+            SCOPED_TRACE(says);
+            HostOptions o;
+            o.assets = assets;
+            o.data = data;
+            std::string error;
+            EXPECT_FALSE(host::applyHostSetup(o, error));
+            EXPECT_NE(error.find(std::string(says) + " " + locked + " cannot be read"), std::string::npos)
+                << error;
+        }
+        ::chmod(locked.c_str(), 0700);
+    }
     HostOptions o;
     o.assets = here;
     o.config = {"SERVER_READ_TIMEOUT=2.5", "PURCHASE_SALT=s"};
@@ -153,6 +174,8 @@ TEST(Host, TheHostEndsWithCodeTwoAndOneLine) {
         "--assets " + assets + " --seconds soon",
         "--assets /nonexistent/velquarion-assets",
         "--assets " + assets + " --config NO_SUCH_KEY=1",
+        "--assets " + assets + " --writable ''",
+        "--assets " + assets + " --data ''",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
@@ -54,6 +55,43 @@ TEST(UserDefault, TruncatedFileReadsAsEmpty) {
     EXPECT_EQ(u->getIntegerForKey("stage", -1), -1);
     u->setIntegerForKey("other", 3);  // a corrupt file is replaced on the next write
     EXPECT_EQ(u->getIntegerForKey("other"), 3);
+}
+
+TEST(UserDefault, WhatIsNotAFileInItsPlaceReadsAsEmptyAndIsNeverOpened) {
+    EngineHarness h;
+    ::alarm(60);  // opening a pipe would block for good: fail instead of hanging the suite
+    UserDefault* u = UserDefault::getInstance();
+    const std::string path = u->getFilePath();
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        bool replaced;  // the next write puts a file in its place
+    };
+    const Case cases[] = {
+        {"an empty folder", [&] { return ::mkdir(path.c_str(), 0700) == 0; }, true},
+        {"a pipe", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, true},
+        {"a folder with a file in it",
+         [&] { return ::mkdir(path.c_str(), 0700) == 0 && std::ofstream(path + "/keep").good(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        u->setIntegerForKey("stage", 5);
+        ASSERT_TRUE(FileUtils::getInstance()->removeFile(path));
+        ASSERT_TRUE(c.make());
+        EXPECT_FALSE(u->hasKey("stage"));
+        EXPECT_EQ(u->getIntegerForKey("stage", -1), -1);
+        u->setIntegerForKey("after", 3);
+        EXPECT_EQ(u->getIntegerForKey("after"), 3) << "the value holds for the session";
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISREG(st.st_mode), c.replaced);
+        if (!c.replaced) {
+            EXPECT_FALSE(u->flush());
+            EXPECT_TRUE(std::filesystem::exists(path + "/keep")) << "nothing in the folder is lost";
+            std::filesystem::remove_all(path);
+        }
+    }
+    ::alarm(0);
 }
 
 TEST(UserDefault, AfterTheFileIsRemovedOnlyLaterKeysExist) {

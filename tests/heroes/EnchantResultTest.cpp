@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Menu.h"
 #include "heroes/EnchantKit.h"
+#include "support/ResendPopup.h"
 #include "ui/widgets/SpriteBigHeroCard.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(EnchantResult, AfterASuccessADroppedRequestAndAnUnreadableReplyEndAsFailu
         ASSERT_TRUE(stepUntil([] { return HttpMgr::getInstance()->getResendWaitingCount() > 0; }));
         h.frames(2);
         EXPECT_TRUE(s->isWaiting());
-        HttpMgr::getInstance()->callbackResponseOverEnd(nullptr);
+        ASSERT_TRUE(vqtest::answerResendPopup(h, false));
         ASSERT_TRUE(replyHandled(s));
         h.frames(2);
         EXPECT_EQ(screen(), nullptr);

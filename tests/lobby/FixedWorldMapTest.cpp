@@ -15,6 +15,7 @@
 #include "lobby/ScreenKit.h"
 #include "lobby/ScrollWorldMap.h"
 #include "lobby/UIDetailStage.h"
+#include "support/ResendPopup.h"
 #include "ui/widgets/CustomPopup.h"
 
 using namespace screenkit;
@@ -247,7 +248,7 @@ TEST_F(FixedWorldMap, AnOlderRankingReplyDoesNotEndTheWait) {
     h.frames(2);
     EXPECT_NE(panel()->getSpinner(), nullptr);
     // The player gives up the lost request: the wait ends without a ranking.
-    HttpMgr::getInstance()->callbackResponseOverEnd(nullptr);
+    ASSERT_TRUE(vqtest::answerResendPopup(h, false));
     h.frames(2);
     EXPECT_EQ(panel()->getSpinner(), nullptr);
     EXPECT_EQ(panel()->getRankLayer(), nullptr);

@@ -21,6 +21,7 @@
 #include "platform/NativeEntry.h"
 #include "platform/SavedLogin.h"
 #include "support/ImageFiles.h"
+#include "support/ResendPopup.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CustomPopup.h"
 
@@ -252,7 +253,7 @@ TEST_F(LobbyPurchase, ReportDroppedByTheResendCancelGoesAgainOnceAtTheNextEntry)
     ClearGemData(2, "sig", "data", "", 5LL);
     enterLobby();
     ASSERT_TRUE(stepUntil([&] { return HttpMgr::getInstance()->getResendWaitingCount() == 1; }, 6000));
-    HttpMgr::getInstance()->callbackResponseOverEnd(nullptr);
+    ASSERT_TRUE(vqtest::answerResendPopup(h, false));
     const int dropped = cashbuys;
     EXPECT_EQ(dropped, 1 + HttpMgr::kMaxResends);
 

@@ -13,6 +13,7 @@
 #include "modes/UI_Ext3AddHero.h"
 #include "modes/UI_Ext3Ready.h"
 #include "modes/UI_Ext3Select.h"
+#include "support/ResendPopup.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/SpriteHeroCard.h"
 
@@ -196,7 +197,7 @@ TEST_F(Ext3Screens, SaveRepliesAndTheBlockLayer) {
         if (c.drop) {
             ASSERT_TRUE(stepUntil([] { return HttpMgr::getInstance()->getResendWaitingCount() > 0; }));
             EXPECT_NE(block(r), nullptr);
-            HttpMgr::getInstance()->callbackResponseOverEnd(nullptr);  // the player gives the request up
+            ASSERT_TRUE(vqtest::answerResendPopup(h, false));  // the player gives the request up
         } else {
             ASSERT_TRUE(replyOf("soulparty"));
         }

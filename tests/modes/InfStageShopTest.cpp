@@ -164,6 +164,8 @@ TEST_F(InfShop, TheHoldComesBackOnceAndOnlyWhenNoStartHasThePrices) {
         {"refused with -7", 500, 40, 3, {}, chooseThenStart(-7, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
         {"refused with -3", 500, 40, 3, {}, chooseThenStart(-3, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
         {"refused with -28", 500, 40, 3, {}, chooseThenStart(-28, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
+        {"refused with 0", 500, 40, 3, {}, chooseThenStart(0, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
+        {"refused with 2", 500, 40, 3, {}, chooseThenStart(2, 0), 500, 40, {101, 102}, 400, 38, {0, 1}},
         {"no key, the pay question cancelled",
          500,
          40,

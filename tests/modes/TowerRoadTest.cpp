@@ -70,7 +70,7 @@ struct TowerRoad : stagetest::StageScenario {
 }  // namespace
 
 TEST(TowerRoadTest, FromTheArenaButtonIntoTheTowerBattle) {
-    TowerRoad s;
+    vqtest::Served<TowerRoad> s;
     ASSERT_NE(s.lobby, nullptr);
     ASSERT_TRUE(s.pump([&] { return s.lobby->isEntered(); }));
     ASSERT_TRUE(s.idle());

@@ -15,6 +15,7 @@ using msgkit::Case;
 using msgkit::gd;
 using msgkit::hero;
 using msgkit::item;
+using msgkit::refusal;
 using msgkit::Runner;
 
 namespace {
@@ -46,6 +47,12 @@ std::string rank(int account, int rankNo, const std::string& more = "") {
 
 TEST(EventMessages, TowerStartEndAndRankings) {
     Runner r;
+    // A refused start's members, and the checks that none of them was taken.
+    const std::string refusedTower = R"(,"currentext1key":1,"playauthkey":1)";
+    auto keptTower = [] {
+        EXPECT_EQ(gd()->m_nPlayAuthKey, 902);
+        EXPECT_EQ(gd()->m_nExt1Key, 4);
+    };
     putEventTexts();
     gd()->m_nAccountID = 42;
     r.run({
@@ -75,6 +82,8 @@ TEST(EventMessages, TowerStartEndAndRankings) {
          "",
          nullptr,
          [] { EXPECT_EQ(gd()->m_nPlayAuthKey, 902); }},
+        refusal("a start refused with 0", "ext1gamestart", 0, refusedTower, "", keptTower),
+        refusal("a start refused with 2", "ext1gamestart", 2, refusedTower, "", keptTower),
         {"the tower run ends", "ext1gameend",
          R"({"returncode":1,"friendreq":1,"gold":50,"gem":6,"rank":3,"rankpercent":12,"trycount":5,)"
          R"("maxstage":22,"highscore":9000})",
@@ -153,6 +162,15 @@ TEST(EventMessages, PvpStartEndAndRankings) {
     putEventTexts();
     gd()->m_nAccountID = 42;
     const std::string enemy = R"("enemy":{"id":"foe","friendname":"Foe","accountid":77})";
+    // A refused start's members, and the checks that none of them was taken.
+    const std::string refusedFight = R"(,"currentext2key":0,"playauthkey":1,"pvpscore":1,)" + enemy;
+    auto keptFight = [] {
+        EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+        EXPECT_EQ(gd()->m_nPlayAuthKey, 32);
+        EXPECT_EQ(gd()->m_nExt2Key, 2);
+        EXPECT_EQ(gd()->m_pPVPEnemy->nPVPScore, 1500);
+    };
+    auto claimSuccess = [] { HttpMgr::getInstance()->setIsSuccess(true); };
     r.run({
         {"the fight starts against an opponent",
          "ext2gamestart",
@@ -187,6 +205,8 @@ TEST(EventMessages, PvpStartEndAndRankings) {
          nullptr,
          [] { EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess()); }},
         {"maintenance", "ext2gamestart", R"({"returncode":-28})", {}, "Under maintenance"},
+        refusal("a start refused with 0", "ext2gamestart", 0, refusedFight, "", keptFight, claimSuccess),
+        refusal("a start refused with 4", "ext2gamestart", 4, refusedFight, "", keptFight, claimSuccess),
         {"the overall ranking replaces the player's record",
          "ext2totalrank",
          R"({"returncode":1,"myrank":)" + rank(42, 4, R"(,"score":300,"wins":3)") + R"(,"rankdata":[)" +

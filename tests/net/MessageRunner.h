@@ -26,6 +26,19 @@ struct Case {
     std::function<void()> check = {};   // the expected changes (may be empty)
 };
 
+// A reply refused with `code`: {"returncode":code` + `members` + `}, the popup it shows and the checks
+// that nothing it carries was taken.
+inline Case refusal(const char* name, const char* tag, int code, const std::string& members,
+                    std::string popup, std::function<void()> check, std::function<void()> before = {}) {
+    return {name,
+            tag,
+            R"({"returncode":)" + std::to_string(code) + members + "}",
+            {},
+            std::move(popup),
+            std::move(before),
+            std::move(check)};
+}
+
 // Texts of the handlers' popups and grants: "T<n>", the grant texts "T<n> %d".
 inline void putTexts() {
     for (int n : {5014, 5018, 5041, 5042, 5043, 5044, 5045, 5046, 5047, 5049, 5050,

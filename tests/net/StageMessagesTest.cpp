@@ -15,6 +15,7 @@ using msgkit::Case;
 using msgkit::gd;
 using msgkit::hero;
 using msgkit::item;
+using msgkit::refusal;
 using msgkit::Runner;
 
 namespace {
@@ -41,6 +42,20 @@ void putStageRanking(Runner& r, const std::string& myName = "me") {
 
 TEST(StageMessages, StartContinueRepickStaminaAndRanking) {
     Runner r(true);
+    // What a refused start or continue carries, and the checks that none of it was taken.
+    const std::string kStartMembers = R"(,"currentstamina":3,"playauthkey":5)";
+    const std::string kContinueMembers = R"(,"gem":1,"playauthkey":78,"continuecnt":4)";
+    auto keptStart = [] {
+        EXPECT_EQ(gd()->m_nStamina, 17);
+        EXPECT_EQ(gd()->m_nPlayAuthKey, 9002);
+    };
+    auto keptContinue = [] {
+        EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess());
+        EXPECT_EQ(gd()->m_nGem, 6);
+        EXPECT_EQ(gd()->m_nPlayAuthKey, 77);
+        EXPECT_EQ(gd()->m_nContinueCount, 1);
+    };
+    auto claimSuccess = [] { HttpMgr::getInstance()->setIsSuccess(true); };
     r.run({
         {"the battle starts",
          "gamestart",
@@ -73,6 +88,10 @@ TEST(StageMessages, StartContinueRepickStaminaAndRanking) {
          nullptr,
          [] { EXPECT_EQ(gd()->m_nPlayAuthKey, 9002); }},
         {"another refusal", "gamestart", R"({"returncode":-7})", {}, "T5041"},
+        // Only code 1 is an acceptance: 0 and a positive code are refusals like any other.
+        refusal("a start refused with 0", "gamestart", 0, kStartMembers, "T5041", keptStart,
+                [] { gd()->m_nStamina = 17; }),
+        refusal("a start refused with 2", "gamestart", 2, kStartMembers, "T5041", keptStart),
         {"a continue",
          "gamecontinue",
          R"({"returncode":1,"gem":6,"playauthkey":77,"continuecnt":"2"})",
@@ -92,6 +111,10 @@ TEST(StageMessages, StartContinueRepickStaminaAndRanking) {
          "",
          nullptr,
          [] { EXPECT_FALSE(HttpMgr::getInstance()->getIsSuccess()); }},
+        refusal("a continue refused with 0", "gamecontinue", 0, kContinueMembers, "", keptContinue,
+                claimSuccess),
+        refusal("a continue refused with 3", "gamecontinue", 3, kContinueMembers, "", keptContinue,
+                claimSuccess),
         {"a re-pick of equipment",
          "selectreward",
          R"({"returncode":1,"gem":1,"gold":2,"reward":{"type":7,"value":44},"getequipitem":)" + item(44, 2) +

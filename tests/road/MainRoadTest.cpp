@@ -129,7 +129,7 @@ class MainRoadExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(MainRoadExit, FromTheLobbyThroughTheBattleBackToTheTabTheResultNames) {
     const ExitCase& c = GetParam();
-    MainRoad s;
+    vqtest::Served<MainRoad> s;
     ASSERT_TRUE(s.toShop());
     ASSERT_TRUE(s.chooseItemToHelper());
     EXPECT_EQ(s.shownGold(), std::to_string(500 - kItemPrice));
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Road, MainRoadExit,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainRoad, ARankedRunShowsTheRankUpScreenBeforeTheResultsTab) {
-    MainRoad s(true);
+    vqtest::Served<MainRoad> s(true);
     ASSERT_TRUE(s.toShop());
     ASSERT_TRUE(s.chooseItemToHelper());
     ASSERT_NE(s.playToVictory(s.startBattle()), nullptr);
@@ -197,7 +197,7 @@ TEST(MainRoad, ARankedRunShowsTheRankUpScreenBeforeTheResultsTab) {
 }
 
 TEST(MainRoad, TheBackKeyFromTheHelperChoiceLeavesTheBalancesAsTheyWere) {
-    MainRoad s;
+    vqtest::Served<MainRoad> s;
     ASSERT_TRUE(s.toShop());
     ASSERT_TRUE(s.chooseItemToHelper());
     s.h.backKey();
@@ -214,7 +214,7 @@ TEST(MainRoad, TheBackKeyFromTheHelperChoiceLeavesTheBalancesAsTheyWere) {
 }
 
 TEST(MainRoad, AStartTheGuardRefusesLeavesTheBalancesAndTheStaminaAsTheyWere) {
-    MainRoad s;
+    vqtest::Served<MainRoad> s;
     // The first start's transfer is held, then broken, as every resend of it.
     s.server->on("gamestart", [](const vqtest::GameServer::Request&) {
         return Reply::drop().after(std::chrono::milliseconds(300));

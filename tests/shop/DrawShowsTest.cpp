@@ -264,7 +264,8 @@ TEST_F(DrawShows, EquipmentShowTimelineAndItsWayBack) {
         ASSERT_NE(itemShow(), nullptr);
         itemShow()->click_Gotcha(nullptr);
         EXPECT_EQ(atlas(itemShow()), nullptr);  // OK alone
-        itemShow()->CallbackOKBtn(nullptr);
+        ASSERT_NE(itemShow()->getOkButton(), nullptr);
+        h.tapNode(itemShow()->getOkButton());
         h.frames(1);
         EXPECT_EQ(lobby()->getCurrTab(), w.tab);
         if (w.tab == 4) {
@@ -344,12 +345,12 @@ TEST_F(DrawShows, ElevenCardsLayoutFlipsAndExit) {
     // Draw again: 5226 with ten free places, the request with eleven.
     gd()->m_nGroupDrawHero = 14;
     gd()->m_nGem = 250;
-    show->openAllCard(nullptr);
+    h.tapNode(vqtest::EngineHarness::menuItemOf(show->getOpenAllMenu()));
     EXPECT_FALSE(show->getOpenAllMenu()->isVisible());
     EXPECT_TRUE(show->getRetryMenu()->isVisible());
     EXPECT_TRUE(show->getExitMenu()->isVisible());
     gd()->m_nHeroInvenMax = gd()->getCreatureDataInventorySize() + 10;
-    show->retry_BuyCard(nullptr);
+    h.tapNode(vqtest::EngineHarness::menuItemOf(show->getRetryMenu()));
     EXPECT_NE(popupWith("T5226"), nullptr);
     EXPECT_EQ(groupShow(), show);
 
@@ -370,15 +371,17 @@ TEST_F(DrawShows, ElevenCardsDrawAgainSendsWithElevenPlaces) {
     ASSERT_NE(show, nullptr);
     h.advance(1.7f);
     // No card has a face: all-open counts none of them.
-    show->openAllCard(nullptr);
+    h.tapNode(vqtest::EngineHarness::menuItemOf(show->getOpenAllMenu()));
     EXPECT_TRUE(show->getExitMenu()->isVisible());
     gd()->m_nGroupDrawItem = 24;
     gd()->m_nGem = 249;
-    show->retry_BuyCard(nullptr);
-    EXPECT_NE(popupWith("T5225 250"), nullptr);
+    h.tapNode(vqtest::EngineHarness::menuItemOf(show->getRetryMenu()));
+    ASSERT_NE(popupWith("T5225 250"), nullptr);
+    h.tapNode(popupWith("T5225 250")->getOkItem());
+    EXPECT_EQ(popupWith("T5225 250"), nullptr);
     gd()->m_nGem = 250;
     ownItems(39);
-    show->retry_BuyCard(nullptr);
+    h.tapNode(vqtest::EngineHarness::menuItemOf(show->getRetryMenu()));
     ASSERT_TRUE(replyOf("itembuy"));
     EXPECT_NE(server.requestsOf("itembuy").back().body.find("\"count\": 11"), std::string::npos);
     EXPECT_EQ(groupShow(), nullptr);

@@ -201,7 +201,7 @@ TEST_F(MailBox, TakesAreCheckedThenSentAndReported) {
         }
         const size_t before = server.count("mailreceive");
         if (c.take < 0)
-            box()->clickBtnGetAllItem(nullptr);
+            h.tapNode(box()->getTakeAllButton());
         else
             takeButton(static_cast<size_t>(c.take))->activate();
         ASSERT_TRUE(waitBuilt());
@@ -238,7 +238,7 @@ TEST_F(MailBox, TakeAllOutcomesWaitForEveryReceiveAndTheLists) {
         for (engine::Node* p : h.byType("CustomPopup")) p->removeFromParent();
         open(UI_MailBox::kTabStamina);
         const size_t lists = server.count("maillist");
-        box()->clickBtnGetAllItem(nullptr);
+        h.tapNode(box()->getTakeAllButton());
         if (c.cancelResend) {
             ASSERT_TRUE(stepUntil([&] { return h.firstByText("T5034") != nullptr; }));
             EXPECT_TRUE(box()->isRefreshPending());  // the dropped request is still outstanding
@@ -323,7 +323,12 @@ TEST_F(MailBox, AnEquipmentCouponGoesThroughTheShowAndBackToTheCouponTab) {
     auto shows = h.byType("UIGotchaItem");
     ASSERT_FALSE(shows.empty());
     const size_t lists = server.count("maillist");
-    static_cast<UIGotchaItem*>(shows.front())->CallbackOKBtn(nullptr);
+    // A tap anywhere turns the card; its OK then leaves the show.
+    auto* show = static_cast<UIGotchaItem*>(shows.front());
+    const engine::Size win = engine::Director::getInstance()->getVisibleSize();
+    h.tap(engine::Point(win.width / 2, win.height / 2));
+    ASSERT_NE(show->getOkButton(), nullptr);
+    h.tapNode(show->getOkButton());
     EXPECT_EQ(lobby()->getCurrTab(), 10);
     EXPECT_EQ(box()->getOpenTab(), UI_MailBox::kTabCoupon);
     EXPECT_TRUE(box()->isRefreshPending());

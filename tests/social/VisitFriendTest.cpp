@@ -167,7 +167,7 @@ TEST_F(VisitFriend, AFriendlyFightPushesThePassThroughSceneOverTheLobbyAndSendsN
 // The whole way from the button: the versus screen, a seeded fight of the visited party against the
 // player's, the victory popup's tap, and the very lobby it left with the visit popup still open.
 TEST(VisitFriendFight, FromTheButtonThroughTheFightBackToTheSameLobbyWithThePopupOpen) {
-    pvptest::PvpScenario s;
+    vqtest::Served<pvptest::PvpScenario> s;
     GameDataMgr* g = GameDataMgr::getInstance();
     s.enemyCount = 1;
     LobbyLayer* home = s.lobby;

@@ -108,6 +108,10 @@ Point EngineHarness::worldCenter(const Node* node) {
     return node->convertToWorldSpace(Point(s.width / 2.f, s.height / 2.f));
 }
 
+Node* EngineHarness::menuItemOf(const Node* menu) {
+    return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
+}
+
 void EngineHarness::tapNode(const Node* node, int id) {
     if (node) tap(worldCenter(node), id);
 }

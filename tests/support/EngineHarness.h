@@ -66,6 +66,8 @@ public:
     // Taps the centre of the node's rectangle in world space.
     void tapNode(const engine::Node* node, int id = 0);
     static engine::Point worldCenter(const engine::Node* node);
+    // The first item of a menu (its first child), null for none: what a tap on a one-button menu hits.
+    static engine::Node* menuItemOf(const engine::Node* menu);
     void backKey();
 
     // Tree queries from the running scene.

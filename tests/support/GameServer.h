@@ -74,7 +74,9 @@ public:
 
     // Binds, serves, and sets the client's base address to this server. False when binding failed.
     bool start();
+    // On return no handler runs any more (see LoopbackServer::stop).
     void stop() { server_.stop(); }
+    bool stopped() const { return server_.stopped(); }
     std::string baseUrl() const { return server_.url(""); }
 
     std::vector<Request> requests() const;
@@ -100,6 +102,17 @@ private:
     std::map<std::string, Armed> endings_;
     Handler fallback_;
     std::vector<Request> requests_;
+};
+
+// How a test holds a kit whose server handlers read the kit's own members. The server belongs to
+// the kit's base, which is destroyed only after the members of every kit derived from it, so a late
+// request (one still in flight as the test ends) would be answered from freed state. Held this way,
+// the server stops, its handler threads joined, before any member of the kit goes. The kit gives
+// `GameServer& gameServer()`; a kit that relies on this checks `stopped()` as its base is destroyed.
+template <class Kit>
+struct Served final : Kit {
+    using Kit::Kit;
+    ~Served() { Kit::gameServer().stop(); }
 };
 
 }  // namespace vqtest

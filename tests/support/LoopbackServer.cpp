@@ -130,6 +130,11 @@ void LoopbackServer::stop() {
     thread_.join();
 }
 
+bool LoopbackServer::stopped() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return stopRequested_;
+}
+
 std::string LoopbackServer::url(const std::string& path) const {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }

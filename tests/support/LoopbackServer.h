@@ -54,8 +54,10 @@ public:
 
     // Binds 127.0.0.1 on a free port and serves on a thread of its own; false when binding failed.
     bool start();
-    // Idempotent; the destructor calls it.
+    // Idempotent; the destructor calls it. On return no handler runs any more: the accept loop and
+    // the handler threads are joined.
     void stop();
+    bool stopped() const;
     int port() const { return port_; }
     // "http://127.0.0.1:<port>" (or https) followed by `path`.
     std::string url(const std::string& path) const;

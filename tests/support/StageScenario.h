@@ -74,7 +74,9 @@ struct StageScenario {
         lobby = dynamic_cast<LobbyLayer*>(h.runningScene()->getChildByTag(LobbyLayer::kTag));
         EXPECT_NE(lobby, nullptr);
     }
+    // Held as vqtest::Served<...>: the derived kits' handlers read their members.
     ~StageScenario() {
+        EXPECT_TRUE(server->stopped()) << "hold the stage kit as vqtest::Served<Kit>";
         GameDataMgr::getInstance()->setRefGamemainLayer(nullptr);
         Rand48::setClock(nullptr);
         UINoticeBoard::setClock(nullptr);
@@ -82,6 +84,7 @@ struct StageScenario {
     StageScenario(const StageScenario&) = delete;
     StageScenario& operator=(const StageScenario&) = delete;
 
+    vqtest::GameServer& gameServer() { return *server; }
     static TableMgr* tables() { return TableMgr::getInstance(); }
     static std::string unitManifest() { return stagetest::unitManifest(); }
     static void putUnitAnimation(TB_CREATURE* row) { stagetest::putUnitAnimation(row); }

@@ -71,6 +71,39 @@ TEST(BoardDrag, ATwoCellDragSlidesTwoStepsWithWrapAndALiftDuringTheSlideWaitsFor
     EXPECT_EQ(f.battle.discounts, 1);
 }
 
+TEST(BoardDrag, ALiftWhileALaneStillSlidesEndsTheMoveAndTheTurnOnce) {
+    // The held gem's lane: its column, and the rising row through column 3.
+    struct Case {
+        const char* name;
+        int column, row;  // the held gem
+        bool alongRow;    // else up its column by one
+    };
+    const Case cases[] = {{"column", 3, 1, false}, {"row", 2, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        f.loadBoard(kFourRed);
+        UI_MovePuzzle* drag = f.board->getMovePuzzle();
+        const int toColumn = c.alongRow ? c.column + 1 : c.column;
+        const int toRow =
+            c.alongRow ? drag->getGemMove()->getLinkInfo(c.column, c.row).nRise[toColumn] : c.row + 1;
+        ASSERT_GE(toRow, 0);
+        f.h.touchDown(f.cell(c.column, c.row));
+        f.h.touchMove(f.cell(toColumn, toRow));
+        ASSERT_TRUE(drag->isSliding());
+        ASSERT_GT(drag->getGemMove()->movePuzzleInfoSize(), 2);
+        f.h.touchUp(f.cell(toColumn, toRow));
+        EXPECT_EQ(f.battle.turnEnds, 0) << "the move waits for the slide to land";
+        EXPECT_GT(f.until([&] { return f.battle.turnEnds > 0; }), 0.f);
+        // Long after: every gem's landing came in, and none ended the move again.
+        f.run(1.f);
+        f.settle();
+        EXPECT_EQ(f.battle.turnEnds, 1);
+        EXPECT_EQ(f.battle.discounts, 1);
+        EXPECT_FALSE(drag->isSliding());
+    }
+}
+
 TEST(BoardDrag, ATouchThatNeverReachesAnotherCellStartsNoTurnAndCountsNoMove) {
     BoardFixture f;
     f.loadBoard(kFourRed);

@@ -27,7 +27,7 @@ class BrokenStage : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenStage, EndsAsADataErrorAndItsOkLeavesUnreported) {
     const BrokenCase& c = GetParam();
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     uikit::putString(GameMainLayer::kDataErrorText, "The stage data is broken");
     c.breakTables(stagetest::StageScenario::tables());
     GameMainLayer* l = s.start();
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A tower floor none of whose enemies can be built: the data error, and its OK ends the run as
 // the tower's exit does.
 TEST(BrokenTower, AFloorOfUnknownEnemiesEndsTheRunThroughTheLobbyExit) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     uikit::putString(GameMainLayer::kDataErrorText, "The stage data is broken");
     stagetest::StageScenario::putTowerFloors(1, 999);  // no creature row
     s.gd()->m_nGameMode = 1;

@@ -128,9 +128,7 @@ struct EndFixture : stagetest::StageFixture {
                 if (auto* p = dynamic_cast<CustomPopup*>(up)) return p;
         return nullptr;
     }
-    static engine::Node* menuItemOf(engine::Menu* menu) {
-        return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
-    }
+    static engine::Node* menuItemOf(engine::Menu* menu) { return vqtest::EngineHarness::menuItemOf(menu); }
 };
 
 }  // namespace endtest

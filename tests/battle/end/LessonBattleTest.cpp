@@ -40,7 +40,7 @@ struct LessonFixture : EndFixture {
 }  // namespace
 
 TEST(LessonBattle, StepSevenTeachesTheSkillCardAndThenLetsTheBattleRun) {
-    LessonFixture s(7);
+    vqtest::Served<LessonFixture> s(7);
     // The party leader's skill card.
     stInvenCharacterInfo* leader = s.gd()->getMyTeamPartyInfo(0);
     ASSERT_NE(leader, nullptr);
@@ -95,7 +95,7 @@ TEST(LessonBattle, StepSevenTeachesTheSkillCardAndThenLetsTheBattleRun) {
 }
 
 TEST(LessonBattle, StepNineTeachesTheTwoTimesSwitchAndTwoScriptedMoves) {
-    LessonFixture s(9);
+    vqtest::Served<LessonFixture> s(9);
     // The lesson battle starts in the 2x mode, its switch shown but not yet to be pressed.
     s.gd()->setNonePuzzleModeActive(true);
     GameMainLayer* l = s.start();
@@ -159,7 +159,7 @@ TEST(LessonBattle, StepNineTeachesTheTwoTimesSwitchAndTwoScriptedMoves) {
 }
 
 TEST(LessonBattle, LeavingDuringAScriptedMoveKeepsNoNodeOfThatBattle) {
-    LessonFixture s(9);
+    vqtest::Served<LessonFixture> s(9);
     s.gd()->setNonePuzzleModeActive(true);
     GameMainLayer* l = s.start();
     ASSERT_NE(l, nullptr);

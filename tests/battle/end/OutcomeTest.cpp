@@ -52,7 +52,7 @@ class ResultAgainstRequest : public ::testing::TestWithParam<TimeCase> {};
 }  // namespace
 
 TEST(BattleOutcome, ALateHitDuringTheCountUpLandsOnNobodyAndTheWinIsSent) {
-    OutcomeFixture s;
+    vqtest::Served<OutcomeFixture> s;
     GameMainLayer* l = s.playToEnd();
     ASSERT_NE(l, nullptr);
     ASSERT_FALSE(s.gd()->m_bDefeat);
@@ -99,7 +99,7 @@ TEST(BattleOutcome, ALateHitDuringTheCountUpLandsOnNobodyAndTheWinIsSent) {
 
 TEST_P(ResultAgainstRequest, TheResultScreenShowsTheScoreTheRequestSent) {
     const TimeCase& c = GetParam();
-    OutcomeFixture s;
+    vqtest::Served<OutcomeFixture> s;
     uikit::putString(UI_Result::kPlayTimeText, "%d min %d s");
     // The last wave falls; the end state counts one more frame of play.
     GameMainLayer* l = s.playToEnd([&] { s.gd()->m_fPlayTime = c.playTime - vqtest::EngineHarness::kFrame; });
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(StageEnd, ResultAgainstRequest,
 TEST(BattleOutcome, TheTowerSendsItsRunTotalWithoutTheCountUpsFonts) {
     for (const char* font : {"fonts/result_num.png", "fonts/time_bonus1.png"}) {
         SCOPED_TRACE(font);
-        OutcomeFixture s;
+        vqtest::Served<OutcomeFixture> s;
         s.withoutPictures({font});
         stagetest::StageScenario::putTowerFloors(2, stagetest::kEnemy, 50);
         s.gd()->m_nGameMode = 1;

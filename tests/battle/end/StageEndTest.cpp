@@ -30,7 +30,7 @@ class ResultLeave : public ::testing::TestWithParam<LeaveCase> {};
 }  // namespace
 
 TEST(StageEnd, AWonStageShowsTheResultAndThePickedCardIsTheGivenReward) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     UI_GameSuccess* v = s.win();
     ASSERT_NE(v, nullptr);
     // Stage 3 of map 1.
@@ -65,7 +65,7 @@ TEST(StageEnd, AWonStageShowsTheResultAndThePickedCardIsTheGivenReward) {
 }
 
 TEST_P(ResultLeave, EachLeaveButtonStoresItsCodeAndFadesToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     UI_Result* r = dealtResult(s);
     ASSERT_NE(r, nullptr);
     ASSERT_TRUE(s.pick(r, 0));
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(StageEnd, ResultLeave,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageEnd, AVideoRepickDealsAgainOnceTheVideoHasEnded) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     platform::registerJavaSurface();
     platform::JniHelper::getInstance()->setAnswer("CheckUnityAds", platform::JavaValue::ofBool(true));
     UI_Result* r = dealtResult(s);
@@ -122,24 +122,40 @@ TEST(StageEnd, AVideoRepickDealsAgainOnceTheVideoHasEnded) {
 }
 
 TEST(StageEnd, APaidRepickWithEnoughPremiumCurrency) {
-    EndFixture s;
-    UI_Result* r = dealtResult(s);
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(s.pick(r, 0));
-    ASSERT_NE(r->getRepickButton(), nullptr);
-    EXPECT_EQ(r->getVideoButton(), nullptr);  // no video ready
-    s.h.tapNode(EndFixture::menuItemOf(r->getRepickButton()));
-    ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->isReplyArrived("selectreward"); }));
-    ASSERT_TRUE(s.runUntil([&] { return r->isCardsClickable(); }, 5.f));
-    EXPECT_NE(s.server->requestsOf("selectreward")[0].body.find("\"ads\": 0"), std::string::npos);
-    EXPECT_EQ(s.gd()->m_nGem, 90);
-    ASSERT_TRUE(s.pick(r, 2));
-    EXPECT_TRUE(s.cardShows(r->getHolder(2), "x5"));
-    EXPECT_TRUE(s.cardShows(r->getHolder(0), "150G"));
+    // Plenty, and exactly the price.
+    for (int gems : {100, UI_Result::kRepickPrice}) {
+        SCOPED_TRACE(gems);
+        vqtest::Served<EndFixture> s;
+        s.server->on("gameend", [gems](const vqtest::GameServer::Request&) {
+            std::string reply = stagetest::kGameEndReply;
+            reply.replace(reply.find("\"gem\":100"), 9, "\"gem\":" + std::to_string(gems));
+            return Reply::json(reply);
+        });
+        const int left = gems - UI_Result::kRepickPrice;
+        s.server->on("selectreward", [left](const vqtest::GameServer::Request&) {
+            std::string reply = kSelectReply;
+            reply.replace(reply.find("\"gem\":90"), 8, "\"gem\":" + std::to_string(left));
+            return Reply::json(reply);
+        });
+        UI_Result* r = dealtResult(s);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(s.pick(r, 0));
+        EXPECT_EQ(s.gd()->m_nGem, gems);
+        ASSERT_NE(r->getRepickButton(), nullptr);
+        EXPECT_EQ(r->getVideoButton(), nullptr);  // no video ready
+        s.h.tapNode(EndFixture::menuItemOf(r->getRepickButton()));
+        ASSERT_TRUE(s.pump([&] { return HttpMgr::getInstance()->isReplyArrived("selectreward"); }));
+        ASSERT_TRUE(s.runUntil([&] { return r->isCardsClickable(); }, 5.f));
+        EXPECT_NE(s.server->requestsOf("selectreward")[0].body.find("\"ads\": 0"), std::string::npos);
+        EXPECT_EQ(s.gd()->m_nGem, left);
+        ASSERT_TRUE(s.pick(r, 2));
+        EXPECT_TRUE(s.cardShows(r->getHolder(2), "x5"));
+        EXPECT_TRUE(s.cardShows(r->getHolder(0), "150G"));
+    }
 }
 
 TEST(StageEnd, TooLittlePremiumCurrencyOffersOnlyOk) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend", [](const vqtest::GameServer::Request&) {
         std::string reply = stagetest::kGameEndReply;
         reply.replace(reply.find("\"gem\":100"), 9, "\"gem\":9");
@@ -156,7 +172,7 @@ TEST(StageEnd, TooLittlePremiumCurrencyOffersOnlyOk) {
 }
 
 TEST(StageEnd, ARefusedEndReplyStillLeadsBackToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend",
                  [](const vqtest::GameServer::Request&) { return Reply::json(R"({"returncode":-1})"); });
     UI_GameSuccess* v = s.win();
@@ -172,7 +188,7 @@ TEST(StageEnd, ARefusedEndReplyStillLeadsBackToTheLobby) {
 }
 
 TEST(StageEnd, ADroppedEndRequestCancelledAtTheResendStillLeadsBackToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.server->on("gameend", [](const vqtest::GameServer::Request&) { return Reply::drop(); });
     ASSERT_NE(s.win(), nullptr);
     ASSERT_TRUE(
@@ -191,7 +207,7 @@ TEST(StageEnd, ADroppedEndRequestCancelledAtTheResendStillLeadsBackToTheLobby) {
 }
 
 TEST(StageEnd, AVictoryWhoseResultScreenCannotBeBuiltLeavesOnTheTap) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.withoutPictures({"Images/play/result/result_frame.png"});
     ASSERT_NE(s.win(), nullptr);
     EXPECT_EQ(s.toResult(), nullptr);
@@ -200,7 +216,7 @@ TEST(StageEnd, AVictoryWhoseResultScreenCannotBeBuiltLeavesOnTheTap) {
 }
 
 TEST(StageEnd, AResultScreenWithoutItsPromptShowsItsLeaveButtonsAfterItsWait) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     s.withoutPictures(
         {"Images/play/success/success_btn_touch.png", "Images/play/success/success_btn_touch_jp.png"});
     ASSERT_NE(s.win(), nullptr);

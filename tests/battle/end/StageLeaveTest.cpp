@@ -33,7 +33,7 @@ UI_GameFail* defeatWithoutContinue(EndFixture& s) {
 }  // namespace
 
 TEST_P(DefeatLeave, EachButtonStoresItsCodeAndFadesToTheLobby) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     for (auto [id, text] : {std::pair{30, "Lobby"}, {32, "Retry"}, {33, "Team"}}) uikit::putString(id, text);
     UI_GameFail* f = defeatWithoutContinue(s);
     ASSERT_NE(f, nullptr);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(StageEnd, DefeatLeave,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StagePause, TheBackKeyPausesOnceAndTheOptionsHandTheBattleBack) {
-    EndFixture s;
+    vqtest::Served<EndFixture> s;
     for (auto [id, text] : {std::pair{28, "Continue"}, {27, "Give up"}, {11, "Options"}})
         uikit::putString(id, text);
     GameMainLayer* l = s.start();

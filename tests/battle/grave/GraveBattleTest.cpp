@@ -79,7 +79,7 @@ bool tickUntil(GraveScenario& s, const std::function<bool()>& done, float second
 }  // namespace
 
 TEST(GraveBattle, StatuesStandIdleAndTheHudReadsThem) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     Creature* own = s.statue(1);
@@ -116,7 +116,7 @@ TEST(GraveBattle, StatuesStandIdleAndTheHudReadsThem) {
 }
 
 TEST(GraveBattle, MpLedger) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -153,7 +153,7 @@ TEST(GraveBattle, MpLedger) {
 }
 
 TEST(GraveBattle, SummonLimitAndDeathsReopenTheField) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -178,7 +178,7 @@ TEST(GraveBattle, SummonLimitAndDeathsReopenTheField) {
 }
 
 TEST(GraveBattle, EveryCardTransitionLeavesOneOverlaySet) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     UI_GraveHero* roster = l->getRoster();
@@ -218,7 +218,7 @@ TEST(GraveBattle, EveryCardTransitionLeavesOneOverlaySet) {
 }
 
 TEST(GraveBattle, StunnedOrMissingHeroesStillPayForTheirCast) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     // A member whose kind has no creature row: summoned as nothing, its card fights on.
     auto* ghost = new stInvenCharacterInfo();
     ghost->nSequenceID = 107;
@@ -255,7 +255,7 @@ TEST(GraveBattle, StunnedOrMissingHeroesStillPayForTheirCast) {
 }
 
 TEST(GraveBattle, KillsPayTheDyingUnitsOwnReward) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     auto enemyOfWave = [](int row) -> Creature* {
@@ -312,7 +312,7 @@ TEST(GraveBattle, StatueFallsEndTheBattle) {
     const Case cases[] = {{2, true, "\"result\":1", true}, {1, false, "\"result\":0", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         platform::registerJavaSurface();
         gd()->m_bGameSetup[1] = c.vibrate;
         const size_t vibrations = platform::JniHelper::getInstance()->callsOf("startVivration").size();
@@ -352,7 +352,7 @@ TEST(GraveBattle, EndWaitReadsItsOwnReply) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         s.endReply = c.reply;
         s.endDelay = std::chrono::milliseconds(c.delayMs);
         GameGraveLayer* l = s.play();
@@ -401,7 +401,7 @@ TEST(GraveBattle, EachExitStoresItsResultFromItsButton) {
                           {"pause give-up", eGAMERESULTSTATE_LOBBY, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         uikit::putString(13, "Option");
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
@@ -450,7 +450,7 @@ TEST(GraveBattle, EachExitStoresItsResultFromItsButton) {
 
 TEST(GraveBattle, StatueBarsAndAMissingSoulStage) {
     {
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         GameGraveLayer* l = s.play();
         ASSERT_NE(l, nullptr);
         l->setStatueHpBar(1, 500, 2000);
@@ -471,7 +471,7 @@ TEST(GraveBattle, MissingDataEndsAsADataError) {
     };
     for (const Case& c : {Case{"no soul-stage row", true}, Case{"first wave unknown", false}}) {
         SCOPED_TRACE(c.name);
-        GraveScenario s;
+        vqtest::Served<GraveScenario> s;
         uikit::putString(EventBattleLayer::kDataErrorText, "The stage data is broken");
         if (c.noSoulStage) {
             delete s.tables()->m_mapSoulStage[gravetest::kSoulStage];
@@ -504,7 +504,7 @@ TEST(GraveBattle, MissingDataEndsAsADataError) {
 
 // A later wave joins the boss phase clock where the enemy statue's stands.
 TEST(GraveBattle, ALaterWaveTakesOverTheStatuesPhaseClock) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
     auto waveUnit = [] {
@@ -521,7 +521,7 @@ TEST(GraveBattle, ALaterWaveTakesOverTheStatuesPhaseClock) {
 }
 
 TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     s.lobby->changeContentLayerWithMenuIndex(21, -1);
     s.h.frames(2);
     auto* select = screenkit::firstOf<UI_Ext3Select>(s.h.runningScene());
@@ -582,7 +582,7 @@ TEST(GraveBattle, TheRoadFromTheLevelSelectAndBack) {
 }
 
 TEST(GraveBattle, PauseOptionsAndCantActNotices) {
-    GraveScenario s;
+    vqtest::Served<GraveScenario> s;
     uikit::putString(13, "Option");
     GameGraveLayer* l = s.play();
     ASSERT_NE(l, nullptr);
@@ -623,7 +623,7 @@ namespace {
 // from the generator's state.
 vqtest::Replay playLanes(long long epoch) {
     vqtest::Replay out;
-    GraveScenario s(epoch);
+    vqtest::Served<GraveScenario> s(epoch);
     for (int id : {gravetest::kWaveEnemy[0], gravetest::kWaveEnemy[1], gravetest::kOwnStatue}) {
         TB_CREATURE* row = s.tables()->m_mapCreature[id];
         row->fCritical = 30.f;

@@ -193,3 +193,26 @@ TEST(HpGauge, EveryWaitingHealShowsInItsTurn) {
     EXPECT_EQ(finals, (std::vector<std::string>{"+70", "+110", "+130"}));
     EXPECT_FALSE(f.healFont()->isVisible()) << "the queue is done";
 }
+
+TEST(HpGauge, EachTeamWideHealShowsItsOwnSum) {
+    GaugeFixture f;
+    ASSERT_NE(f.gauge, nullptr);
+    for (int seq : {1, 2, 3}) addUnit(1, seq, {.hp = 1000});
+    addUnit(2, 9, {.hp = 1000});
+    TB_SKILL* hit = addSkill(620, eSKILL_TYPE_ATTACK);
+    hit->nValue = -400;
+    hit->nTargetRange = 2;
+    SkillMgr::getInstance()->useSkillDirect(2, 620, 0, 1.f);  // every hero down to 600
+    f.h.advance(1.f);
+    TB_SKILL* heal = addSkill(621, eSKILL_TYPE_HEAL);
+    heal->nValue = 100;
+    heal->nTargetRange = 2;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SkillMgr::getInstance()->useSkillDirect(1, 621, 0, 1.f);  // three heals of 100
+        f.h.advance(1.2f);
+        EXPECT_EQ(f.healFont()->getString(), "+300");
+        f.h.advance(2.f);
+        EXPECT_FALSE(f.healFont()->isVisible());
+    }
+}

@@ -205,13 +205,25 @@ TEST(ComboMission, WaveStartsKeepARecentMissionAndBadRowsAreNoMission) {
     EXPECT_NE(f.m->getPanel(), first) << "changed 15 s ago: replaced";
     EXPECT_EQ(first->getParent(), nullptr);
 
-    // A goal gem outside 1..5 and a panel name that leaves the assets: no mission, and no group
-    // completes anything.
+    // Each goal gem from 0 to 6: 1..5 are the board's colours and make a mission its group meets;
+    // the others are no mission.
     TB_MISSION* row = TableMgr::getInstance()->m_mapMission[40];
     const TB_MISSION good = *row;
+    for (int gem = 0; gem <= 6; ++gem) {
+        SCOPED_TRACE(gem);
+        const bool colour = gem >= 1 && gem <= 5;
+        f.m->init();
+        row->nGem[0][0] = gem;
+        f.m->resetMission(false);
+        EXPECT_EQ(f.current() != nullptr, colour);
+        f.m->resetComboCheckData();
+        f.m->checkCombo(gem, 5, 1);
+        EXPECT_EQ(f.m->isDone(), colour);
+        *row = good;
+    }
+    // A panel name that leaves the assets: no mission, and no group completes anything.
     for (auto spoil :
-         {+[](TB_MISSION* r) { r->nGem[0][0] = 6; }, +[](TB_MISSION* r) { r->nGem[0][0] = 0; },
-          +[](TB_MISSION* r) { std::snprintf(r->szImage, sizeof(r->szImage), "../panel.png"); }}) {
+         {+[](TB_MISSION* r) { std::snprintf(r->szImage, sizeof(r->szImage), "../panel.png"); }}) {
         f.m->init();
         spoil(row);
         f.m->resetMission(false);

@@ -77,7 +77,7 @@ namespace {
 // body) apart from the generator's state.
 vqtest::Replay playRanked(long long epoch, int enemies) {
     vqtest::Replay out;
-    PvpScenario s(epoch);
+    vqtest::Served<PvpScenario> s(epoch);
     s.enemyCount = enemies;
     for (int id : stagetest::kHeroes) {
         TB_CREATURE* row = s.tables()->m_mapCreature[id];
@@ -161,7 +161,7 @@ TEST(PvpRoad, SeededRankedFightsEndWithTheirResultScreens) {
                           {"lost", 3, true, "dead 3/2 hp 0/3000 100/3000 clock 270.7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PvpScenario s;
+        vqtest::Served<PvpScenario> s;
         s.enemyCount = c.enemies;
         GamePVPLayer* l = s.ranked();
         ASSERT_NE(l, nullptr);
@@ -220,7 +220,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
                           {"dropped", nullptr, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PvpScenario s;
+        vqtest::Served<PvpScenario> s;
         s.enemyCount = 1;
         if (c.reply)
             s.endReply = c.reply;
@@ -264,7 +264,7 @@ TEST(PvpEnd, OnlyCodeOneShowsThePopupAndEveryOtherEndStillLeaves) {
 }
 
 TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     uikit::putString(13, "Option");
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
@@ -283,7 +283,7 @@ TEST(PvpEnd, AGiveUpSendsOneLossAtOnce) {
 }
 
 TEST(PvpEnd, AnOpponentTheClientCannotBuildIsADataErrorLeftUnreported) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     s.enemyTable = 999;  // no row for any of the opponent's heroes
     uikit::putString(EventBattleLayer::kDataErrorText, "The fight data is broken");
     GamePVPLayer* l = s.ranked();
@@ -306,7 +306,7 @@ TEST(PvpEnd, AnOpponentTheClientCannotBuildIsADataErrorLeftUnreported) {
 }
 
 TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     HttpMgr::getInstance()->CSExt2TotalRank();
@@ -317,7 +317,7 @@ TEST(PvpEnd, ALateRankingReplyMidFightChangesNothing) {
 }
 
 TEST(PvpEnd, AClockAtExactlyZeroIsATimeOutThatStopsTheAi) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     l->updatePlayTime(l->getClock());  // exactly 0 left
@@ -329,7 +329,7 @@ TEST(PvpEnd, AClockAtExactlyZeroIsATimeOutThatStopsTheAi) {
 }
 
 TEST(PvpFriend, AFriendFightSendsNothingAndReturnsToItsLobby) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     s.enemyCount = 1;
     LobbyLayer* home = s.lobby;
     s.pushFriendFight();
@@ -422,7 +422,7 @@ TEST(PvpRules, AnOpponentCardTakesItsEquipmentByItemKind) {
 }
 
 TEST(PvpEnd, ACantActNoticeEndsAtTheElapsedPlayTimePlusItsDuration) {
-    PvpScenario s;
+    vqtest::Served<PvpScenario> s;
     GamePVPLayer* l = s.ranked();
     ASSERT_TRUE(s.play(l));
     s.h.advance(3.f);

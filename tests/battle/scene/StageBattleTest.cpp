@@ -26,7 +26,7 @@ std::vector<std::string> tagsAfter(const vqtest::GameServer& server, const std::
 // outcome after the applied reply (with the end body), apart from the board and the generator.
 vqtest::Replay playScripted(long long epoch) {
     vqtest::Replay out;
-    StageFixture s(epoch);
+    vqtest::Served<StageFixture> s(epoch);
     // Critical, guard and evade chances on both sides: the seed reaches the outcome, not only
     // the board.
     for (int id : {kHeroes[0], kHeroes[1], kHeroes[2], kEnemy}) {

@@ -45,7 +45,7 @@ const char* kGranted = R"({"returncode":1,"gem":90,"playauthkey":7002,"continuec
 }  // namespace
 
 TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
-    DefeatFixture s;
+    vqtest::Served<DefeatFixture> s;
     s.onContinue(Reply::json(kGranted));
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
@@ -69,28 +69,35 @@ TEST(StageDefeat, AGrantedContinueGoesOnWithTheSameWave) {
     EXPECT_EQ(s.server->count("gameend"), 0u);
 }
 
-TEST(StageDefeat, ARefusedContinueShowsItsTextAndSendsNoEnd) {
-    DefeatFixture s;
-    s.onContinue(Reply::json(R"({"returncode":0})"));
-    GameMainLayer* l = s.defeat();
-    ASSERT_NE(l, nullptr);
-    ASSERT_TRUE(s.popupShows("Continue for 10?"));
-    s.tapOk();
-    ASSERT_TRUE(s.pump([&] { return s.popupShows("The continue was refused"); }));
-    EXPECT_EQ(l->getGameState(), 6);
-    EXPECT_FALSE(l->isContinueRequestSent());
-    EXPECT_EQ(DefeatFixture::continueEvents("Game_ContinueBuy_Zerul_10"), 0u);
-    // Cancel takes the defeat: its end request with nothing won.
-    s.tapCancel();
-    ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
-    const std::string body = s.server->requestsOf("gameend")[0].body;
-    EXPECT_NE(body.find("\"result\": 0"), std::string::npos) << body;
-    EXPECT_NE(body.find("\"score\": 0"), std::string::npos) << body;
-    EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
+TEST(StageDefeat, ARefusedContinueShowsItsTextKeepsTheBalanceAndSendsNoEnd) {
+    // Any code but 1 refuses, whatever else the reply carries.
+    for (int code : {0, -2, 5}) {
+        SCOPED_TRACE(code);
+        vqtest::Served<DefeatFixture> s;
+        s.onContinue(Reply::json(R"({"returncode":)" + std::to_string(code) +
+                                 R"(,"gem":1,"playauthkey":7777,"continuecnt":1})"));
+        GameMainLayer* l = s.defeat();
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(s.popupShows("Continue for 10?"));
+        s.tapOk();
+        ASSERT_TRUE(s.pump([&] { return s.popupShows("The continue was refused"); }));
+        EXPECT_EQ(l->getGameState(), 6);
+        EXPECT_FALSE(l->isContinueRequestSent());
+        EXPECT_EQ(s.gd()->m_nGem, 100);
+        EXPECT_EQ(s.gd()->m_nPlayAuthKey, kPlayKey);
+        EXPECT_EQ(DefeatFixture::continueEvents("Game_ContinueBuy_Zerul_10"), 0u);
+        // Cancel takes the defeat: its end request with nothing won.
+        s.tapCancel();
+        ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
+        const std::string body = s.server->requestsOf("gameend")[0].body;
+        EXPECT_NE(body.find("\"result\": 0"), std::string::npos) << body;
+        EXPECT_NE(body.find("\"score\": 0"), std::string::npos) << body;
+        EXPECT_EQ(s.gd()->m_strBattleEndTag, "gameend");
+    }
 }
 
 TEST(StageDefeat, DroppedContinuePostsAndACancelledResendGrantNothing) {
-    DefeatFixture s;
+    vqtest::Served<DefeatFixture> s;
     s.onContinue(Reply::drop());
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
@@ -108,7 +115,7 @@ TEST(StageDefeat, DroppedContinuePostsAndACancelledResendGrantNothing) {
 }
 
 TEST(StageDefeat, OneGemShortOfThePriceShowsTheDefeatAtOnce) {
-    DefeatFixture s(9);
+    vqtest::Served<DefeatFixture> s(9);
     GameMainLayer* l = s.defeat();
     ASSERT_NE(l, nullptr);
     EXPECT_FALSE(s.popupShows("Continue for 10?"));
@@ -119,7 +126,7 @@ TEST(StageDefeat, OneGemShortOfThePriceShowsTheDefeatAtOnce) {
 }
 
 TEST(StageDefeat, AnotherRequestsExpiredCodeDoesNotEndTheBattle) {
-    DefeatFixture s(9);
+    vqtest::Served<DefeatFixture> s(9);
     s.server->on("gameend",
                  [](const vqtest::GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     s.server->on("staminarequest",
@@ -143,7 +150,7 @@ TEST(StageDefeat, AnotherRequestsExpiredCodeDoesNotEndTheBattle) {
 }
 
 TEST(StageDefeat, WithoutItsFramePictureTheDefeatPopupStillLeadsOut) {
-    DefeatFixture s(9);
+    vqtest::Served<DefeatFixture> s(9);
     ASSERT_TRUE(vqtest::writeManifest(
         s.h,
         vqtest::manifestWithout(boardtest::BoardScenario::projectManifest() + StageScenario::unitManifest(),

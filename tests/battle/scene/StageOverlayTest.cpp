@@ -33,10 +33,11 @@ struct OverlayFixture : StageFixture {
 }  // namespace
 
 TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ASSERT_NE(s.l->get2xSwitch(), nullptr);
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     InGameAutoModeLayer* o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(s.gd()->m_bNonePuzzleActive);
@@ -72,13 +73,15 @@ TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
     EXPECT_GT(unit->getStCreature()->fNoSkillEndTime, s.gd()->getPlayTime());
 
     // Off: the overlay slides away and goes; the switch blinks.
-    s.l->get2xSwitch()->setSelectedIndex(0);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
     s.h.advance(0.5f);
     EXPECT_EQ(s.l->getInGameAutoModeLayer(), nullptr);
     EXPECT_FALSE(s.gd()->m_bNonePuzzleActive);
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     s.h.advance(1.f);
     o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
@@ -87,9 +90,10 @@ TEST(StageOverlay, TheTwoTimesModeShowsBothSidesAndMirrorsHitsDeathsAndCards) {
 }
 
 TEST(StageOverlay, ANewWaveRebuildsAtMostFiveEnemyPanels) {
-    OverlayFixture s;
-    s.l->get2xSwitch()->setSelectedIndex(1);
-    s.l->click2Xmode(s.l->get2xSwitch());
+    vqtest::Served<OverlayFixture> s;
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 0u);
+    s.h.tapNode(s.l->get2xSwitch());
+    ASSERT_EQ(s.l->get2xSwitch()->getSelectedIndex(), 1u);
     InGameAutoModeLayer* o = s.l->getInGameAutoModeLayer();
     ASSERT_NE(o, nullptr);
     for (int i = 0; i < 6; ++i) battletest::addUnit(2, 2000 + i);
@@ -99,7 +103,7 @@ TEST(StageOverlay, ANewWaveRebuildsAtMostFiveEnemyPanels) {
 }
 
 TEST(StageOverlay, AWavesEnemiesTakeTheirSlotsAndSequenceIds) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ViewBattleboard* view = s.l->getRefBattleBoard();
     ASSERT_NE(view, nullptr);
     TB_STAGESTEP row = *s.tables()->m_mapStageStep[kSteps[0]];
@@ -123,7 +127,7 @@ TEST(StageOverlay, AWavesEnemiesTakeTheirSlotsAndSequenceIds) {
 // The wave's data error itself is the battle's (the end tests play it to its exit); here the
 // builder's count it is judged by.
 TEST(StageOverlay, AMissingWaveRowBuildsNothingAndUnknownEnemiesAreSkipped) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ViewBattleboard* view = s.l->getRefBattleBoard();
     const int before = s.gd()->getCreatureDataSize();
     EXPECT_EQ(view->createEnemyCreature(view->getBattleLayer(), nullptr), 0);
@@ -139,7 +143,7 @@ TEST(StageOverlay, AMissingWaveRowBuildsNothingAndUnknownEnemiesAreSkipped) {
 }
 
 TEST(StageOverlay, AHelperWalkingOutWhenTheBattleEndsIsFreedWithTheView) {
-    OverlayFixture s;
+    vqtest::Served<OverlayFixture> s;
     ViewBattleboard* view = s.l->getRefBattleBoard();
     // A third step brings the friend's helper.
     s.gd()->pushStagestepIndex(kSteps[1]);

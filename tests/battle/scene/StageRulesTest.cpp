@@ -36,7 +36,7 @@ struct PlayFixture : StageFixture {
 }  // namespace
 
 TEST(StageRules, TheEndRequestsSenderRecordsItsTag) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     struct Case {
         int mode;
         const char* tag;
@@ -66,7 +66,7 @@ TEST(StageRules, TheEndRequestsSenderRecordsItsTag) {
 }
 
 TEST(StageRules, ComboScoresAndLimitedTurns) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     ASSERT_TRUE(s.toPlay());
     TB_POINT* row = s.tables()->m_mapPoint[1];
     for (int i = 0; i < 9; ++i) row->fFactor[i] = static_cast<float>(i + 1);
@@ -97,7 +97,7 @@ TEST(StageRules, ComboScoresAndLimitedTurns) {
 }
 
 TEST(StageRules, CantActNoticesKeepTheLatestEnd) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     ASSERT_TRUE(s.toPlay());
     Creature* foe = s.enemy();
     ASSERT_NE(foe, nullptr);
@@ -115,7 +115,7 @@ TEST(StageRules, CantActNoticesKeepTheLatestEnd) {
 }
 
 TEST(StageRules, TheTurnsEndLetsTheEnemiesCountIt) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     ASSERT_TRUE(s.toPlay());
     stCreature* r = s.enemy()->getStCreature();
     r->nTurnInterval = 3;
@@ -137,7 +137,7 @@ TEST(StageRules, TheTurnsEndLetsTheEnemiesCountIt) {
 }
 
 TEST(StageRules, FootstepsEveryThirdOfASecondOfTheSceneMove) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     ASSERT_TRUE(s.runUntil([&] { return s.l->getGameState() == 5; }, 10.f));
     engine::AudioEngine::getInstance()->clearCalls();
     ASSERT_TRUE(s.toPlay());
@@ -151,7 +151,7 @@ TEST(StageRules, FootstepsEveryThirdOfASecondOfTheSceneMove) {
 }
 
 TEST(StageRules, StoryBattlesStartWithAutoSkillOn) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     EXPECT_TRUE(s.l->isAutoAvailable());
     EXPECT_TRUE(s.l->isAutoOn());
     ASSERT_NE(s.l->getAutoImage(0), nullptr);
@@ -164,7 +164,7 @@ TEST(StageRules, StoryBattlesStartWithAutoSkillOn) {
 }
 
 TEST(StageRules, LeavingLetsGoOfTheGameStateAndTheTurnTimer) {
-    PlayFixture s;
+    vqtest::Served<PlayFixture> s;
     ASSERT_TRUE(s.toPlay());
     s.h.runLayer(engine::Layer::create());
     s.h.step();
@@ -184,7 +184,7 @@ TEST(StageRules, TheBattlesItemsAreThoseTheStartRequestCarried) {
         row->nKind = kinds[i];
         row->nValue = 100 + i;  // the status skill it grants
     }
-    StageFixture s;
+    vqtest::Served<StageFixture> s;
     for (int id : ids) s.gd()->pushUseStageItem(id);
     GameMainLayer* l = s.start();
     ASSERT_NE(l, nullptr);
@@ -197,7 +197,7 @@ TEST(StageRules, TheBattlesItemsAreThoseTheStartRequestCarried) {
 }
 
 TEST(StageRules, TheTowerPlaysItsFloorsAndReportsTheRunOnce) {
-    StageFixture s;
+    vqtest::Served<StageFixture> s;
     // Two rows of floor 1 and one of floor 2, one enemy each.
     for (int row = 1; row <= 3; ++row) {
         TB_INFINITE* r = uikit::putRow(TableMgr::getInstance()->m_mapInfinite, row);
@@ -228,7 +228,7 @@ TEST(StageRules, TheTowerPlaysItsFloorsAndReportsTheRunOnce) {
 }
 
 TEST(StageRules, ABattleStartDropsTheLastBattlesDropsAndWaitingHelpers) {
-    StageFixture s;
+    vqtest::Served<StageFixture> s;
     RewardMgr::getInstance()->calcReward(kSteps[0], engine::Point(), 1);
     AddCreature::getInstance()->pushAllyCreatureData(Creature::createCreature(1, kHeroes[0], 1));
     ASSERT_EQ(RewardMgr::getInstance()->getRewardItemSize(), 1);
@@ -239,7 +239,7 @@ TEST(StageRules, ABattleStartDropsTheLastBattlesDropsAndWaitingHelpers) {
 }
 
 TEST(StageRules, AWaveWithoutMoveTimeStillMovesOn) {
-    StageFixture s;
+    vqtest::Served<StageFixture> s;
     s.tables()->m_mapStageStep[kSteps[1]]->fMoveTime = 0.f;
     GameMainLayer* l = s.start();
     ASSERT_NE(l, nullptr);
