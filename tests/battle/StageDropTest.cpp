@@ -118,7 +118,10 @@ TEST(StageDrop, GoldTimesTheRateStaysInTheGoldRange) {
     rm->initReward();
     rm->calcReward(11, engine::Point(), 1);
     rm->calcReward(11, engine::Point(), 1);
-    gd->m_bDefeat = false;
+    stBattleOutcome won;
+    won.bWin = true;
+    rm->sumDrops(&won);
+    gd->fixBattleOutcome(won);
     rm->sendRewardData();
     ASSERT_EQ(t.size(), 1u);
     EXPECT_NE(t.plainBodyAt(0).find("\"getgold\": 2147483647,"), std::string::npos) << t.plainBodyAt(0);
