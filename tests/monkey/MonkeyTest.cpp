@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -23,17 +25,27 @@ std::vector<uint8_t> eventsOf(uint64_t seed) {
     return bytes;
 }
 
-class MonkeySeed : public ::testing::TestWithParam<uint64_t> {};
-
-TEST_P(MonkeySeed, KeepsEveryInvariant) {
-    vqtest::PlayWorld world(GetParam());
+void playSeed(uint64_t seed) {
+    vqtest::PlayWorld world(seed);
     ASSERT_TRUE(world.ready()) << world.setupError();
     vqtest::Monkey monkey(world);
-    const std::vector<uint8_t> events = eventsOf(GetParam());
+    const std::vector<uint8_t> events = eventsOf(seed);
     const std::string broken = monkey.play(events.data(), events.size());
     EXPECT_EQ(broken, "") << monkey.story();
+    if (std::getenv("VQ_MONKEY_STORY")) std::cout << monkey.story();
 }
 
+class MonkeySeed : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(MonkeySeed, KeepsEveryInvariant) { playSeed(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+
+// More seeds by hand: VQ_MONKEY_SEED=<n> test_monkey --gtest_filter=MonkeyByHand.*
+TEST(MonkeyByHand, SeedOfTheEnvironment) {
+    const char* seed = std::getenv("VQ_MONKEY_SEED");
+    if (!seed) GTEST_SKIP() << "VQ_MONKEY_SEED is not set";
+    playSeed(std::strtoull(seed, nullptr, 10));
+}
 
 }  // namespace

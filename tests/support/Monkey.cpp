@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "battle/scene/GameMainLayer.h"
 #include "battle/scene/UIPlayPopup.h"
@@ -134,7 +136,8 @@ std::string Monkey::event(Reader& in) {
             CustomPopup* top = popups.front();
             engine::MenuItem* ok = top->getOkItem();
             engine::MenuItem* cancel = top->getCancelItem();
-            engine::MenuItem* button = (k & 1) && cancel ? cancel : ok ? ok : cancel;
+            // Mostly Cancel, so that the exit popup's OK ends a run now and then rather than soon.
+            engine::MenuItem* button = (k % 4) && cancel ? cancel : ok ? ok : cancel;
             if (button) {
                 h.tapNode(button);
                 lastTap_ = EngineHarness::simulatedSeconds();
@@ -296,6 +299,9 @@ std::string Monkey::checkBattleEnd() {
 
 std::string Monkey::check() {
     if (std::string broken = checkBattleEnd(); !broken.empty()) return broken;
+    // A request waiting for the resend popup waits for ever when no screen shows the popup.
+    if (HttpMgr::getInstance()->getResendWaitingCount() > 0 && running<CustomPopup>(world_.harness()).empty())
+        return "a request waits for a resend popup that is not on screen";
     const double now = EngineHarness::simulatedSeconds();
     const double quietFrom = std::max(lastTap_, now - world_.sinceAnswer()) + kQuietSeconds;
     if (quiet() && lastQuietCheck_ < quietFrom) {
@@ -313,7 +319,8 @@ std::string Monkey::exitSequence() {
     EngineHarness& h = world_.harness();
     const auto lobbyStands = [&] {
         LobbyLayer* lobby = runningLobby();
-        return lobby && lobby->isEntered() && lobby->getCurrTab() == 1 && running<CustomPopup>(h).empty();
+        return lobby && lobby->isEntered() && lobby->getCurrTab() == 1 && running<CustomPopup>(h).empty() &&
+               HttpMgr::getInstance()->getResendWaitingCount() == 0;
     };
     // The lobby buttons of the pause popup (caption 27), the defeat popup and the result screen (30).
     const auto isLobbyButton = [](const engine::MenuItem* item) {
@@ -368,7 +375,16 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
     const double start = EngineHarness::simulatedSeconds();
     lastTap_ = start;
     while (!in.done() && !world_.ended() && EngineHarness::simulatedSeconds() - start < kMaxSeconds) {
-        note(event(in));
+        std::string what = event(in);
+        if (LobbyLayer* lobby = runningLobby()) what += " [tab " + std::to_string(lobby->getCurrTab()) + "]";
+        if (!world_.pending().empty()) what += " [" + std::to_string(world_.pending().size()) + " out]";
+        note(std::move(what));
+        if (const char* t = std::getenv("VQ_MONKEY_TREE");
+            t && std::atoi(t) == static_cast<int>(story_.size()))
+            std::fprintf(stderr, "%s\nresend waiting %zu outstanding %zu overlay %d\n",
+                         world_.harness().tree().c_str(), HttpMgr::getInstance()->getResendWaitingCount(),
+                         HttpMgr::getInstance()->getOutstandingCount(),
+                         LoadingMgr::getInstance()->getRefCount());
         if (std::string broken = check(); !broken.empty()) return broken;
     }
     if (world_.ended()) {
