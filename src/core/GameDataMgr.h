@@ -624,7 +624,8 @@ public:
     long long m_llPendingValue = 0;
     int m_nPendingPackageIndex = 0;      // package of the remembered own purchase, 0 none
     std::string m_strPendingGiftFriend;  // friend of the remembered gift
-    stPendingPurchase m_SentPurchase;    // the last deferred report, until its reply was handled
+    // Deferred reports not yet answered, oldest first: each stays until a reply to it arrives.
+    std::vector<stPendingPurchase> m_vecUnreported;
     stRankUp m_RankUp;
     int m_nBeforeRank = 0;
     bool m_bRankUpShow = false;

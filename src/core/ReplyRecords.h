@@ -101,7 +101,7 @@ struct stStageScore {
 // until the reply of that report was handled (a report the resend popup's Cancel dropped goes
 // again at the next lobby entry).
 struct stPendingPurchase {
-    bool bKept = false;
+    bool bDropped = false;  // dropped since the last lobby entry: sent again at the next one
     int nIndex = 0;
     std::string strSignature;
     std::string strPurchaseData;
@@ -110,5 +110,5 @@ struct stPendingPurchase {
     int nPackageIndex = 0;
     std::string strGiftFriend;
     std::string strTag;              // "cashbuy" or "cashgift"
-    unsigned long long nSerial = 0;  // the report's request in the server client's tag record
+    unsigned long long nSerial = 0;  // the report's request while it is out, 0 when none is
 };

@@ -224,32 +224,14 @@ int salePrice(const stInvenItemInfo& item) {
     return enchantGold(item.nEnchant + 1, item.nGrade, &gold) ? gold / 10 : 0;
 }
 
-// ---- ReplyChain ----
+// ---- Waits ----
 
-void ReplyChain::follow(const std::string& tag, std::vector<std::string> followUps) {
-    const HttpMgr::TagReply record = HttpMgr::getInstance()->getTagReply(tag);
-    m_strTag = tag;
-    m_vecFollowUps = std::move(followUps);
-    m_nSerial = record.serial;
-    m_bPosted = record.pending;
-    m_bActive = true;
-}
-
-ReplyChain::State ReplyChain::poll() const {
-    if (!m_bActive) return kIdle;
-    if (!m_bPosted) return kRefused;
+bool askAgain(net::ReplyWait& wait, net::WaitEnd end) {
+    if (!net::needsRefresh(end) || wait.refreshed()) return false;
     HttpMgr* http = HttpMgr::getInstance();
-    const HttpMgr::TagReply own = http->getTagReply(m_strTag);
-    // A later request of the same tag took the record over: this one's answer is lost to us.
-    if (own.serial != m_nSerial) return kRefused;
-    if (own.pending) return kWaiting;
-    if (!own.arrived || !own.readable || !own.hasReturnCode || own.returnCode != 1) return kRefused;
-    // The handler posts its follow-ups while it runs, so theirs are the records newer than ours.
-    for (const std::string& tag : m_vecFollowUps) {
-        const HttpMgr::TagReply next = http->getTagReply(tag);
-        if (next.serial > m_nSerial && next.pending) return kWaiting;
-    }
-    return kDone;
+    wait.addRefresh("inventoryupdate", http->CSInventoryUpdate());
+    wait.addRefresh("updateitem", http->CSUpdateItem());
+    return true;
 }
 
 }  // namespace equipkit

@@ -10,6 +10,7 @@
 #include "core/GameEnums.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 namespace engine {
 class LabelTTF;
@@ -87,26 +88,9 @@ bool enchantGold(int level, int grade, int* gold);
 // The sale price of an item: a tenth of its next level's enchant gold, 0 without one.
 int salePrice(const stInvenItemInfo& item);
 
-// Follows one request through the server client's tag records: its own reply (accepted only with
-// return code 1; refused, unreadable or dropped ends it), then every follow-up request its handler
-// posted, whichever order their replies come in.
-class ReplyChain {
-public:
-    enum State { kIdle, kWaiting, kRefused, kDone };
-
-    // Right after the request of `tag` was handed to the server client. A request that was not
-    // posted (its record not pending) reads as refused.
-    void follow(const std::string& tag, std::vector<std::string> followUps);
-    State poll() const;
-    void reset() { m_bActive = false; }
-    bool isActive() const { return m_bActive; }
-
-private:
-    std::string m_strTag;
-    std::vector<std::string> m_vecFollowUps;
-    uint64_t m_nSerial = 0;
-    bool m_bActive = false;
-    bool m_bPosted = false;
-};
+// After an equipment request's wait ended: when the data it touches is stale (a follow-up failed,
+// or the reply could not be read) and was not asked again yet, asks the hero and item inventories
+// again and adds them to the wait; true then (the wait goes on).
+bool askAgain(net::ReplyWait& wait, net::WaitEnd end);
 
 }  // namespace equipkit

@@ -13,6 +13,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 struct stInvenCharacterInfo;
 namespace engine {
@@ -97,6 +98,8 @@ public:
     // Starts the roulette once the new skill is stored.
     void changeSkillPopupEffect();
     void updateSkillChange(float dt);
+    // Until the skill change's reply: a request that was not accepted closes the sub-popup.
+    void waitSkillChange(float dt);
     void updateSkillBlinkEffect(float dt);
     void changeSkillInfo(int slot, stInvenCharacterInfo* hero);
     void ChangeSpellIcon(engine::Node* node, void* slot);
@@ -158,6 +161,7 @@ private:
     engine::Node* m_pSkillPopup = nullptr;
     engine::MenuItem* m_pSlotItem[3] = {};
     engine::MenuItem* m_pSkillOk = nullptr;
+    net::ReplyWait m_skillWait;
     engine::MenuItem* m_pSkillCancel = nullptr;
     engine::MenuItem* m_pSkillExplain = nullptr;
     float m_fSkillTimer = 0.f;

@@ -248,7 +248,18 @@ void HeroPopup::changeSkill(Ref*) {
     if (m_pSkillExplain) m_pSkillExplain->setVisible(false);
     HttpMgr* http = HttpMgr::getInstance();
     http->AdbrixRetention("Skill_SkillChange_Zerul_5");
-    http->CSSkillChange(hero->nSequenceID, gd->getSkillSlot());
+    m_skillWait.start("skillchange", http->CSSkillChange(hero->nSequenceID, gd->getSkillSlot()));
+    schedule(schedule_selector(HeroPopup::waitSkillChange));
+}
+
+void HeroPopup::waitSkillChange(float) {
+    const net::WaitEnd end = m_skillWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    unschedule(schedule_selector(HeroPopup::waitSkillChange));
+    // An accepted change plays its roulette (the reply's handler starts it); a refusal's handler
+    // has removed the sub-popup already, a drop runs no handler at all.
+    if (end != net::WaitEnd::kIdle && !net::accepted(end)) destroySkillPopup(nullptr);
+    m_skillWait.reset();
 }
 
 void HeroPopup::destroySkillPopup(Ref*) {

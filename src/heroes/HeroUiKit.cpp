@@ -5,6 +5,7 @@
 
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
+#include "core/HeroRecords.h"
 #include "core/SndMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
@@ -424,25 +425,25 @@ BlockLayer* sortPicker(Node* screen, Ref* target, SEL_MenuHandler pick) {
     return layer;
 }
 
-// ---- Waiting for a reply ----
+// ---- Waits ----
 
-uint64_t sentSerial(const char* tag) { return HttpMgr::getInstance()->getTagReply(tag).serial; }
-
-ReplyState replyState(const char* tag, uint64_t serial) {
-    const HttpMgr::TagReply r = HttpMgr::getInstance()->getTagReply(tag);
-    if (r.serial != serial) return ReplyState::kFailed;
-    if (r.pending) return ReplyState::kPending;
-    const bool ok = r.arrived && r.readable && r.hasReturnCode && r.returnCode == 1;
-    return ok ? ReplyState::kOk : ReplyState::kFailed;
+void showStoredParty() {
+    constexpr int kHeroTab = 3;
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    // setPartyMemberFlag only sets flags: clear them first.
+    for (stInvenCharacterInfo* hero : gd->m_vecHeroInven) hero->bParty = false;
+    gd->setPartyMemberFlag();
+    LobbyLayer* lobby = runningLobby();
+    if (lobby && lobby->getCurrTab() == kHeroTab) {
+        lobby->partyReload();
+        InventoryMgr::getInstance()->reloadInventory();
+    }
 }
 
-ReplyState refreshedState(const char* tag, uint64_t serial) {
-    const ReplyState own = replyState(tag, serial);
-    if (own != ReplyState::kOk) return own;
-    // The refresh the reply asked for was posted after the request itself.
-    const uint64_t refresh = sentSerial("inventoryupdate");
-    if (refresh <= serial) return ReplyState::kFailed;
-    return replyState("inventoryupdate", refresh);
+bool askAgain(net::ReplyWait& wait, net::WaitEnd end) {
+    if (!net::needsRefresh(end) || wait.refreshed()) return false;
+    wait.addRefresh("inventoryupdate", HttpMgr::getInstance()->CSInventoryUpdate());
+    return true;
 }
 
 }  // namespace heroui

@@ -9,6 +9,7 @@
 #include "engine/TableView.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
+#include "net/ReplyWait.h"
 
 class BlockLayer;
 class LobbyLayer;
@@ -125,16 +126,15 @@ engine::MenuItemToggle* directionToggle(engine::Node* on, const engine::Point& a
 // layer's origin and the five sort pictures, item tag = sort type, each calling `pick`.
 BlockLayer* sortPicker(engine::Node* screen, engine::Ref* target, engine::SEL_MenuHandler pick);
 
-// ---- Waiting for a reply by its own tag ----
+// ---- Waits ----
 
-enum class ReplyState { kPending, kOk, kFailed };
-// The serial of the last request of `tag` (call right after sending it).
-uint64_t sentSerial(const char* tag);
-// The request `serial` of `tag`: pending, answered with return code 1, or failed (refused,
-// dropped, unreadable, or replaced by a later request of the tag).
-ReplyState replyState(const char* tag, uint64_t serial);
-// For a request whose code-1 reply asks for the hero-inventory refresh: ok once that refresh has
-// been answered with code 1 as well; failed as soon as either fails.
-ReplyState refreshedState(const char* tag, uint64_t serial);
+// Shows the stored party again after a party change the server did not take: every hero's
+// in-party flag from the stored party, and the hero tab's party and grid when it is open.
+void showStoredParty();
+
+// After a hero request's wait ended: when the hero inventory is stale (a follow-up failed, or the
+// reply could not be read) and was not asked again yet, asks it again and adds it to the wait;
+// true then (the wait goes on).
+bool askAgain(net::ReplyWait& wait, net::WaitEnd end);
 
 }  // namespace heroui

@@ -38,7 +38,13 @@ void TeamColorMgr::calcPartyTeamColor() {
     TableMgr* tables = TableMgr::getInstance();
     m_bDone = false;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    LoadingMgr::getInstance()->ShowLoading(0.f, scene);
+    // One overlay count per evaluation, however often it is restarted before it ends.
+    if (!m_bHoldsOverlay) {
+        LoadingMgr* loading = LoadingMgr::getInstance();
+        const int before = loading->getRefCount();
+        loading->ShowLoading(0.f, scene);
+        m_bHoldsOverlay = loading->getRefCount() > before;
+    }
     gd->initTeamColorData();
     for (int& c : m_nType) c = 0;
     for (int& c : m_nCardKind) c = 0;
@@ -99,6 +105,7 @@ void TeamColorMgr::calcScheduler(float) {
     if (m_nCurKey < m_nEndKey) return;
     unschedule(schedule_selector(TeamColorMgr::calcScheduler));
     for (int& id : m_nInput) id = -1;
-    LoadingMgr::getInstance()->HideLoading();
+    if (m_bHoldsOverlay) LoadingMgr::getInstance()->HideLoading();
+    m_bHoldsOverlay = false;
     m_bDone = true;
 }

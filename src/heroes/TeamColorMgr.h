@@ -38,4 +38,5 @@ private:
     int m_nBestKey = 0;
     int m_nBestValue = 0;
     bool m_bDone = true;
+    bool m_bHoldsOverlay = false;  // the running evaluation took an overlay count
 };

@@ -419,20 +419,20 @@ void UIEquipManager::sendEquip() {
     http->AdbrixRetention("EquipItem");
     m_nHeroSeq = hero->nSequenceID;
     GameDataMgr::getInstance()->m_bEquipReply = false;
-    http->CSEquipItem(hero->nSequenceID, m_nPendingSlot, item->nSequenceID);
-    m_equipWait.follow("equipitem", {"inventoryupdate", "updateitem"});
+    m_equipWait.start("equipitem", http->CSEquipItem(hero->nSequenceID, m_nPendingSlot, item->nSequenceID));
     schedule(schedule_selector(UIEquipManager::equipUpdate));
 }
 
 void UIEquipManager::equipUpdate(float) {
-    const equipkit::ReplyChain::State state = m_equipWait.poll();
-    if (state == equipkit::ReplyChain::kWaiting) return;
+    const net::WaitEnd end = m_equipWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (equipkit::askAgain(m_equipWait, end)) return;
     unschedule(schedule_selector(UIEquipManager::equipUpdate));
     m_equipWait.reset();
     const int slot = m_nPendingSlot;
     m_nPendingSlot = 0;
-    // A refusal leaves everything as it was.
-    if (state != equipkit::ReplyChain::kDone || slot < 1 || slot > 3) return;
+    // A refusal or a drop leaves everything as it was.
+    if (!net::accepted(end) || slot < 1 || slot > 3) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (getHero()) gd->m_nArgEquipHero = m_nHeroSeq;
     buildSlot(slot - 1);

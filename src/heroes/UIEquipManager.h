@@ -128,6 +128,6 @@ private:
     engine::Node* m_pPromotionMenu = nullptr;
     int m_nPromoteItemSeq = 0;  // the listed item being promoted, 0 for the worn one
     int m_nPromoteSlot = 0;     // the worn slot being promoted
-    equipkit::ReplyChain m_equipWait;
-    equipkit::ReplyChain m_promoteWait;
+    net::ReplyWait m_equipWait;
+    net::ReplyWait m_promoteWait;
 };

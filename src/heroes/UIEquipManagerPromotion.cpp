@@ -181,21 +181,20 @@ void UIEquipManager::clickSendPromotion(Ref*) {
     // The card shows the id this request's reply gives, never an earlier promotion's.
     gd->m_nPromotedItemID = 0;
     gd->m_bEquipReply = false;
-    if (m_nPromoteItemSeq != 0)
-        http->CSUpgradeItem(0, 0, m_nPromoteItemSeq);
-    else
-        http->CSUpgradeItem(hero->nSequenceID, m_nPromoteSlot, 0);
-    m_promoteWait.follow("upgradeitem", {"inventoryupdate", "updateitem"});
+    m_promoteWait.start("upgradeitem", m_nPromoteItemSeq != 0
+                                           ? http->CSUpgradeItem(0, 0, m_nPromoteItemSeq)
+                                           : http->CSUpgradeItem(hero->nSequenceID, m_nPromoteSlot, 0));
     schedule(schedule_selector(UIEquipManager::equipPromotionUpdate));
     if (m_pPromotionMenu) m_pPromotionMenu->setVisible(false);
 }
 
 void UIEquipManager::equipPromotionUpdate(float) {
-    const equipkit::ReplyChain::State state = m_promoteWait.poll();
-    if (state == equipkit::ReplyChain::kWaiting) return;
+    const net::WaitEnd end = m_promoteWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (equipkit::askAgain(m_promoteWait, end)) return;
     unschedule(schedule_selector(UIEquipManager::equipPromotionUpdate));
     m_promoteWait.reset();
-    if (state != equipkit::ReplyChain::kDone) {
+    if (!net::accepted(end)) {
         destroyPopupLayer(nullptr);
         refuse(5157);
         return;

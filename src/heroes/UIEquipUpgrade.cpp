@@ -491,11 +491,9 @@ void UIEquipUpgrade::clickOkUpgradeBtn(Ref*) {
     HttpMgr* http = HttpMgr::getInstance();
     http->AdbrixRetention("EnchantItem");
     gd->m_bEquipReply = false;
-    if (m_nMode == 1)
-        http->CSEnchantItem(0, 0, m_nBaseSeq, material->nSequenceID);
-    else
-        http->CSEnchantItem(hero->nSequenceID, m_nSlot, 0, material->nSequenceID);
-    m_wait.follow("enchantitem", {"inventoryupdate", "updateitem"});
+    m_wait.start("enchantitem",
+                 m_nMode == 1 ? http->CSEnchantItem(0, 0, m_nBaseSeq, material->nSequenceID)
+                              : http->CSEnchantItem(hero->nSequenceID, m_nSlot, 0, material->nSequenceID));
     m_nMaterialSeq = 0;
     m_nSentLevel = level;
     m_bBusy = true;
@@ -503,12 +501,13 @@ void UIEquipUpgrade::clickOkUpgradeBtn(Ref*) {
 }
 
 void UIEquipUpgrade::equipUpdate(float) {
-    const equipkit::ReplyChain::State state = m_wait.poll();
-    if (state == equipkit::ReplyChain::kWaiting) return;
+    const net::WaitEnd end = m_wait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (equipkit::askAgain(m_wait, end)) return;
     unschedule(schedule_selector(UIEquipUpgrade::equipUpdate));
     m_wait.reset();
     GameDataMgr* gd = GameDataMgr::getInstance();
-    if (state != equipkit::ReplyChain::kDone) {
+    if (!net::accepted(end)) {
         m_bBusy = false;
         refuse(5157);
         goBack();

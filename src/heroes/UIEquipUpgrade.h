@@ -131,5 +131,5 @@ private:
     engine::MenuItemToggle* m_pChosenToggle = nullptr;
     int m_nSentLevel = 0;
     bool m_bBusy = false;
-    equipkit::ReplyChain m_wait;
+    net::ReplyWait m_wait;
 };

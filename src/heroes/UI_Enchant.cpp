@@ -547,32 +547,33 @@ void UI_Enchant::sendRequest() {
     }
     HttpMgr* http = HttpMgr::getInstance();
     const char* tag = "specialenchant";
+    uint64_t serial = 0;
     switch (m_nMode) {
         case eENCHANT_TYPE_STRENGTHEN:
             http->AdbrixRetention("EnchantHero");
-            http->CSEnchant(m_nBaseSeq, m_nMaterialSeq);
+            serial = http->CSEnchant(m_nBaseSeq, m_nMaterialSeq);
             tag = "enchant";
             break;
         case eENCHANT_TYPE_COMPOSE:
             http->AdbrixRetention("UpgradeHero");
             // The server takes the balance as the client reports it; it must check it against its own.
-            http->CSGrowthSpecial(m_nBaseSeq, m_nMaterialSeq, GameDataMgr::getInstance()->m_nGem);
+            serial = http->CSGrowthSpecial(m_nBaseSeq, m_nMaterialSeq, GameDataMgr::getInstance()->m_nGem);
             tag = "growthspecial";
             break;
         default:
             http->AdbrixRetention("EvolutionHero");
-            http->CSSpecialEnchant(m_nBaseSeq, m_nMaterialSeq);
+            serial = http->CSSpecialEnchant(m_nBaseSeq, m_nMaterialSeq);
             break;
     }
-    startWaiting(tag);
+    startWaiting(tag, serial);
     m_nMaterialSeq = 0;
     refreshLabels();
     m_nChosenSeq = 0;
 }
 
-void UI_Enchant::startWaiting(const char* tag) {
+void UI_Enchant::startWaiting(const char* tag, uint64_t serial) {
     m_szWaitTag = tag;
-    m_nWaitSerial = heroui::sentSerial(tag);
+    m_nWaitSerial = serial;
 }
 
 void UI_Enchant::clickBtnCloseOnPopup(Ref*) {

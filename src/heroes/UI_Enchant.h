@@ -149,7 +149,7 @@ private:
     void sendRequest();
     // The mode's refresher.
     void refreshLabels();
-    void startWaiting(const char* tag);
+    void startWaiting(const char* tag, uint64_t serial);
     // The guide of the lesson on the lobby's content layer, and its removal.
     void showTutorialGuide();
     void removeTutorialGuide();

@@ -19,6 +19,7 @@
 #include "heroes/HeroUiKit.h"
 #include "heroes/UI_Enchant.h"
 #include "lobby/LobbyLayer.h"
+#include "net/HttpMgr.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/LoadingMgr.h"
 #include "ui/widgets/SpriteBigHeroCard.h"
@@ -94,10 +95,10 @@ void UI_Enchant::update(float dt) {
     Layer::update(dt);
     if (!m_bWaiting || !m_szWaitTag) return;
     if (LoadingMgr::getInstance()->IsShow()) return;
-    const heroui::ReplyState state = heroui::replyState(m_szWaitTag, m_nWaitSerial);
-    if (state == heroui::ReplyState::kPending) return;
+    const HttpMgr::Outcome outcome = HttpMgr::getInstance()->getOutcome(m_szWaitTag, m_nWaitSerial);
+    if (outcome == HttpMgr::Outcome::kPending) return;
     m_bWaiting = false;
-    if (state != heroui::ReplyState::kOk) {
+    if (outcome != HttpMgr::Outcome::kAccepted) {
         // Refused, dropped or unreadable: whatever an earlier reply left in the flags is not ours.
         GameDataMgr::getInstance()->setEnchantSuccess(false);
         clickBtnCloseOnPopup(nullptr);

@@ -278,18 +278,18 @@ void UI_ItemSell::callbackOK(Ref*) {
     http->setIsSuccess(false);
     GameDataMgr::getInstance()->m_bEquipReply = false;
     m_bWaiting = true;
-    http->CSItemSell(ids);
-    m_saleWait.follow("itemsell", {"updateitem"});
+    m_saleWait.start("itemsell", http->CSItemSell(ids));
 }
 
 void UI_ItemSell::update(float) {
     if (!m_bWaiting) return;
-    const equipkit::ReplyChain::State state = m_saleWait.poll();
-    if (state == equipkit::ReplyChain::kWaiting) return;
+    const net::WaitEnd end = m_saleWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (equipkit::askAgain(m_saleWait, end)) return;
     m_bWaiting = false;
     m_saleWait.reset();
-    // A refused sale keeps the marks and the total.
-    if (state != equipkit::ReplyChain::kDone) return;
+    // A refused or dropped sale keeps the marks and the total.
+    if (!net::accepted(end)) return;
     initTableView();
     m_vecMarked.clear();
     m_nTotal = 0;

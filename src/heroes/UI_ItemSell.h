@@ -95,5 +95,5 @@ private:
     bool m_bWaiting = false;
     std::vector<int> m_vecMarked;  // item sequence ids in the order marked
     bool m_bInitialised = false;
-    equipkit::ReplyChain m_saleWait;
+    net::ReplyWait m_saleWait;
 };

@@ -355,7 +355,18 @@ void UI_NewHero::sendParty() {
     if (ids[0] == 0) return;
     HttpMgr* http = HttpMgr::getInstance();
     http->AdbrixRetention("PartyChange");
-    http->CSPartyPlace(ids[0], ids[1], ids[2], ids[3], ids[4]);
+    // Only the newest change is watched: an earlier one's record is taken over by it.
+    m_partyWait.start("partyplace", http->CSPartyPlace(ids[0], ids[1], ids[2], ids[3], ids[4]));
+    schedule(schedule_selector(UI_NewHero::waitParty));
+}
+
+void UI_NewHero::waitParty(float) {
+    const net::WaitEnd end = m_partyWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    unschedule(schedule_selector(UI_NewHero::waitParty));
+    m_partyWait.reset();
+    // A refusal's handler has put the stored party back already; a drop runs no handler.
+    if (end == net::WaitEnd::kDropped || end == net::WaitEnd::kUnread) heroui::showStoredParty();
 }
 
 // ---- Slot taps ----

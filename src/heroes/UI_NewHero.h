@@ -9,6 +9,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 class UIHero_HeroInfo;
 class UI_HeroInventory;
@@ -79,6 +80,7 @@ private:
     void addPartyCard(int slot, int selected);
     bool checkPartyCreature(int tableId);
     void sendParty();
+    void waitParty(float dt);
     int slotOf(int seq) const;
     // Marks a hero in or out of the party on its grid card, or on its record without one.
     void markParty(int seq, bool inParty, int slot);
@@ -97,6 +99,7 @@ private:
     engine::Texture2D* m_pSortTexture[5] = {};
     bool m_bSelecting = false;
     int m_nSelectedSeq = 0;
+    net::ReplyWait m_partyWait;
     bool m_bInputOpen = true;
     bool m_bTutorialGuide = false;
     std::vector<int> m_vecFamily;

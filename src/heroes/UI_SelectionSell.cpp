@@ -218,18 +218,22 @@ void UI_SelectionSell::send() {
     http->AdbrixRetention("SellHero");
     http->setIsSuccess(false);
     m_bWaiting = true;
-    http->CSCardSell(ids);
-    m_nWaitSerial = heroui::sentSerial("cardsell");
+    m_wait.start("cardsell", http->CSCardSell(ids));
 }
 
 void UI_SelectionSell::update(float dt) {
     Layer::update(dt);
     if (!m_bWaiting) return;
-    // A refused sale still asks for the refresh; the ticks go either way.
-    if (heroui::refreshedState("cardsell", m_nWaitSerial) == heroui::ReplyState::kPending) return;
+    const net::WaitEnd end = m_wait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (heroui::askAgain(m_wait, end)) return;
     m_bWaiting = false;
+    m_wait.reset();
     HttpMgr::getInstance()->setIsSuccess(false);
+    // Whatever the end, the ticks go: from the list, the total and the grid alike (a refused sale's
+    // refresh rebuilds the grid, a dropped one rebuilds nothing).
     GameDataMgr::getInstance()->initToggleInvenCreature();
+    InventoryMgr::getInstance()->reloadInventory();
     m_nTotal = 0;
     if (m_pTotalLabel) m_pTotalLabel->setString("0");
     removePopup();

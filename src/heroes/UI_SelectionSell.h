@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/Layer.h"
+#include "net/ReplyWait.h"
 
 class BlockLayer;
 namespace engine {
@@ -60,6 +61,6 @@ private:
     engine::LabelAtlas* m_pTotalLabel = nullptr;
     int m_nTotal = 0;
     bool m_bWaiting = false;
-    uint64_t m_nWaitSerial = 0;
+    net::ReplyWait m_wait;
     engine::Node* m_pBackground = nullptr;
 };

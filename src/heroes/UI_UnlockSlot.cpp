@@ -256,17 +256,18 @@ void UI_UnlockSlot::sendPacket(Ref*) {
     http->setIsSuccess(false);
     m_bWaiting = true;
     schedule(schedule_selector(UI_UnlockSlot::waitPacket), 0.1f);
-    http->CSUnlockSlot(m_nHeroSeq, m_nMaterialSeq);
-    m_nWaitSerial = heroui::sentSerial("unlockslot");
+    m_wait.start("unlockslot", http->CSUnlockSlot(m_nHeroSeq, m_nMaterialSeq));
 }
 
 void UI_UnlockSlot::waitPacket(float) {
-    const heroui::ReplyState state = heroui::refreshedState("unlockslot", m_nWaitSerial);
-    if (state == heroui::ReplyState::kPending) return;
+    const net::WaitEnd end = m_wait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    if (heroui::askAgain(m_wait, end)) return;
     unschedule(schedule_selector(UI_UnlockSlot::waitPacket));
     m_bWaiting = false;
+    m_wait.reset();
     // A refused or dropped unlock leaves the player here to try again or leave.
-    if (state != heroui::ReplyState::kOk) return;
+    if (!net::accepted(end)) return;
     GameDataMgr::getInstance()->setAccesoryFx(true);
     heroui::switchTab(this, kTabHero);
 }

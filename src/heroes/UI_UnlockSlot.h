@@ -10,6 +10,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 struct stInvenCharacterInfo;
 namespace engine {
@@ -58,5 +59,5 @@ private:
     int m_nHeroSeq = -1;
     int m_nMaterialSeq = -1;
     bool m_bWaiting = false;
-    uint64_t m_nWaitSerial = 0;
+    net::ReplyWait m_wait;
 };

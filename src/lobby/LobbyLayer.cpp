@@ -346,59 +346,74 @@ void LobbyLayer::onEnterTransitionDidFinish() {
 
 void LobbyLayer::reportPendingPurchase() {
     GameDataMgr* gd = GameDataMgr::getInstance();
+    // A report dropped since the last entry goes again now.
+    for (stPendingPurchase& kept : gd->m_vecUnreported) kept.bDropped = false;
+    if (gd->m_bPendingPurchase) {
+        stPendingPurchase report;
+        report.nIndex = gd->m_nPendingProduct;
+        report.strSignature = gd->m_strPending1;
+        report.strPurchaseData = gd->m_strPending2;
+        report.strThird = gd->m_strPending3;
+        report.llTime = gd->m_llPendingValue;
+        report.nPackageIndex = gd->m_nPendingPackageIndex;
+        report.strGiftFriend = gd->m_strPendingGiftFriend;
+        report.strTag = report.nIndex <= kLastOwnPurchase ? "cashbuy" : "cashgift";
+        gd->m_vecUnreported.push_back(report);
+
+        gd->m_bPendingPurchase = false;
+        gd->m_nPendingProduct = 0;
+        gd->m_strPending1.clear();
+        gd->m_strPending2.clear();
+        gd->m_strPending3.clear();
+        gd->m_nPendingPackageIndex = 0;
+        gd->m_strPendingGiftFriend.clear();
+    }
+    sendPurchaseReports(0.f);
+}
+
+void LobbyLayer::sendPurchaseReports(float) {
+    GameDataMgr* gd = GameDataMgr::getInstance();
     HttpMgr* http = HttpMgr::getInstance();
-
-    // The last report is kept until its reply was handled. One the resend popup's Cancel dropped
-    // is reported again, unless a newer purchase waits (that one is reported below).
-    stPendingPurchase& sent = gd->m_SentPurchase;
-    if (sent.bKept) {
-        const HttpMgr::TagReply record = http->getTagReply(sent.strTag);
-        const bool ours = record.serial == sent.nSerial;
-        if (!ours || record.arrived) {
-            sent = stPendingPurchase{};
-        } else if (!record.pending && !gd->m_bPendingPurchase) {
-            gd->m_nPendingProduct = sent.nIndex;
-            gd->m_strPending1 = sent.strSignature;
-            gd->m_strPending2 = sent.strPurchaseData;
-            gd->m_strPending3 = sent.strThird;
-            gd->m_llPendingValue = sent.llTime;
-            gd->m_nPendingPackageIndex = sent.nPackageIndex;
-            gd->m_strPendingGiftFriend = sent.strGiftFriend;
-            gd->m_bPendingPurchase = true;
+    std::vector<stPendingPurchase>& kept = gd->m_vecUnreported;
+    for (auto it = kept.begin(); it != kept.end();) {
+        const HttpMgr::Outcome outcome =
+            it->nSerial ? http->getOutcome(it->strTag, it->nSerial) : HttpMgr::Outcome::kPending;
+        if (outcome == HttpMgr::Outcome::kAccepted || outcome == HttpMgr::Outcome::kRefused) {
+            it = kept.erase(it);  // answered, refused included: the server has seen it
+            continue;
         }
+        if (outcome == HttpMgr::Outcome::kDropped) {
+            it->nSerial = 0;
+            it->bDropped = true;
+        }
+        ++it;
     }
-    if (!gd->m_bPendingPurchase) return;
-
-    stPendingPurchase report;
-    report.nIndex = gd->m_nPendingProduct;
-    report.strSignature = gd->m_strPending1;
-    report.strPurchaseData = gd->m_strPending2;
-    report.strThird = gd->m_strPending3;
-    report.llTime = gd->m_llPendingValue;
-    report.nPackageIndex = gd->m_nPendingPackageIndex;
-    report.strGiftFriend = gd->m_strPendingGiftFriend;
-    // The flag is still set while the report posts, so the report shows no loading overlay.
-    if (report.nIndex <= kLastOwnPurchase) {
-        report.strTag = "cashbuy";
-        http->CSCashBuy(report.nIndex, report.strSignature, report.strPurchaseData, report.strThird,
-                        report.nPackageIndex);
-    } else {
-        report.strTag = "cashgift";
-        const int giftId = gd->getShopBuyGift(0) + (report.nIndex - 1) % 10;
-        http->CSCashGift(giftId, report.strSignature, report.strPurchaseData, report.strGiftFriend,
-                         Common::MakePurchasePayload(giftId, report.llTime));
+    for (stPendingPurchase& report : kept) {
+        if (report.nSerial || report.bDropped) continue;
+        bool out = false;
+        for (const stPendingPurchase& other : kept)
+            out = out || (other.nSerial && other.strTag == report.strTag);
+        if (out) continue;
+        // The flag is set while the report posts, so the report shows no loading overlay.
+        const bool pending = gd->m_bPendingPurchase;
+        gd->m_bPendingPurchase = true;
+        if (report.strTag == "cashbuy") {
+            report.nSerial = http->CSCashBuy(report.nIndex, report.strSignature, report.strPurchaseData,
+                                             report.strThird, report.nPackageIndex);
+        } else {
+            const int giftId = gd->getShopBuyGift(0) + (report.nIndex - 1) % 10;
+            report.nSerial =
+                http->CSCashGift(giftId, report.strSignature, report.strPurchaseData, report.strGiftFriend,
+                                 Common::MakePurchasePayload(giftId, report.llTime));
+        }
+        gd->m_bPendingPurchase = pending;
     }
-    report.nSerial = http->getTagReply(report.strTag).serial;
-    report.bKept = true;
-    sent = report;
-
-    gd->m_bPendingPurchase = false;
-    gd->m_nPendingProduct = 0;
-    gd->m_strPending1.clear();
-    gd->m_strPending2.clear();
-    gd->m_strPending3.clear();
-    gd->m_nPendingPackageIndex = 0;
-    gd->m_strPendingGiftFriend.clear();
+    bool out = false;
+    for (const stPendingPurchase& report : kept) out = out || report.nSerial;
+    if (out)
+        schedule(schedule_selector(LobbyLayer::sendPurchaseReports), 0.f);
+    else
+        unschedule(schedule_selector(LobbyLayer::sendPurchaseReports));
 }
 
 void LobbyLayer::onExit() {

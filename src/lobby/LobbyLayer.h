@@ -221,6 +221,10 @@ private:
     void openTabOfGameResult();
     void openNextStage();
     void reportPendingPurchase();
+    // Forgets the reports a reply answered and sends the next unsent one of each tag while none of
+    // that tag is out (one of a tag at a time: a second would take the first's record over).
+    // Scheduled every frame while a report is kept.
+    void sendPurchaseReports(float dt);
     void refreshTopStatus();
     void tearDownContent();
     void setBottomMenuAnimations(int tab);

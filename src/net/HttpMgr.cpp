@@ -90,6 +90,35 @@ size_t HttpMgr::getOutstandingCount(const std::string& tag) const {
     return n;
 }
 
+HttpMgr::Outcome HttpMgr::getOutcome(const std::string& tag, uint64_t serial) const {
+    if (serial == 0) return Outcome::kRefused;
+    const auto it = m_mapTagReply.find(tag);
+    if (it == m_mapTagReply.end() || it->second.serial != serial) return Outcome::kDropped;
+    const TagReply& r = it->second;
+    if (r.pending) return Outcome::kPending;
+    if (!r.arrived || !r.readable) return Outcome::kDropped;
+    return r.hasReturnCode && r.returnCode == 1 ? Outcome::kAccepted : Outcome::kRefused;
+}
+
+HttpMgr::Outcome HttpMgr::getFollowUpOutcome(const std::string& tag, uint64_t serial) const {
+    const Outcome own = getOutcome(tag, serial);
+    if (own != Outcome::kAccepted) return own;
+    Outcome failed = Outcome::kAccepted;
+    for (const auto& [nextTag, nextSerial] : m_mapTagReply.at(tag).followUps) {
+        // A follow-up's serial is always higher than its parent's: the walk ends.
+        const Outcome next = getFollowUpOutcome(nextTag, nextSerial);
+        if (next == Outcome::kPending) return next;
+        if (next != Outcome::kAccepted && failed == Outcome::kAccepted) failed = next;
+    }
+    return failed;
+}
+
+bool HttpMgr::wasUnreadable(const std::string& tag, uint64_t serial) const {
+    const auto it = m_mapTagReply.find(tag);
+    if (it == m_mapTagReply.end() || serial == 0 || it->second.serial != serial) return false;
+    return !it->second.pending && it->second.arrived && !it->second.readable;
+}
+
 uint64_t HttpMgr::getCodeOneCount(const std::string& tag) const {
     const auto it = m_mapCodeOne.find(tag);
     return it == m_mapCodeOne.end() ? 0 : it->second;
@@ -147,7 +176,7 @@ std::string HttpMgr::decryptPacket(const char* data, size_t size) {
 
 // ---- Posting ----
 
-void HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
+uint64_t HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
     Outgoing request;
     request.serial = ++m_nNextSerial;
     request.body = body;
@@ -166,6 +195,14 @@ void HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
         request.holdsOverlay = loading->getRefCount() > before;
     }
 
+    // Noted on the running reply's record before this tag's record is reset: a handler may post
+    // its own tag again.
+    if (m_dispatching.second != 0) {
+        const auto parent = m_mapTagReply.find(m_dispatching.first);
+        if (parent != m_mapTagReply.end() && parent->second.serial == m_dispatching.second)
+            parent->second.followUps.emplace_back(tag, request.serial);
+    }
+
     TagReply& record = m_mapTagReply[tag];
     record = TagReply{};
     record.serial = request.serial;
@@ -173,6 +210,7 @@ void HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
 
     m_mapOutgoing[request.serial] = request;
     post(request);
+    return request.serial;
 }
 
 void HttpMgr::post(const Outgoing& request) {
@@ -248,7 +286,10 @@ void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
     // Counted before the handler runs: a handler may post the tag again.
     if (json::isInteger(json::member(doc, "returncode")) && json::asInt(json::member(doc, "returncode")) == 1)
         ++m_mapCodeOne[done.tag];
+    const auto outer = m_dispatching;
+    m_dispatching = {done.tag, done.serial};
     dispatchReply(done.tag, doc, record);
+    m_dispatching = outer;
     if (done.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
 }
 

@@ -105,7 +105,15 @@ public:
         bool readable = false;       // the reply decrypted and parsed
         bool hasReturnCode = false;  // the reply's "returncode" was an integer
         int returnCode = 0;
+        // The requests its reply's handler posted while it ran (tag, serial), in order.
+        std::vector<std::pair<std::string, uint64_t>> followUps;
     };
+
+    // How one request ended. Accepted: a readable reply with return code 1 (its changes stand).
+    // Refused: a readable reply with another code or no integer code, or nothing posted (serial 0).
+    // Dropped: the resend popup's Cancel (after failed transfers or an unreadable reply), no screen
+    // to ask on, or the tag's record taken over by a later request of the tag.
+    enum class Outcome { kPending, kAccepted, kRefused, kDropped };
 
     static HttpMgr* getInstance();
 
@@ -131,8 +139,9 @@ public:
     void clearLobbyLayer(const LobbyLayer* layer);
 
     // ---- The frame ----
-    // Posts one request (see the file comment); the outcome arrives through RecvResponse.
-    void SendRequest(const std::string& body, const std::string& tag);
+    // Posts one request (see the file comment) and returns its serial (never 0); the reply arrives
+    // through RecvResponse. A request posted while a reply's handler runs is that reply's follow-up.
+    uint64_t SendRequest(const std::string& body, const std::string& tag);
     // The HTTP client's completion of every request SendRequest posted.
     void RecvResponse(engine::HttpClient* client, engine::HttpResponse* response);
     // Decrypts, cuts after the last "}", parses, keeps an integer "returncode" and runs the tag's
@@ -156,6 +165,14 @@ public:
     // The per-tag reply record (a tag never posted gives a zeroed record).
     TagReply getTagReply(const std::string& tag) const;
     bool isReplyArrived(const std::string& tag) const { return getTagReply(tag).arrived; }
+    // The outcome of request `serial` of `tag` (the serial SendRequest returned).
+    Outcome getOutcome(const std::string& tag, uint64_t serial) const;
+    // Of an accepted request, its follow-ups and theirs: pending while one is out, accepted when
+    // every one was (or there are none), else the outcome of the first that failed. Of a request
+    // not accepted: its own outcome.
+    Outcome getFollowUpOutcome(const std::string& tag, uint64_t serial) const;
+    // The request was dropped after a reply that could not be read: the server may have acted.
+    bool wasUnreadable(const std::string& tag, uint64_t serial) const;
 
     // Requests posted whose completion has not run yet, and those waiting for the resend popup.
     size_t getOutstandingCount() const { return m_mapOutgoing.size(); }
@@ -211,19 +228,19 @@ public:
     void createBarcode(const std::string& pin);
 
     // ---- Requests of the purchase report and the reward re-pick ----
-    void CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
-                   const std::string& payload, int packageIndex);
-    void CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
-                    const std::string& friendId, const std::string& payload);
+    uint64_t CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
+                       const std::string& payload, int packageIndex);
+    uint64_t CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
+                        const std::string& friendId, const std::string& payload);
     void CSSelectReward(bool ads);
 
     // ---- Event-mode messages (HttpMgrEvent.cpp): tower Ext1, PvP Ext2, soul dungeon Ext3 ----
-    // Guarded: false, posting nothing, while one of the tag is pending. `items` holds 8 ids or more
-    // (may be null); the non-zero ones of the first eight are sent.
-    bool CSExt1GameStart(const int* items, bool zerul);
-    bool CSExt2GameStart(const int* items, bool zerul);
-    bool CSExt1Reward();
-    bool CSExt2Reward();
+    // Guarded: 0, posting nothing, while one of the tag is pending; else the request's serial. `items` holds
+    // 8 ids or more (may be null); the non-zero ones of the first eight are sent.
+    uint64_t CSExt1GameStart(const int* items, bool zerul);
+    uint64_t CSExt2GameStart(const int* items, bool zerul);
+    uint64_t CSExt1Reward();
+    uint64_t CSExt2Reward();
     void CSExt1TotalRank();
     void CSExt1FriendRank();
     void CSExt2TotalRank();
@@ -271,7 +288,7 @@ public:
     void CSBooklist();
     void CSTotalRank();
     void CSQuestList();
-    void CSUpdateItem();
+    uint64_t CSUpdateItem();
     void SCAccountCheck(const json::Document& doc);
     void SCAccountCreate(const json::Document& doc);
     void SCLogin(const json::Document& doc);
@@ -313,9 +330,9 @@ public:
     static void addGiftCardBarcode(const std::string& pin, int index);
 
     // ---- Stage battle messages (HttpMgrStage.cpp) ----
-    // Refused, posting nothing, while a "gamestart" is pending. `items` holds 10 ids (may be null);
-    // the non-zero ones of the first eight are sent.
-    bool CSGameStart(int stage, int helper, const int* items);
+    // Refused (0), posting nothing, while a "gamestart" is pending; else the serial. `items` holds 10 ids
+    // (may be null); the non-zero ones of the first eight are sent.
+    uint64_t CSGameStart(int stage, int helper, const int* items);
     void CSGameContinue(int playKey);
     void CSStaminaRequest();
     void CSStageRank(int stage);
@@ -335,20 +352,20 @@ public:
     void SCHelperRequest(const json::Document& doc);
 
     // ---- Hero messages (HttpMgrHeroes.cpp) ----
-    void CSInventoryUpdate();
-    void CSGrowthSpecial(int main1, int main2, int gem);
+    uint64_t CSInventoryUpdate();
+    uint64_t CSGrowthSpecial(int main1, int main2, int gem);
     // The non-zero ids of ids[0..9].
-    void CSCardSell(const int* ids);
-    void CSPartyPlace(int leader, int m1, int m2, int m3, int m4);
-    void CSInventoryExtend();
-    void CSSkillChange(int hero, int slot);
-    void CSEnchant(int main, int sub);
-    void CSSpecialEnchant(int main, int sub);
-    void CSRebirth(int main);
-    void CSEvolution(int main);
-    void CSUnlockSlot(int main, int sub);
+    uint64_t CSCardSell(const int* ids);
+    uint64_t CSPartyPlace(int leader, int m1, int m2, int m3, int m4);
+    uint64_t CSInventoryExtend();
+    uint64_t CSSkillChange(int hero, int slot);
+    uint64_t CSEnchant(int main, int sub);
+    uint64_t CSSpecialEnchant(int main, int sub);
+    uint64_t CSRebirth(int main);
+    uint64_t CSEvolution(int main);
+    uint64_t CSUnlockSlot(int main, int sub);
     // The non-zero ids of subs[0..4].
-    void CSGrowthNormal(int main, const int* subs);
+    uint64_t CSGrowthNormal(int main, const int* subs);
     void SCInventoryUpdate(const json::Document& doc);
     void SCGrowthSpecial(const json::Document& doc);
     void SCCardSell(const json::Document& doc);
@@ -364,11 +381,11 @@ public:
     void SCGrowthNormal(const json::Document& doc);
 
     // ---- Equipment messages (HttpMgrEquipment.cpp) ----
-    void CSEquipItem(int hero, int slot, int item);
+    uint64_t CSEquipItem(int hero, int slot, int item);
     // The non-zero ids of ids[0..9].
-    void CSItemSell(const int* ids);
-    void CSEnchantItem(int hero, int slot, int base, int material);
-    void CSUpgradeItem(int hero, int slot, int base);
+    uint64_t CSItemSell(const int* ids);
+    uint64_t CSEnchantItem(int hero, int slot, int base, int material);
+    uint64_t CSUpgradeItem(int hero, int slot, int base);
     void SCUpdateItem(const json::Document& doc);
     void SCEquipItem(const json::Document& doc);
     void SCItemSell(const json::Document& doc);
@@ -488,6 +505,8 @@ private:
     // Keeps the return code and runs the tag's handler; `record` (may be null) is the tag record the
     // reply completes.
     void dispatchReply(const std::string& tag, const json::Document& doc, TagReply* record);
+    // The request whose reply's handler is running (its follow-ups are noted on its record).
+    std::pair<std::string, uint64_t> m_dispatching;
     // Moves an outgoing request onto the resend wait list and asks.
     void waitForResend(uint64_t serial, bool unreadable);
     void releasePending(const std::string& tag);

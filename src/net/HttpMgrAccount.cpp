@@ -100,7 +100,9 @@ void HttpMgr::CSRedoAccount() { SendRequest(net::PacketWriter(m_nAccountID).fini
 void HttpMgr::CSBooklist() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "booklist"); }
 void HttpMgr::CSTotalRank() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "totalrank"); }
 void HttpMgr::CSQuestList() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "questlist"); }
-void HttpMgr::CSUpdateItem() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "updateitem"); }
+uint64_t HttpMgr::CSUpdateItem() {
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "updateitem");
+}
 
 // ---- The saved login ----
 

@@ -26,38 +26,38 @@ void takeGoldIfInteger(const json::Document& doc) {
 
 // ---- Builders ----
 
-void HttpMgr::CSEquipItem(int hero, int slot, int item) {
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("creatureid", hero)
-                    .number("slotnum", slot)
-                    .number("itemid", item)
-                    .finish(),
-                "equipitem");
+uint64_t HttpMgr::CSEquipItem(int hero, int slot, int item) {
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("creatureid", hero)
+                           .number("slotnum", slot)
+                           .number("itemid", item)
+                           .finish(),
+                       "equipitem");
 }
 
-void HttpMgr::CSItemSell(const int* ids) {
+uint64_t HttpMgr::CSItemSell(const int* ids) {
     const std::vector<int> sold = nonZero(ids, 10);
-    SendRequest(net::PacketWriter(m_nAccountID).numbers("itemid", sold.data(), sold.size()).finish(),
-                "itemsell");
+    return SendRequest(net::PacketWriter(m_nAccountID).numbers("itemid", sold.data(), sold.size()).finish(),
+                       "itemsell");
 }
 
-void HttpMgr::CSEnchantItem(int hero, int slot, int base, int material) {
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("creatureid", hero)
-                    .number("slotnum", slot)
-                    .number("baseid", base)
-                    .number("subid", material)
-                    .finish(),
-                "enchantitem");
+uint64_t HttpMgr::CSEnchantItem(int hero, int slot, int base, int material) {
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("creatureid", hero)
+                           .number("slotnum", slot)
+                           .number("baseid", base)
+                           .number("subid", material)
+                           .finish(),
+                       "enchantitem");
 }
 
-void HttpMgr::CSUpgradeItem(int hero, int slot, int base) {
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("creatureid", hero)
-                    .number("slotnum", slot)
-                    .number("baseid", base)
-                    .finish(),
-                "upgradeitem");
+uint64_t HttpMgr::CSUpgradeItem(int hero, int slot, int base) {
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("creatureid", hero)
+                           .number("slotnum", slot)
+                           .number("baseid", base)
+                           .finish(),
+                       "upgradeitem");
 }
 
 // ---- Replies ----

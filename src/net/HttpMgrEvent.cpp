@@ -73,28 +73,24 @@ void appendRanks(const json::Document& doc, Make make, Add add) {
 
 // ---- Builders ----
 
-bool HttpMgr::CSExt1GameStart(const int* items, bool zerul) {
-    if (!checkSaveSendPacket("ext1gamestart")) return false;
-    SendRequest(startBody(m_nAccountID, items, zerul), "ext1gamestart");
-    return true;
+uint64_t HttpMgr::CSExt1GameStart(const int* items, bool zerul) {
+    if (!checkSaveSendPacket("ext1gamestart")) return 0;
+    return SendRequest(startBody(m_nAccountID, items, zerul), "ext1gamestart");
 }
 
-bool HttpMgr::CSExt2GameStart(const int* items, bool zerul) {
-    if (!checkSaveSendPacket("ext2gamestart")) return false;
-    SendRequest(startBody(m_nAccountID, items, zerul), "ext2gamestart");
-    return true;
+uint64_t HttpMgr::CSExt2GameStart(const int* items, bool zerul) {
+    if (!checkSaveSendPacket("ext2gamestart")) return 0;
+    return SendRequest(startBody(m_nAccountID, items, zerul), "ext2gamestart");
 }
 
-bool HttpMgr::CSExt1Reward() {
-    if (!checkSaveSendPacket("ext1reward")) return false;
-    SendRequest(net::PacketWriter(m_nAccountID).finish(), "ext1reward");
-    return true;
+uint64_t HttpMgr::CSExt1Reward() {
+    if (!checkSaveSendPacket("ext1reward")) return 0;
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "ext1reward");
 }
 
-bool HttpMgr::CSExt2Reward() {
-    if (!checkSaveSendPacket("ext2reward")) return false;
-    SendRequest(net::PacketWriter(m_nAccountID).finish(), "ext2reward");
-    return true;
+uint64_t HttpMgr::CSExt2Reward() {
+    if (!checkSaveSendPacket("ext2reward")) return 0;
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "ext2reward");
 }
 
 void HttpMgr::CSExt1TotalRank() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "ext1totalrank"); }

@@ -6,6 +6,7 @@
 
 #include "core/GameDataMgr.h"
 #include "heroes/HeroPopup.h"
+#include "heroes/HeroUiKit.h"
 #include "heroes/InventoryMgr.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/UITopStatus.h"
@@ -68,75 +69,77 @@ void showRebornHero(LobbyLayer* lobby) {
 
 // ---- Builders ----
 
-void HttpMgr::CSInventoryUpdate() {
-    SendRequest(net::PacketWriter(m_nAccountID).finish(), "inventoryupdate");
+uint64_t HttpMgr::CSInventoryUpdate() {
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "inventoryupdate");
 }
 
-void HttpMgr::CSGrowthSpecial(int main1, int main2, int gem) {
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("maincardid1", main1)
-                    .number("maincardid2", main2)
-                    .number("gem", gem)
-                    .finish(),
-                "growthspecial");
+uint64_t HttpMgr::CSGrowthSpecial(int main1, int main2, int gem) {
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("maincardid1", main1)
+                           .number("maincardid2", main2)
+                           .number("gem", gem)
+                           .finish(),
+                       "growthspecial");
 }
 
-void HttpMgr::CSCardSell(const int* ids) {
+uint64_t HttpMgr::CSCardSell(const int* ids) {
     const std::vector<int> sold = nonZero(ids, 10);
-    SendRequest(net::PacketWriter(m_nAccountID).numbers("sellcardid", sold.data(), sold.size()).finish(),
-                "cardsell");
+    return SendRequest(
+        net::PacketWriter(m_nAccountID).numbers("sellcardid", sold.data(), sold.size()).finish(), "cardsell");
 }
 
-void HttpMgr::CSPartyPlace(int leader, int m1, int m2, int m3, int m4) {
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("readerid", leader)
-                    .number("team1id", m1)
-                    .number("team2id", m2)
-                    .number("team3id", m3)
-                    .number("team4id", m4)
-                    .finish(),
-                "partyplace");
+uint64_t HttpMgr::CSPartyPlace(int leader, int m1, int m2, int m3, int m4) {
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("readerid", leader)
+                           .number("team1id", m1)
+                           .number("team2id", m2)
+                           .number("team3id", m3)
+                           .number("team4id", m4)
+                           .finish(),
+                       "partyplace");
 }
 
-void HttpMgr::CSInventoryExtend() {
-    SendRequest(net::PacketWriter(m_nAccountID).finish(), "inventoryextend");
+uint64_t HttpMgr::CSInventoryExtend() {
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "inventoryextend");
 }
 
-void HttpMgr::CSSkillChange(int hero, int slot) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("changeid", hero).number("type", slot).finish(),
-                "skillchange");
+uint64_t HttpMgr::CSSkillChange(int hero, int slot) {
+    return SendRequest(net::PacketWriter(m_nAccountID).number("changeid", hero).number("type", slot).finish(),
+                       "skillchange");
 }
 
-void HttpMgr::CSEnchant(int main, int sub) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(),
-                "enchant");
+uint64_t HttpMgr::CSEnchant(int main, int sub) {
+    return SendRequest(
+        net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(), "enchant");
 }
 
-void HttpMgr::CSSpecialEnchant(int main, int sub) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(),
-                "specialenchant");
+uint64_t HttpMgr::CSSpecialEnchant(int main, int sub) {
+    return SendRequest(
+        net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(),
+        "specialenchant");
 }
 
-void HttpMgr::CSRebirth(int main) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).finish(), "rebirth");
+uint64_t HttpMgr::CSRebirth(int main) {
+    return SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).finish(), "rebirth");
 }
 
-void HttpMgr::CSEvolution(int main) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).finish(), "evolution");
+uint64_t HttpMgr::CSEvolution(int main) {
+    return SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).finish(), "evolution");
 }
 
-void HttpMgr::CSUnlockSlot(int main, int sub) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(),
-                "unlockslot");
+uint64_t HttpMgr::CSUnlockSlot(int main, int sub) {
+    return SendRequest(
+        net::PacketWriter(m_nAccountID).number("maincard", main).number("subcard", sub).finish(),
+        "unlockslot");
 }
 
-void HttpMgr::CSGrowthNormal(int main, const int* subs) {
+uint64_t HttpMgr::CSGrowthNormal(int main, const int* subs) {
     const std::vector<int> material = nonZero(subs, 5);
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("maincardid", main)
-                    .numbers("subcardid", material.data(), material.size())
-                    .finish(),
-                "growthnormal");
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("maincardid", main)
+                           .numbers("subcardid", material.data(), material.size())
+                           .finish(),
+                       "growthnormal");
 }
 
 // ---- Replies ----
@@ -206,14 +209,8 @@ void HttpMgr::SCCardSell(const json::Document& doc) {
 void HttpMgr::SCPartyPlace(const json::Document& doc) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     if (returnCode(doc) != 1) {
-        // The hero screen marked its change at once: put the flags and the screen back to the
-        // stored party (setPartyMemberFlag only sets flags, so clear them first).
-        for (stInvenCharacterInfo* hero : gd->m_vecHeroInven) hero->bParty = false;
-        gd->setPartyMemberFlag();
-        if (LobbyLayer* l = lobby(); l && l->getCurrTab() == kHeroTab) {
-            l->partyReload();
-            InventoryMgr::getInstance()->reloadInventory();
-        }
+        // The hero screen marked its change at once: put it back to the stored party.
+        heroui::showStoredParty();
         return;
     }
     const char* keys[5] = {"readerid", "team1id", "team2id", "team3id", "team4id"};

@@ -5,8 +5,8 @@
 #include "net/HttpMgr.h"
 #include "net/PacketWriter.h"
 
-void HttpMgr::CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
-                        const std::string& payload, int packageIndex) {
+uint64_t HttpMgr::CSCashBuy(int cashId, const std::string& signature, const std::string& purchaseData,
+                            const std::string& payload, int packageIndex) {
     CPacketCSCashBuy p;
     p.accountid = m_nAccountID;
     p.cashid = cashId;
@@ -20,11 +20,11 @@ void HttpMgr::CSCashBuy(int cashId, const std::string& signature, const std::str
         .text("purchasedata", p.purchasedata)
         .text("payload", p.payload)
         .number("packageidx", p.packageidx);
-    SendRequest(w.finish(), "cashbuy");
+    return SendRequest(w.finish(), "cashbuy");
 }
 
-void HttpMgr::CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
-                         const std::string& friendId, const std::string& payload) {
+uint64_t HttpMgr::CSCashGift(int cashId, const std::string& signature, const std::string& purchaseData,
+                             const std::string& friendId, const std::string& payload) {
     CPacketCSCashGift p;
     p.accountid = m_nAccountID;
     p.cashid = cashId;
@@ -38,7 +38,7 @@ void HttpMgr::CSCashGift(int cashId, const std::string& signature, const std::st
         .text("purchasedata", p.purchasedata)
         .text("friendid", p.friendid)
         .text("payload", p.payload);
-    SendRequest(w.finish(), "cashgift");
+    return SendRequest(w.finish(), "cashgift");
 }
 
 void HttpMgr::CSSelectReward(bool ads) {

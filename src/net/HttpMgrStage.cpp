@@ -44,16 +44,15 @@ void advanceTutorial(int best) {
 
 // ---- Builders ----
 
-bool HttpMgr::CSGameStart(int stage, int helper, const int* items) {
-    if (!checkSaveSendPacket("gamestart")) return false;
+uint64_t HttpMgr::CSGameStart(int stage, int helper, const int* items) {
+    if (!checkSaveSendPacket("gamestart")) return 0;
     const std::vector<int> used = nonZero(items, kStartItems);
-    SendRequest(net::PacketWriter(m_nAccountID)
-                    .number("stageindex", stage)
-                    .number("helpid", helper)
-                    .numbers("useitem", used.data(), used.size())
-                    .finish(),
-                "gamestart");
-    return true;
+    return SendRequest(net::PacketWriter(m_nAccountID)
+                           .number("stageindex", stage)
+                           .number("helpid", helper)
+                           .numbers("useitem", used.data(), used.size())
+                           .finish(),
+                       "gamestart");
 }
 
 void HttpMgr::CSGameContinue(int playKey) {
