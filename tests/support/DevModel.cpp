@@ -244,7 +244,9 @@ std::string answer(const std::string& tag, const std::string& text, State& s, co
         const std::string gem = R"({"id":3,"count":)" + num(s.gem) + "}";
         return R"({"returncode":1,"cost":)" + gem + R"(,"buy":)" + gem + R"(,"packageidx":-1})";
     }
-    return R"({"returncode":1})";
+    // Everything else changes no balance; the balances go with it, as the client takes them from
+    // the growth, sale, skill and mail replies.
+    return R"({"returncode":1,)" + balances(s) + "}";
 }
 
 }  // namespace devmodel

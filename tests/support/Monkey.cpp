@@ -21,8 +21,13 @@
 #include "lobby/CreditLayer.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/UITopStatus.h"
+#include "lobby/UI_Attendance.h"
+#include "lobby/UI_QuestEffect.h"
 #include "net/HttpMgr.h"
 #include "platform/JsonRead.h"
+#include "shop/UIGotchaItem.h"
+#include "shop/UI_GroupGotcha.h"
+#include "social/UI_RankUp.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
 
@@ -127,8 +132,10 @@ std::vector<engine::MenuItem*> Monkey::answeringItems() const {
 
 std::string Monkey::event(Reader& in) {
     EngineHarness& h = world_.harness();
-    const uint8_t kind = in.next() % 16;
-    if (kind <= 4) {
+    // Of 32 kinds: 10 menu taps, 2 bottom buttons, 2 grid taps, 3 drags, 1 back key, 5 frames, 9
+    // answers (a back key on the main tab opens the exit popup, which ends runs early when common).
+    const uint8_t kind = in.next() % 32;
+    if (kind <= 9) {
         // A button of the newest popup, or the k-th answering menu item.
         const uint8_t k = in.next();
         std::vector<CustomPopup*> popups = running<CustomPopup>(h);
@@ -152,7 +159,7 @@ std::string Monkey::event(Reader& in) {
         lastTap_ = EngineHarness::simulatedSeconds();
         return "tap " + name;
     }
-    if (kind == 5) {
+    if (kind <= 11) {
         const int button = 1 + in.next() % 5;
         LobbyLayer* lobby = runningLobby();
         engine::Node* bar = lobby ? lobby->getBottomMenuLayer() : nullptr;
@@ -162,14 +169,14 @@ std::string Monkey::event(Reader& in) {
         lastTap_ = EngineHarness::simulatedSeconds();
         return "tap bottom button " + std::to_string(button);
     }
-    if (kind == 6) {
+    if (kind <= 13) {
         const uint8_t v = in.next();
         const Point p(45.f + 90.f * (v % 8), 40.f + 80.f * ((v / 8) % 16));
         h.tap(p);
         lastTap_ = EngineHarness::simulatedSeconds();
         return "tap the grid at " + where(p);
     }
-    if (kind == 7) {
+    if (kind <= 16) {
         // Over the board's area (the lower part of the screen), one to three cells.
         const uint8_t a = in.next(), b = in.next();
         const Point from(60.f + 120.f * (a % 6), 80.f + 120.f * ((a / 6) % 5));
@@ -179,13 +186,13 @@ std::string Monkey::event(Reader& in) {
         lastTap_ = EngineHarness::simulatedSeconds();
         return "drag from " + where(from) + " to " + where(to);
     }
-    if (kind == 8) {
+    if (kind == 17) {
         h.backKey();
         h.step();
         lastTap_ = EngineHarness::simulatedSeconds();
         return "the back key";
     }
-    if (kind <= 11) {
+    if (kind <= 22) {
         const float seconds = 0.1f + 4.9f * static_cast<float>(in.next()) / 255.f;
         h.advance(seconds);
         char buf[48];
@@ -322,10 +329,17 @@ std::string Monkey::exitSequence() {
         return lobby && lobby->isEntered() && lobby->getCurrTab() == 1 && running<CustomPopup>(h).empty() &&
                HttpMgr::getInstance()->getResendWaitingCount() == 0;
     };
-    // The lobby buttons of the pause popup (caption 27), the defeat popup and the result screen (30).
-    const auto isLobbyButton = [](const engine::MenuItem* item) {
+    // The buttons that leave a screen: the lobby buttons of the pause popup (caption 27), the defeat
+    // popup and the result screen (30); the rank-up screen's OK (tag 21), the draw shows' OK (1),
+    // the quest effect's close (42).
+    const auto isLeaveButton = [](const engine::MenuItem* item) {
         return (inside<UIPlayPopup>(item) && hasText(item, Common::GetStr(27))) ||
-               ((inside<UI_GameFail>(item) || inside<UI_Result>(item)) && hasText(item, Common::GetStr(30)));
+               ((inside<UI_GameFail>(item) || inside<UI_Result>(item)) &&
+                hasText(item, Common::GetStr(30))) ||
+               (inside<UI_RankUp>(item) && item->getTag() == UI_RankUp::kTagOk) ||
+               ((inside<UI_GroupGotcha>(item) || inside<UIGotchaItem>(item)) &&
+                hasText(item, Common::GetStr(1))) ||
+               (inside<UI_QuestEffect>(item) && hasText(item, Common::GetStr(UI_QuestEffect::kCloseText)));
     };
     for (int step = 0; step <= kExitSteps; ++step) {
         if (!world_.answerAll()) return "a request stays out in the exit sequence";
@@ -345,15 +359,28 @@ std::string Monkey::exitSequence() {
             h.tapNode(popups.front()->getCancelItem());
             did = "Cancel on the continue offer";
         }
-        for (engine::MenuItem* item : did.empty() ? answeringItems() : std::vector<engine::MenuItem*>{}) {
-            if (!isLobbyButton(item)) continue;
-            did = "tap the lobby button " + itemName(item);
+        const auto leaveButton = [&]() -> engine::MenuItem* {
+            for (engine::MenuItem* item : answeringItems())
+                if (isLeaveButton(item)) return item;
+            return nullptr;
+        };
+        if (did.empty() && !running<UI_Result>(h).empty() && !leaveButton()) {
+            for (int i = 0; i < 40 && !leaveButton(); ++i) {
+                h.advance(0.5f);
+                world_.answerAll();
+            }
+            did = "frames until the result's buttons show";
+        } else if (engine::MenuItem* item = did.empty() ? leaveButton() : nullptr) {
+            did = "tap the leave button " + itemName(item);
             h.tapNode(item);
-            break;
         }
         if (did.empty() && !running<UI_GameSuccess>(h).empty()) {
             h.tap(Point(360, 640));
             did = "tap the victory popup";
+        }
+        if (did.empty() && !running<UI_Attendance>(h).empty()) {
+            h.tap(Point(360, 640));
+            did = "tap the attendance sheet";
         }
         if (did.empty()) {
             h.backKey();
@@ -389,7 +416,12 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
     }
     if (world_.ended()) {
         note("the run ended");
-        return {};
+        if (std::string broken = checkBattleEnd(); !broken.empty()) return broken;
+        // With nothing out, what the client stores is what the server holds.
+        return world_.pending().empty() && HttpMgr::getInstance()->getOutstandingCount() == 0 &&
+                       HttpMgr::getInstance()->getResendWaitingCount() == 0
+                   ? checkBalances(false)
+                   : std::string();
     }
     if (std::string broken = exitSequence(); !broken.empty()) return broken;
     if (world_.ended()) return {};

@@ -5,7 +5,8 @@
 // invariants every game must keep checked after each event and at the end: every wait ends, the
 // balances shown and stored are never negative and match the server's, a battle's end request is
 // posted once and its result matches the popup shown, and a short exit sequence leads back to the
-// lobby's main tab. Free of the test framework.
+// lobby's main tab. Free of the test framework. By hand, VQ_MONKEY_TREE=<n> prints the scene tree
+// and the server client's waits after event n to standard error.
 
 #include <cstddef>
 #include <cstdint>

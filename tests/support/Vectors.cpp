@@ -40,7 +40,8 @@ std::string jsonUnquote(const std::string& literal, bool codePointsAreBytes) {
             bytes.push_back(static_cast<char>(c));
             ++i;
         } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            bytes.push_back(static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
+            bytes.push_back(
+                static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
             i += 2;
         } else {
             return {};  // beyond U+07FF cannot be a byte
@@ -51,7 +52,8 @@ std::string jsonUnquote(const std::string& literal, bool codePointsAreBytes) {
 
 std::string fromHex(const std::string& hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
