@@ -401,7 +401,7 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
     Reader in{data, size};
     const double start = EngineHarness::simulatedSeconds();
     lastTap_ = start;
-    while (!in.done() && !world_.ended() && EngineHarness::simulatedSeconds() - start < kMaxSeconds) {
+    while (!in.done() && !world_.ended() && EngineHarness::simulatedSeconds() - start < kEventSeconds) {
         std::string what = event(in);
         if (LobbyLayer* lobby = runningLobby()) what += " [tab " + std::to_string(lobby->getCurrTab()) + "]";
         if (!world_.pending().empty()) what += " [" + std::to_string(world_.pending().size()) + " out]";

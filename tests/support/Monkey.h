@@ -24,13 +24,16 @@ namespace vqtest {
 
 class Monkey {
 public:
+    // A run's whole length; its events stop a minute before, leaving the time to the exit sequence
+    // and the final checks.
     static constexpr double kMaxSeconds = 600.0;
+    static constexpr double kEventSeconds = kMaxSeconds - 60.0;
     static constexpr double kQuietSeconds = 10.0;
     static constexpr int kExitSteps = 8;
 
     explicit Monkey(PlayWorld& world) : world_(world) {}
 
-    // Plays the events of `data` until they run out, the run ends or kMaxSeconds of frames have
+    // Plays the events of `data` until they run out, the run ends or kEventSeconds of frames have
     // passed, then the final checks. The first broken invariant in words, empty when all held.
     std::string play(const uint8_t* data, size_t size);
     // The events played, in words, one a line.
