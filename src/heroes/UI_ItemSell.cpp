@@ -288,8 +288,9 @@ void UI_ItemSell::update(float) {
     if (equipkit::askAgain(m_saleWait, end)) return;
     m_bWaiting = false;
     m_saleWait.reset();
-    // A refused or dropped sale keeps the marks and the total.
-    if (!net::accepted(end)) return;
+    // A refused or dropped sale keeps the marks and the total; after a reply that could not be
+    // read the inventory was asked again, and the list shows what it holds now.
+    if (!net::accepted(end) && end != net::WaitEnd::kUnread) return;
     initTableView();
     m_vecMarked.clear();
     m_nTotal = 0;

@@ -347,6 +347,7 @@ void LobbyLayer::onEnterTransitionDidFinish() {
 void LobbyLayer::reportPendingPurchase() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     // A report dropped since the last entry goes again now.
+    settlePurchaseReports();
     for (stPendingPurchase& kept : gd->m_vecUnreported) kept.bDropped = false;
     if (gd->m_bPendingPurchase) {
         stPendingPurchase report;
@@ -371,10 +372,9 @@ void LobbyLayer::reportPendingPurchase() {
     sendPurchaseReports(0.f);
 }
 
-void LobbyLayer::sendPurchaseReports(float) {
-    GameDataMgr* gd = GameDataMgr::getInstance();
+void LobbyLayer::settlePurchaseReports() {
     HttpMgr* http = HttpMgr::getInstance();
-    std::vector<stPendingPurchase>& kept = gd->m_vecUnreported;
+    std::vector<stPendingPurchase>& kept = GameDataMgr::getInstance()->m_vecUnreported;
     for (auto it = kept.begin(); it != kept.end();) {
         const HttpMgr::Outcome outcome =
             it->nSerial ? http->getOutcome(it->strTag, it->nSerial) : HttpMgr::Outcome::kPending;
@@ -388,6 +388,13 @@ void LobbyLayer::sendPurchaseReports(float) {
         }
         ++it;
     }
+}
+
+void LobbyLayer::sendPurchaseReports(float) {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    HttpMgr* http = HttpMgr::getInstance();
+    settlePurchaseReports();
+    std::vector<stPendingPurchase>& kept = gd->m_vecUnreported;
     for (stPendingPurchase& report : kept) {
         if (report.nSerial || report.bDropped) continue;
         bool out = false;

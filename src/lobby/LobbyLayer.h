@@ -225,6 +225,8 @@ private:
     // that tag is out (one of a tag at a time: a second would take the first's record over).
     // Scheduled every frame while a report is kept.
     void sendPurchaseReports(float dt);
+    // Forgets the kept reports a reply answered; marks the dropped ones for the next entry.
+    void settlePurchaseReports();
     void refreshTopStatus();
     void tearDownContent();
     void setBottomMenuAnimations(int tab);

@@ -33,6 +33,10 @@
 // size) joins the same list without counting: the server did answer, so it is never posted again
 // by itself. A waiting request keeps its overlay count, its guard entry and its pending tag record
 // until the popup is answered. With no screen to show the popup on, the list is dropped at once.
+//
+// Outcomes: every request ends accepted, refused or dropped (getOutcome by tag and serial). The
+// requests a reply's handler posts while it runs are its follow-ups: a follow-up that fails leaves
+// the reply's changes standing, and the waiting screen asks the stale data again (net/ReplyWait.h).
 
 #include <cstddef>
 #include <cstdint>

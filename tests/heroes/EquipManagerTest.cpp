@@ -510,3 +510,132 @@ TEST_F(EquipScreen, ARowsEnchantButtonOpensTheEnchantTabForThatItem) {
 }
 
 }  // namespace
+
+// ---- Equip and promotion by taps, as the server ends them ----
+
+namespace {
+
+using Ending = vqtest::GameServer::Ending;
+
+struct WaitCase {
+    const char* name;
+    const char* tag;  // the request the ending is set on
+    Ending ending;
+    bool taken;  // the request itself was accepted (its refresh failed and was asked again)
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+const WaitCase kWaitCases[] = {
+    {"Refused", nullptr, Ending::Refused, false},
+    {"Dropped", nullptr, Ending::Dropped, false},
+    {"ItemRefreshRefused", "updateitem", Ending::Refused, true},
+    {"ItemRefreshDropped", "updateitem", Ending::Dropped, true},
+    {"HeroRefreshRefused", "inventoryupdate", Ending::Refused, true},
+};
+
+class EquipEnds : public EquipScreen, public ::testing::WithParamInterface<WaitCase> {
+protected:
+    // The button with caption `text` inside the screen's open question.
+    engine::MenuItem* questionButton(UIEquipManager* s, const std::string& text) const {
+        engine::Node* question = s->getPanel()->getChildByTag(UIEquipManager::kPopupTag);
+        for (engine::Node* label : h.byText(text))
+            for (engine::Node* n = label; n; n = n->getParent())
+                if (n == question) return dynamic_cast<engine::MenuItem*>(label->getParent());
+        return nullptr;
+    }
+    void end(const char* own) {
+        const WaitCase& c = GetParam();
+        server.endNext(c.tag ? c.tag : own, c.ending);
+    }
+    bool finish(const char* own) {
+        const WaitCase& c = GetParam();
+        return finishEnding(c.tag ? c.tag : own, c.ending);
+    }
+};
+
+TEST_P(EquipEnds, AnEquipShowsWhatTheServerTookAndTheButtonsWorkAgain) {
+    const WaitCase& c = GetParam();
+    UIEquipManager* s = open(101, 1);
+    ASSERT_NE(s, nullptr);
+    engine::Node* row = rowOf(s, 203);
+    serveItems({{201, itemkit::kSword}, {202, itemkit::kAxe, 5}, {204, itemkit::kRing}});
+    serveHeroes([](stInvenCharacterInfo& h) {
+        if (h.nSequenceID == 101) h.equip.slot[1] = {itemkit::kMail, 4, 0};
+    });
+    end("equipitem");
+    h.tapNode(rowButton(s, 203, "item_btn_take_01.png"));
+    h.frames(1);
+    ASSERT_NE(questionButton(s, "OK"), nullptr);
+    h.tapNode(questionButton(s, "OK"));
+    h.frames(1);
+    ASSERT_EQ(s->getPendingSlot(), 2);
+    ASSERT_TRUE(finish("equipitem"));
+    ASSERT_TRUE(stepUntil([&] { return s->getPendingSlot() == 0; }));
+    ASSERT_TRUE(settle());
+    h.frames(2);
+    EXPECT_EQ(overlay(), 0);
+    if (c.taken) {
+        EXPECT_EQ(rowOf(s, 203), nullptr);
+        EXPECT_EQ(hero(101)->equip.slot[1].nTableID, itemkit::kMail);
+        EXPECT_EQ(gd()->getItemInvenDataWithSequenceID(203), nullptr);
+        EXPECT_TRUE(flashPlaying(s, 2));
+    } else {
+        EXPECT_EQ(rowOf(s, 203), row) << "the list was not rebuilt";
+        EXPECT_EQ(hero(101)->equip.slot[1].nTableID, 0);
+        EXPECT_FALSE(flashPlaying(s, 2));
+        // The take button asks again.
+        h.tapNode(rowButton(s, 203, "item_btn_take_01.png"));
+        h.frames(1);
+        EXPECT_NE(questionButton(s, "OK"), nullptr);
+    }
+}
+
+TEST_P(EquipEnds, APromotionShowsWhatTheServerTookAndThePromoteButtonsWorkAgain) {
+    const WaitCase& c = GetParam();
+    serveHeroes();
+    server.on("upgradeitem", [](const vqtest::GameServer::Request&) {
+        return Reply::json(R"({"returncode":1,"item":{"tableid":2},"gold":4000})");
+    });
+    UIEquipManager* s = open();
+    ASSERT_NE(s, nullptr);
+    h.tapNode(rowButton(s, 202, "item_btn_upgrade02_01.png"));
+    h.frames(1);
+    ASSERT_NE(s->getPromotionLayer(), nullptr);
+    engine::MenuItem* ok = nullptr;
+    for (engine::Node* label : h.byText("OK"))
+        for (engine::Node* n = label; n; n = n->getParent())
+            if (n == s->getPromotionLayer()) ok = dynamic_cast<engine::MenuItem*>(label->getParent());
+    ASSERT_NE(ok, nullptr);
+    end("upgradeitem");
+    h.tapNode(ok);
+    h.frames(1);
+    ASSERT_TRUE(finish("upgradeitem"));
+    ASSERT_TRUE(settle());
+    h.frames(2);
+    EXPECT_EQ(overlay(), 0);
+    if (c.taken) {
+        EXPECT_EQ(gd()->m_nGold, 4000);
+        h.advance(1.6f);
+        ASSERT_NE(s->getPromotionLayer(), nullptr);
+        EXPECT_NE(screenkit::firstOf<RewardCard>(s->getPromotionLayer()), nullptr);
+    } else {
+        EXPECT_EQ(s->getPromotionLayer(), nullptr);
+        EXPECT_EQ(gd()->m_nGold, 5000);
+        EXPECT_TRUE(shows("T5157"));
+        auto* box = dynamic_cast<CustomPopup*>(lobby()->getChildByTag(CustomPopup::kTag));
+        ASSERT_NE(box, nullptr);
+        h.tapNode(box->getOkItem());
+        h.frames(1);
+        h.tapNode(rowButton(s, 202, "item_btn_upgrade02_01.png"));
+        h.frames(1);
+        EXPECT_NE(s->getPromotionLayer(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EquipEnds, ::testing::ValuesIn(kWaitCases),
+                         [](const ::testing::TestParamInfo<WaitCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+}  // namespace

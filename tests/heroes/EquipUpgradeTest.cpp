@@ -284,4 +284,54 @@ TEST_F(EnchantScreen, DroppedShows5157AndReturnsToTab26) {
     EXPECT_EQ(lobby()->getCurrTab(), 26);
 }
 
+// By taps (the enchant button, the question's OK): an accepted enchant whose refresh fails asks
+// the inventories again and shows the new state; nothing stays busy.
+TEST_F(EnchantScreen, AnAcceptedEnchantWhoseRefreshFailsAsksAgainAndShowsTheNewState) {
+    using Ending = vqtest::GameServer::Ending;
+    const struct {
+        const char* name;
+        const char* tag;
+        Ending ending;
+    } cases[] = {
+        {"ItemsRefused", "updateitem", Ending::Refused},
+        {"ItemsDropped", "updateitem", Ending::Dropped},
+        {"HeroesUnreadable", "inventoryupdate", Ending::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setItems({{501, itemkit::kSword, 2, 40}, {502, itemkit::kDagger}, {503, itemkit::kSpear}});
+        gd()->m_nGold = 5000;
+        serveHeroes();
+        serveItems({{501, itemkit::kSword, 3, 10}, {503, itemkit::kSpear}});
+        UIEquipUpgrade* s = openItem(501);
+        ASSERT_NE(s, nullptr);
+        choose(s, 502);
+        const size_t asked = countOf("updateitem") + countOf("inventoryupdate");
+        server.endNext(c.tag, c.ending);
+        h.tapNode(itemWithCaption("T117"));
+        h.frames(1);
+        engine::Node* question = s->getPanel()->getChildByTag(UIEquipUpgrade::kPopupTag);
+        ASSERT_NE(question, nullptr);
+        engine::MenuItem* ok = nullptr;
+        for (engine::Node* label : h.byText("OK"))
+            for (engine::Node* n = label; n; n = n->getParent())
+                if (n == question) ok = dynamic_cast<engine::MenuItem*>(label->getParent());
+        ASSERT_NE(ok, nullptr);
+        h.tapNode(ok);
+        h.frames(1);
+        ASSERT_TRUE(s->isBusy());
+        ASSERT_TRUE(finishEnding(c.tag, c.ending));
+        h.frames(2);
+        EXPECT_GE(countOf("updateitem") + countOf("inventoryupdate"), asked + 4) << "both asked twice";
+        EXPECT_EQ(gd()->m_nGold, 4000);
+        EXPECT_EQ(gd()->getItemInvenDataWithSequenceID(502), nullptr);
+        EXPECT_EQ(s->getRowCount(), 1u) << "the list rebuilt from the new inventory";
+        h.advance(3.f);
+        EXPECT_FALSE(s->isBusy());
+        EXPECT_EQ(s->getLevelLabel()->getString(), "+3");
+        EXPECT_EQ(overlay(), 0);
+        EXPECT_EQ(lobby()->getCurrTab(), 27);
+    }
+}
+
 }  // namespace

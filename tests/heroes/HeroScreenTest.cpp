@@ -242,3 +242,39 @@ TEST_F(HeroScreen, LessonStepFiveGoesFromTheLeadersPopupToTheEnchantTab) {
 }
 
 }  // namespace
+
+namespace {
+
+using lobbykit::kNotTaken;
+
+// Hero 103 taken into slot 1 by taps: the grid card, the popup's party button, the slot.
+TEST_F(HeroScreen, APartyChangeTheServerDidNotTakeShowsTheStoredPartyAndTheSaleGridLeavesItsMembersOut) {
+    for (const auto& c : kNotTaken) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openTab(), nullptr);
+        server.endNext("partyplace", c.ending);
+        h.tapNode(gridCard(103));
+        h.frames(1);
+        ASSERT_NE(popup(), nullptr);
+        h.tapNode(itemWithCaption("T106"));
+        h.frames(1);
+        ASSERT_TRUE(screen()->isSelecting());
+        h.tapNode(slotCard(1));
+        h.frames(1);
+        EXPECT_EQ(slots()[1], 103);
+        ASSERT_TRUE(finishEnding("partyplace", c.ending));
+        h.frames(2);
+        EXPECT_EQ(slots(), (std::vector<int>{101, 102, 0, 0, 0}));
+        EXPECT_EQ(gd()->getPartyMemberID(0, 1), 102);
+        EXPECT_TRUE(gd()->getCreatureDataInventorybySequenceID(102)->bParty);
+        EXPECT_FALSE(gd()->getCreatureDataInventorybySequenceID(103)->bParty);
+        EXPECT_EQ(overlay(), 0);
+        // The selection-sell grid offers no party member.
+        lobby()->changeContentLayerWithMenuIndex(25, -1);
+        h.frames(2);
+        EXPECT_EQ(gridCard(102), nullptr);
+        EXPECT_NE(gridCard(103), nullptr);
+    }
+}
+
+}  // namespace

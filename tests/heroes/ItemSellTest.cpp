@@ -266,3 +266,63 @@ TEST_F(ItemSale, EachOpeningKeepsOneBackgroundAndStartsUnmarked) {
 }
 
 }  // namespace
+
+namespace {
+
+using Ending = vqtest::GameServer::Ending;
+
+// A sale by taps (the row, the sell button) that ends otherwise than plainly accepted.
+TEST_F(ItemSale, ASaleByTapsEndsAsTheServerTookIt) {
+    const struct {
+        const char* name;
+        const char* tag;  // the request the ending is set on
+        Ending ending;
+        bool sold;  // the sale stands (gold 6000, item gone) and the marks are cleared
+    } cases[] = {
+        {"Refused", "itemsell", Ending::Refused, false},
+        {"Dropped", "itemsell", Ending::Dropped, false},
+        // The server may have sold: the inventory is asked again and the list shows it.
+        {"Unreadable", "itemsell", Ending::Unreadable, true},
+        // Accepted, its refresh refused: asked again, the sold item is not offered again.
+        {"RefreshRefused", "updateitem", Ending::Refused, true},
+        {"RefreshDropped", "updateitem", Ending::Dropped, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setItems({{701, itemkit::kSword}, {702, itemkit::kAxe, 5}});
+        gd()->m_nGold = 5000;
+        UI_ItemSell* s = open();
+        ASSERT_NE(s, nullptr);
+        h.frames(1);
+        h.tapNode(slotOf(s, 701));
+        h.frames(1);
+        ASSERT_EQ(s->getMarked(), (std::vector<int>{701}));
+        const int total = s->getTotal();
+        if (c.sold) serveItems({{702, itemkit::kAxe, 5}});
+        server.endNext(c.tag, c.ending);
+        h.tapNode(itemWithCaption("T105"));
+        h.frames(1);
+        ASSERT_TRUE(s->isWaiting());
+        ASSERT_TRUE(finishEnding(c.tag, c.ending));
+        ASSERT_TRUE(stepUntil([&] { return !s->isWaiting(); }));
+        ASSERT_TRUE(settle());
+        h.frames(2);
+        EXPECT_EQ(overlay(), 0);
+        if (c.sold) {
+            EXPECT_EQ(rowIds(s), (std::vector<int>{702}));
+            EXPECT_EQ(gd()->getItemInvenDataWithSequenceID(701), nullptr);
+            EXPECT_TRUE(s->getMarked().empty());
+            EXPECT_EQ(s->getTotalLabel()->getString(), "0");
+        } else {
+            EXPECT_EQ(gd()->m_nGold, 5000);
+            EXPECT_EQ(s->getMarked(), (std::vector<int>{701}));
+            EXPECT_EQ(s->getTotal(), total);
+            EXPECT_TRUE(looksMarked(slotOf(s, 701)));
+        }
+        if (c.ending != Ending::Unreadable || std::string(c.tag) != "itemsell") {
+            EXPECT_EQ(gd()->m_nGold, c.sold ? 6000 : 5000);
+        }
+    }
+}
+
+}  // namespace

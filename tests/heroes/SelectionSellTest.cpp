@@ -191,3 +191,95 @@ TEST_F(SellKit, OnlyItsOwnReplyAndRefreshEndTheWaitAndARefusalResets) {
 }
 
 }  // namespace
+
+namespace {
+
+using Ending = vqtest::GameServer::Ending;
+
+class SellByTaps : public SellKit {
+protected:
+    // The sell button, then the confirmation's sell button.
+    void sellByTaps(UI_SelectionSell* s) {
+        h.tapNode(itemWithCaption("T105"));
+        h.frames(1);
+        ASSERT_NE(s->getPopup(), nullptr);
+        engine::MenuItem* confirm = nullptr;
+        for (engine::Node* label : h.byText("T105"))
+            for (engine::Node* n = label; n; n = n->getParent())
+                if (n == s->getPopup()) confirm = dynamic_cast<engine::MenuItem*>(label->getParent());
+        ASSERT_NE(confirm, nullptr);
+        h.tapNode(confirm);
+        h.frames(1);
+        ASSERT_TRUE(s->isWaiting());
+    }
+};
+
+// However the sale ends, the list, the total and the grid's ticks agree, and the next tick counts
+// from there.
+TEST_F(SellByTaps, ASaleNotTakenLeavesNoTickBehindAndTheNextTickCountsFromZero) {
+    const struct {
+        const char* name;
+        Ending ending;
+        size_t refreshes;  // "inventoryupdate" requests the sale brings
+    } cases[] = {
+        {"Refused", Ending::Refused, 1},  // the refusal's handler asks for the refresh
+        {"Dropped", Ending::Dropped, 0},
+        {"Unreadable", Ending::Unreadable, 1},  // the server may have sold: asked again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UI_SelectionSell* s = open();
+        ASSERT_NE(s, nullptr);
+        tick(1000);
+        tick(1001);
+        ASSERT_EQ(s->getTotal(), 2 * kPrice);
+        serveInventory();  // the refresh finds the inventory as it was
+        const int gold = gd()->m_nGold;
+        const size_t refreshes = server.count("inventoryupdate");
+        server.endNext("cardsell", c.ending);
+        sellByTaps(s);
+        ASSERT_TRUE(finishEnding("cardsell", c.ending));
+        ASSERT_TRUE(stepUntil([&] { return !s->isWaiting(); }));
+        ASSERT_TRUE(settle());
+        h.frames(1);
+        EXPECT_EQ(server.count("inventoryupdate"), refreshes + c.refreshes);
+        EXPECT_EQ(ticked(), 0);
+        EXPECT_EQ(s->getTotal(), 0);
+        EXPECT_EQ(total(s), "0");
+        EXPECT_EQ(s->getPopup(), nullptr);
+        ASSERT_NE(card(1000), nullptr);
+        EXPECT_FALSE(card(1000)->getToggleState());
+        EXPECT_EQ(gd()->m_nGold, gold);
+        EXPECT_EQ(overlay(), 0);
+        tick(1000);
+        EXPECT_EQ(s->getTotal(), kPrice);
+        EXPECT_EQ(ticked(), 1);
+        lobby()->changeContentLayerWithMenuIndex(3, -1);
+        h.frames(2);
+    }
+}
+
+// The sale stands when its refresh fails: the screen asks the inventory again and the sold heroes
+// leave the grid.
+TEST_F(SellByTaps, AnAcceptedSaleWhoseRefreshFailsAsksAgainAndDropsTheSoldHeroes) {
+    UI_SelectionSell* s = open();
+    ASSERT_NE(s, nullptr);
+    tick(1000);
+    serveJson("cardsell", R"({"returncode":1,"gold":5050})");
+    serveInventory([](ServedHero& h) { return h.seq != 1000; });
+    server.endNext("inventoryupdate", Ending::Refused);
+    const size_t refreshes = server.count("inventoryupdate");
+    sellByTaps(s);
+    ASSERT_TRUE(stepUntil([&] { return !s->isWaiting(); }));
+    ASSERT_TRUE(settle());
+    h.frames(1);
+    EXPECT_EQ(server.count("inventoryupdate"), refreshes + 2);
+    EXPECT_EQ(gd()->m_nGold, 5050);
+    EXPECT_EQ(card(1000), nullptr);
+    EXPECT_EQ(gd()->getCreatureDataInventorybySequenceID(1000), nullptr);
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_EQ(total(s), "0");
+    EXPECT_EQ(overlay(), 0);
+}
+
+}  // namespace

@@ -153,3 +153,47 @@ TEST_F(SkillChange, AReplyAfterThePopupClosedTouchesNoPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+using lobbykit::kNotTaken;
+
+TEST_F(SkillChange, AChangeTheServerDidNotTakeClosesTheSubPopupAndThePopupTakesTapsAgain) {
+    for (const auto& c : kNotTaken) {
+        SCOPED_TRACE(c.name);
+        HeroPopup* p = openOn103();
+        ASSERT_NE(p, nullptr);
+        server.endNext("skillchange", c.ending);
+        h.tapNode(itemWithCaption("T98"));
+        h.frames(1);
+        ASSERT_NE(p->getSkillPopup(), nullptr);
+        h.tapNode(p->getSkillOkItem());
+        h.frames(1);
+        EXPECT_FALSE(p->getSkillOkItem()->isEnabled());
+        ASSERT_TRUE(finishEnding("skillchange", c.ending));
+        h.frames(2);
+        EXPECT_EQ(p->getSkillPopup(), nullptr);
+        EXPECT_EQ(popup(), p);
+        EXPECT_EQ(gd()->getCreatureDataInventorybySequenceID(103)->spell1, 1001);
+        EXPECT_EQ(gd()->m_nGem, 100);
+        EXPECT_EQ(overlay(), 0);
+        // The change button works again, and an accepted change now goes through.
+        h.tapNode(itemWithCaption("T98"));
+        h.frames(1);
+        ASSERT_NE(p->getSkillPopup(), nullptr);
+        EXPECT_TRUE(p->getSkillOkItem()->isEnabled());
+        p->destroyHeroPopup();
+        h.frames(1);
+    }
+    HeroPopup* p = openOn103();
+    ASSERT_NE(p, nullptr);
+    h.tapNode(itemWithCaption("T98"));
+    h.frames(1);
+    h.tapNode(p->getSkillOkItem());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(gd()->getCreatureDataInventorybySequenceID(103)->spell1, 1003);
+    EXPECT_EQ(gd()->m_nGem, 95);
+    EXPECT_NE(p->getSkillPopup(), nullptr);  // the roulette turns
+}
+
+}  // namespace

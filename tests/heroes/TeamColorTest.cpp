@@ -82,3 +82,28 @@ TEST_F(TeamColorKit, ExplicitHeroesThenTheCurrentPartyAndValuesOutsideTheArrays)
 }
 
 }  // namespace
+
+namespace {
+
+// Evaluations started while one runs hold one overlay count between them, released at the end.
+TEST_F(TeamColorKit, ARestartWhileEvaluatingLeavesNoOverlayBehind) {
+    for (int k = 0; k < 120; ++k) putParty(1000 + k, 1, {{0, 0, 3, 0}});
+    ASSERT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+    mgr()->calcPartyTeamColor();
+    h.frames(1);
+    mgr()->calcPartyTeamColor();
+    mgr()->calcPartyTeamColor();
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 1);
+    h.frames(4);
+    ASSERT_TRUE(mgr()->isDone());
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+    EXPECT_FALSE(LoadingMgr::getInstance()->IsShow());
+    EXPECT_EQ(gd()->getTeamColorDataSize(), 120);
+    // The next evaluation shows and hides it again.
+    mgr()->calcPartyTeamColor();
+    EXPECT_TRUE(LoadingMgr::getInstance()->IsShow());
+    h.frames(4);
+    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
+}
+
+}  // namespace

@@ -267,6 +267,45 @@ TEST_F(LobbyPurchase, ReportDroppedByTheResendCancelGoesAgainOnceAtTheNextEntry)
     EXPECT_EQ(cashbuys, dropped + 1);
 }
 
+TEST_F(LobbyPurchase, EveryUnreportedPurchaseIsKeptUntilAReplyToItArrivesRefusedIncluded) {
+    const auto sentWith = [&](const std::string& signature) {
+        int n = 0;
+        for (const auto& r : server.requestsOf("cashbuy"))
+            n += r.body.find("\"signature\": \"" + signature + "\"") != std::string::npos;
+        return n;
+    };
+    failCashbuy = true;
+    ClearGemData(2, "first", "data", "", 5LL);
+    enterLobby();
+    ASSERT_TRUE(tapResendCancel());
+    ASSERT_EQ(sentWith("first"), 1 + HttpMgr::kMaxResends);
+
+    // A newer purchase finishes before the next entry: both are reported, one after the other.
+    failCashbuy = false;
+    ClearGemData(3, "second", "data", "", 6LL);
+    enterLobby();
+    ASSERT_TRUE(stepUntil(
+        [&] { return sentWith("second") == 1 && HttpMgr::getInstance()->getOutstandingCount() == 0; }));
+    h.frames(2);
+    EXPECT_EQ(sentWith("first"), 2 + HttpMgr::kMaxResends);
+    EXPECT_TRUE(gd()->m_vecUnreported.empty());
+    enterLobby();
+    EXPECT_EQ(sentWith("first"), 2 + HttpMgr::kMaxResends);
+    EXPECT_EQ(sentWith("second"), 1);
+
+    // A refusal is a reply: the report is not sent again.
+    server.endNext("cashbuy", GameServer::Ending::Refused, -5);
+    ClearGemData(4, "third", "data", "", 7LL);
+    enterLobby();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(server.endingArmed("cashbuy"));
+    h.frames(2);
+    enterLobby();
+    EXPECT_EQ(sentWith("third"), 1);
+    EXPECT_TRUE(gd()->m_vecUnreported.empty());
+    EXPECT_EQ(overlay(), 0);
+}
+
 // ---- The exit popup ----
 
 namespace {

@@ -25,13 +25,6 @@ class LobbyMenu : public LobbyKit {
 protected:
     void serverSetUp() override { putTutorialTexts(); }
     engine::Node* bottomButton(int tag) { return lobby()->getBottomMenuLayer()->getChildByTag(tag); }
-    void tapBottom(int tag) {
-        auto* button = dynamic_cast<SpineSprite*>(bottomButton(tag));
-        ASSERT_NE(button, nullptr) << tag;
-        ASSERT_NE(button->getMenuItem(), nullptr);
-        h.tapNode(button->getMenuItem());
-        h.frames(2);
-    }
     engine::Node* textBox() {
         return lobby()->getContentLayer()->getChildByTag(LobbyLayer::kTutorialTextTag);
     }

@@ -142,13 +142,6 @@ const TabRow kRows[] = {
 };
 
 // No tab may leave the lobby stuck.
-void expectFree(LobbyLayer* lobby, const char* tabName) {
-    SCOPED_TRACE(tabName);
-    EXPECT_FALSE(engine::Director::getInstance()->isPaused());
-    EXPECT_TRUE(lobby->isSwitchAllowed());
-    EXPECT_EQ(LoadingMgr::getInstance()->getRefCount(), 0);
-}
-
 // A sprite of the screen, or the screen's root itself when it is the background sprite.
 bool hasBackground(const vqtest::EngineHarness& h, const char* rootType, const char* path) {
     std::vector<engine::Node*> sprites = h.byType("Sprite");

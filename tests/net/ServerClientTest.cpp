@@ -14,6 +14,7 @@
 #include "net/NetKit.h"
 #include "platform/JniHelper.h"
 #include "support/GameServer.h"
+#include "ui/widgets/CustomPopup.h"
 
 using namespace std::chrono_literals;
 using netkit::Fixture;
@@ -260,4 +261,97 @@ TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndCodeOneReplies) {
     f.tapCancel();
     EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 0u);
     EXPECT_EQ(f.http->getCodeOneCount("mailreceive"), 1u);
+}
+
+namespace {
+
+using Outcome = HttpMgr::Outcome;
+
+class OutcomeTest : public ServerClientTest {
+protected:
+    // Taps Cancel on the resend popup once it is up.
+    bool cancelResend() {
+        const auto popup = [this]() -> CustomPopup* {
+            for (engine::Node* n = f.h.firstByText("Resend the request?"); n; n = n->getParent())
+                if (auto* p = dynamic_cast<CustomPopup*>(n)) return p;
+            return nullptr;
+        };
+        if (!stepUntil([&] { return popup() != nullptr; })) return false;
+        f.h.tapNode(popup()->getCancelItem());
+        f.h.frames(1);
+        return f.http->getResendWaitingCount() == 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(OutcomeTest, EachRequestEndsAcceptedRefusedOrDroppedByItsTagAndSerial) {
+    const struct {
+        const char* name;
+        Reply reply;
+        Outcome outcome;
+        bool unreadable;
+    } cases[] = {
+        {"CodeOne", Reply::json(R"({"returncode":1})"), Outcome::kAccepted, false},
+        {"OtherCode", Reply::json(R"({"returncode":-4})"), Outcome::kRefused, false},
+        {"NoIntegerCode", Reply::json(R"({"returncode":"1"})"), Outcome::kRefused, false},
+        {"Unreadable", Reply::garbage(), Outcome::kDropped, true},
+        {"FailedTransfers", Reply::httpStatus(500), Outcome::kDropped, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->on("questlist", [reply = c.reply](const GameServer::Request&) { return reply; });
+        const uint64_t serial = f.http->SendRequest("{}", "questlist");
+        ASSERT_NE(serial, 0u);
+        EXPECT_EQ(f.http->getOutcome("questlist", serial), Outcome::kPending);
+        ASSERT_TRUE(settle());
+        if (c.outcome == Outcome::kDropped) {
+            ASSERT_TRUE(cancelResend());
+        }
+        EXPECT_EQ(f.http->getOutcome("questlist", serial), c.outcome);
+        EXPECT_EQ(f.http->getFollowUpOutcome("questlist", serial), c.outcome);
+        EXPECT_EQ(f.http->wasUnreadable("questlist", serial), c.unreadable);
+        EXPECT_EQ(Fixture::overlay(), 0);
+    }
+    // Nothing posted reads as refused; a later request of the tag takes the record over.
+    EXPECT_EQ(f.http->getOutcome("questlist", 0), Outcome::kRefused);
+    server->on("questlist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    const uint64_t first = f.http->SendRequest("{}", "questlist");
+    const uint64_t second = f.http->SendRequest("{}", "questlist");
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f.http->getOutcome("questlist", first), Outcome::kDropped);
+    EXPECT_EQ(f.http->getOutcome("questlist", second), Outcome::kAccepted);
+}
+
+TEST_F(OutcomeTest, TheRequestsAReplysHandlerPostsAreItsFollowUps) {
+    // "cardsell" posts "inventoryupdate", whose handler posts "questlist".
+    f.http->setReplyHook("cardsell",
+                         [this](const json::Document&) { f.http->SendRequest("{}", "inventoryupdate"); });
+    f.http->setReplyHook("inventoryupdate",
+                         [this](const json::Document&) { f.http->SendRequest("{}", "questlist"); });
+    const struct {
+        const char* name;
+        const char* refusedTag;  // null: every reply carries code 1
+        Outcome followUps;
+    } cases[] = {
+        {"AllAccepted", nullptr, Outcome::kAccepted},
+        {"DirectFollowUpRefused", "inventoryupdate", Outcome::kRefused},
+        {"NestedFollowUpRefused", "questlist", Outcome::kRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refusedTag) server->endNext(c.refusedTag, GameServer::Ending::Refused);
+        const uint64_t serial = f.http->SendRequest("{}", "cardsell");
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(f.http->getOutcome("cardsell", serial), Outcome::kAccepted) << "its own reply stands";
+        EXPECT_EQ(f.http->getFollowUpOutcome("cardsell", serial), c.followUps);
+    }
+    // A follow-up still out keeps the wait pending.
+    server->on("inventoryupdate",
+               [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})").after(200ms); });
+    const uint64_t serial = f.http->SendRequest("{}", "cardsell");
+    ASSERT_TRUE(stepUntil([&] { return f.http->getOutcome("cardsell", serial) == Outcome::kAccepted; }));
+    EXPECT_EQ(f.http->getFollowUpOutcome("cardsell", serial), Outcome::kPending);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f.http->getFollowUpOutcome("cardsell", serial), Outcome::kAccepted);
 }

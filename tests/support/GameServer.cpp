@@ -27,6 +27,22 @@ void GameServer::onAny(Handler handler) {
     fallback_ = std::move(handler);
 }
 
+void GameServer::endNext(const std::string& tag, Ending ending, int code) {
+    std::lock_guard<std::mutex> hold(lock_);
+    endings_[tag] = Armed{ending, code};
+}
+
+void GameServer::endDrop(const std::string& tag) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto it = endings_.find(tag);
+    if (it != endings_.end() && it->second.ending == Ending::Dropped) endings_.erase(it);
+}
+
+bool GameServer::endingArmed(const std::string& tag) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return endings_.count(tag) != 0;
+}
+
 bool GameServer::start() {
     server_.post(R"(/([A-Za-z0-9_]+))",
                  [this](const httplib::Request& req, httplib::Response& res) { answer(req, res); });
@@ -48,13 +64,31 @@ void GameServer::answer(const httplib::Request& req, httplib::Response& res) {
     seen.headers = req.headers;
     net::aes128Ofb(req.body, key_, iv_, seen.body);
     Handler handler;
+    bool armed = false;
+    Reply reply;
     {
         std::lock_guard<std::mutex> hold(lock_);
         requests_.push_back(seen);
         const auto it = handlers_.find(seen.tag);
         handler = it != handlers_.end() ? it->second : fallback_;
+        const auto ending = endings_.find(seen.tag);
+        if (ending != endings_.end()) {
+            armed = true;
+            switch (ending->second.ending) {
+                case Ending::Refused:
+                    reply = Reply::json("{\"returncode\":" + std::to_string(ending->second.code) + "}");
+                    break;
+                case Ending::Dropped:
+                    reply = Reply::httpStatus(500);
+                    break;
+                case Ending::Unreadable:
+                    reply = Reply::garbage();
+                    break;
+            }
+            if (ending->second.ending != Ending::Dropped) endings_.erase(ending);
+        }
     }
-    const Reply reply = handler ? handler(seen) : Reply::json(R"({"returncode":1})");
+    if (!armed) reply = handler ? handler(seen) : Reply::json(R"({"returncode":1})");
     if (reply.delay.count() > 0 && !server_.sleepFor(reply.delay)) return;
 
     switch (reply.kind) {

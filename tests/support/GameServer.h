@@ -62,6 +62,16 @@ public:
     // Answers every tag that has no handler of its own.
     void onAny(Handler handler);
 
+    // How the next request of a tag ends, in place of its handler; callable from any thread, also
+    // after start(). Refused: {"returncode": code}. Dropped: every transfer of the tag fails (HTTP
+    // 500) until endDrop (the client gives up and asks to resend; the test taps Cancel, then ends
+    // the drop). Unreadable: one reply that cannot be decrypted.
+    enum class Ending { Refused, Dropped, Unreadable };
+    void endNext(const std::string& tag, Ending ending, int code = -1);
+    void endDrop(const std::string& tag);
+    // Whether the ending set for the tag is still waiting for its request (drops: still failing).
+    bool endingArmed(const std::string& tag) const;
+
     // Binds, serves, and sets the client's base address to this server. False when binding failed.
     bool start();
     void stop() { server_.stop(); }
@@ -83,6 +93,11 @@ private:
     std::string iv_;
     mutable std::mutex lock_;
     std::map<std::string, Handler> handlers_;
+    struct Armed {
+        Ending ending;
+        int code;
+    };
+    std::map<std::string, Armed> endings_;
     Handler fallback_;
     std::vector<Request> requests_;
 };

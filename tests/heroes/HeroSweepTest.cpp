@@ -1,0 +1,181 @@
+// The hero tabs' requests, each ended every way a wait can end: accepted, refused, dropped by the
+// resend popup's Cancel, unreadable, accepted with its refresh refused. Afterwards the state on
+// screen and in the game state is what the server took, no button stays disabled, and the tab is
+// left by its own button and by the back key.
+
+#include <tuple>
+#include <vector>
+
+#include "heroes/HeroPopup.h"
+#include "heroes/ServedKit.h"
+#include "heroes/UIHero_HeroInfo.h"
+#include "heroes/UI_NewHero.h"
+#include "heroes/UI_SelectionSell.h"
+#include "support/RequestSweep.h"
+
+namespace {
+
+using namespace herokit;
+using vqtest::GameSnapshot;
+using vqtest::SweepEnd;
+
+constexpr int kPrice = 50;
+
+class HeroSweep : public ServedHeroKit, public ::testing::WithParamInterface<std::tuple<int, SweepEnd>> {
+public:
+    using Steps = SweepSteps;
+    using Build = Steps (*)(HeroSweep&);
+
+    // Hero 103 into party slot 1: its grid card, the popup's party button, the slot.
+    static Steps partyPlace(HeroSweep& t) {
+        Steps s;
+        s.tab = 3;
+        s.tag = "partyplace";
+        s.prepare = [&t] {
+            t.h.tapNode(t.gridCard(103));
+            t.h.frames(1);
+            ASSERT_NE(t.popup(), nullptr);
+            t.h.tapNode(t.itemWithCaption("T106"));
+            t.h.frames(1);
+        };
+        s.send = [&t] { t.h.tapNode(t.newHero()->getHeroInfo(1)->getCard()); };
+        s.accepted = [](GameSnapshot& g) {
+            g.party[1] = 103;
+            (*g.hero(103))[5] = 1;
+            (*g.hero(102))[5] = 0;
+        };
+        s.leave = [&t] { t.tapBottom(1); };
+        return s;
+    }
+    // Hero 103's first skill: its grid card, the popup's change button, the sub-popup's OK.
+    static Steps skillChange(HeroSweep& t) {
+        Steps s;
+        s.tab = 3;
+        s.tag = "skillchange";
+        s.prepare = [&t] {
+            t.h.tapNode(t.gridCard(103));
+            t.h.frames(1);
+            ASSERT_NE(t.popup(), nullptr);
+            t.h.tapNode(t.itemWithCaption("T98"));
+            t.h.frames(1);
+            ASSERT_NE(t.popup()->getSkillPopup(), nullptr);
+        };
+        s.send = [&t] { t.h.tapNode(t.popup()->getSkillOkItem()); };
+        s.accepted = [](GameSnapshot& g) {
+            g.gem = 95;
+            (*g.hero(103))[4] = 1003;
+        };
+        s.leave = [&t] {
+            if (t.popup()) t.tapClose(t.popup());
+            t.tapBottom(1);
+        };
+        return s;
+    }
+    // Hero 103 sold: its tick, the sell button, the confirmation's sell button.
+    static Steps cardSell(HeroSweep& t) {
+        Steps s;
+        s.tab = 25;
+        s.tag = "cardsell";
+        s.followUp = "inventoryupdate";
+        s.serve = [&t](bool taken) {
+            t.serveJson("cardsell", R"({"returncode":1,"gold":5050})");
+            t.serveInventory([taken](ServedHero& h) { return !taken || h.seq != 103; });
+        };
+        s.prepare = [&t] {
+            t.h.tapNode(t.gridCard(103));
+            t.h.frames(1);
+            t.h.tapNode(t.itemWithCaption("T105"));
+            t.h.frames(1);
+        };
+        s.send = [&t] {
+            auto found = t.h.byType("UI_SelectionSell");
+            ASSERT_FALSE(found.empty());
+            engine::Node* confirm = static_cast<UI_SelectionSell*>(found.front())->getPopup();
+            ASSERT_NE(confirm, nullptr);
+            for (engine::Node* label : t.h.byText("T105"))
+                for (engine::Node* n = label; n; n = n->getParent())
+                    if (n == confirm) {
+                        t.h.tapNode(label->getParent());
+                        return;
+                    }
+            FAIL() << "no sell button on the confirmation";
+        };
+        s.accepted = [](GameSnapshot& g) {
+            g.gold = 5050;
+            g.dropHero(103);
+        };
+        s.leave = [&t] {
+            auto found = t.h.byType("UI_SelectionSell");
+            if (!found.empty()) t.tapClose(found.front());
+        };
+        return s;
+    }
+
+protected:
+    void serverSetUp() override {
+        ServedHeroKit::serverSetUp();
+        server.on("partyplace", [](const vqtest::GameServer::Request&) {
+            return Reply::json(
+                R"({"returncode":1,"readerid":101,"team1id":103,"team2id":0,"team3id":0,"team4id":0})");
+        });
+        server.on("skillchange", [](const vqtest::GameServer::Request&) {
+            return Reply::json(
+                R"({"returncode":1,"gem":95,"change":{"id":103,"tableid":12,"level":5,"spell1":1003,"spell2":1004}})");
+        });
+    }
+    void heroSetUp() override {
+        for (int t : {105, 129, 5213, 5214}) uikit::putString(t, ("T" + std::to_string(t)).c_str());
+        TableMgr::getInstance()->m_mapCreature.at(kArcher)->nSalePrice = kPrice;
+        gd()->setPartyMemberFlag();
+    }
+    UI_NewHero* newHero() const {
+        auto found = h.byType("UI_NewHero");
+        return found.empty() ? nullptr : static_cast<UI_NewHero*>(found.front());
+    }
+    static SpriteHeroCard* gridCard(int seq) { return card(seq); }
+};
+
+struct HeroRow {
+    const char* name;
+    HeroSweep::Build steps;  // null: not driven
+    const char* why;         // why not driven, or why there is no follow-up row
+};
+
+// Every request the hero tabs' buttons send.
+const HeroRow kHeroRows[] = {
+    {"PartyPlace", HeroSweep::partyPlace, "its reply posts no follow-up"},
+    {"SkillChange", HeroSweep::skillChange, "its reply posts no follow-up"},
+    {"CardSell", HeroSweep::cardSell, nullptr},
+    {"InventoryExtend", nullptr, "its button and question live on the hero tab's grid frame; not driven yet"},
+    {"Enchant", nullptr,
+     "the enchant tab's waits are tried by EnchantResultTest; not driven by the sweep yet"},
+    {"UnlockSlot", nullptr, "the unlock tab's wait is tried by UnlockSlotTest; not driven by the sweep yet"},
+    {"Evolution", nullptr,
+     "the evolution tab's wait is tried by SoulEvolutionTest; not driven by the sweep yet"},
+};
+
+TEST_P(HeroSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
+    const auto [index, end] = GetParam();
+    const HeroRow& row = kHeroRows[index];
+    if (!row.steps) GTEST_SKIP() << row.why;
+    const Steps steps = row.steps(*this);
+    if (end == SweepEnd::FollowUpFailed && !steps.followUp) GTEST_SKIP() << row.why;
+    sweep(steps, end);
+}
+
+// Every end of a driven row; one case for a row not driven, which says why.
+std::vector<std::tuple<int, SweepEnd>> sweepCases() {
+    std::vector<std::tuple<int, SweepEnd>> cases;
+    for (int i = 0; i < static_cast<int>(std::size(kHeroRows)); ++i)
+        for (SweepEnd end : vqtest::kSweepEnds)
+            if (kHeroRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, HeroSweep, ::testing::ValuesIn(sweepCases()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
+                             return std::string(kHeroRows[std::get<0>(i.param)].name) + "_" +
+                                    vqtest::sweepEndName(std::get<1>(i.param));
+                         });
+
+}  // namespace
