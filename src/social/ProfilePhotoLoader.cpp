@@ -18,6 +18,11 @@ namespace {
 constexpr double kConnectTimeout = 10.0;
 constexpr double kReadTimeout = 15.0;
 
+ProfilePhotoLoader::Fetch& fetcher() {
+    static ProfilePhotoLoader::Fetch fetch;
+    return fetch;
+}
+
 }  // namespace
 
 ProfilePhotoLoader::ProfilePhotoLoader() : m_state(std::make_shared<State>()) {}
@@ -53,7 +58,10 @@ void ProfilePhotoLoader::send(const std::shared_ptr<State>& state, Waiting waiti
         onHttpRequestCompleted(state, holder, place, response);
         if (holder) holder->release();
     });
-    HttpClient::getInstance()->send(waiting.request);
+    if (fetcher())
+        fetcher()(waiting.request);
+    else
+        HttpClient::getInstance()->send(waiting.request);
     waiting.request->release();
 }
 
@@ -95,6 +103,8 @@ void ProfilePhotoLoader::initHttpRequest() {
         m_state->queue.pop_front();
     }
 }
+
+void ProfilePhotoLoader::setFetch(Fetch fetch) { fetcher() = std::move(fetch); }
 
 int ProfilePhotoLoader::getImageRequestCount() const { return m_state->inFlight; }
 size_t ProfilePhotoLoader::getWaitingCount() const { return m_state->queue.size(); }

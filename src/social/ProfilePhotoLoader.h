@@ -28,6 +28,9 @@ public:
     // A photo bigger than this is not one.
     static constexpr size_t kMaxPhotoBytes = size_t{4} << 20;
 
+    // Sends a photo request (autoreleased; keep it retained while it is out) and later runs its
+    // completion once. The engine's HTTP client unless a tool or test set another.
+    using Fetch = std::function<void(engine::HttpRequest* request)>;
     // Puts a decoded photo (a fresh sprite of its own texture, anchor (0, 0)) where it belongs.
     using Place = std::function<void(engine::Sprite* photo)>;
 
@@ -57,6 +60,8 @@ public:
     static void stretchOverPicture(engine::Node* holder, engine::Sprite* picture);
     // A sprite of `path` laid out by `place`; false when the picture cannot be made.
     static bool setDefaultImage(const std::string& path, const Place& place);
+    // For every loader; null restores the engine's HTTP client.
+    static void setFetch(Fetch fetch);
 
 private:
     struct Waiting {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/AppConfig.h"
+#include "support/DevModel.h"
 #include "support/GameServer.h"
 #include "support/LoopbackServer.h"
 #include "support/ZipWriter.h"
@@ -28,23 +29,6 @@ using vqtest::GameServer;
 using Reply = GameServer::Reply;
 
 namespace {
-
-struct Accounts {
-    std::mutex lock;
-    std::map<std::string, std::string> passwords;  // user id -> password (never printed)
-    unsigned nextId = 1000;
-    std::map<std::string, unsigned> ids;
-};
-
-std::string jsonText(const std::string& body, const char* key) {
-    // The client's bodies are flat objects of plain texts: enough to find one member's text.
-    const std::string k = std::string("\"") + key + "\": \"";
-    const size_t at = body.find(k);
-    if (at == std::string::npos) return {};
-    const size_t from = at + k.size();
-    const size_t to = body.find('"', from);
-    return to == std::string::npos ? std::string() : body.substr(from, to - from);
-}
 
 std::string newPassword() {
     std::random_device rd;
@@ -81,48 +65,6 @@ void usage() {
         "  --refuse TAG answer the message TAG with return code 0 (repeatable)\n"
         "  --host PATH  run the desktop host against this server through a first launch and stage 1's\n"
         "               road back into the lobby; the options after PATH go to the host");
-}
-
-// The development account's heroes (dev tables 201, 301, 401) with 201 leading, past the lessons.
-constexpr const char* kDevProgress =
-    R"("stagedata":12,"ext1key":5,"ext2key":5,"inventorydata":[{"id":1,"tableid":201,"level":10},{"id":2,"tableid":301,"level":10},)"
-    R"({"id":3,"tableid":401,"level":10}],"partydata":{"readerid":1,"team1id":2,"team2id":3},)";
-
-std::string profile(int account, const char* name, int tableId) {
-    return R"({"id":"dev)" + std::to_string(account) + R"(","friendname":")" + name + R"(","accountid":)" +
-           std::to_string(account) +
-           R"(,"lasttime":3,"partytype":[1],"party":{"readerid":1},"inven":[{"id":1,)" +
-           R"("level":12,"tableid":)" + std::to_string(tableId) + R"(,"spell1":0,"spell2":0,"enchant":1}])";
-}
-
-// The road's messages: helpers, the stage ranking, the start, the end and the reward re-pick.
-void serveRoad(GameServer& game) {
-    game.on("helperlist", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"helper":[)" + profile(2001, "Helper A", 202) +
-                           R"(,"friendpoint":0,"accept":1},)" + profile(2002, "Helper B", 302) +
-                           R"(,"friendpoint":0,"accept":1}]})");
-    });
-    game.on("getrank", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"myrank":)" + profile(0, "Dev", 201) +
-                           R"(,"rank":4,"score":900},"rankdata":[)" + profile(3001, "Rival", 203) +
-                           R"(,"rank":1,"score":3000}]})");
-    });
-    game.on("gamestart", [](const GameServer::Request&) {
-        return Reply::json(
-            R"({"returncode":1,"currentstamina":16,"playauthkey":4242,"item":[],"goldevent":1.0,"specialmonster":[]})");
-    });
-    game.on("gameend", [](const GameServer::Request&) {
-        return Reply::json(
-            R"({"returncode":1,"gem":50,"gold":1150,"stage":12,"getexp":[],)"
-            R"("showreward":[{"type":1,"value":300},{"type":3,"value":5},{"type":1,"value":150}],)"
-            R"("score":{"idx":1,"score":2500,"grade":2},"totalgrade":7})");
-    });
-    game.on("selectreward", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"gem":45,"gold":1300,"reward":{"type":1,"value":300}})");
-    });
-    game.on("staminarequest", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"stamina":16,"refilltime":300,"ext1key":5,"ext2key":5})");
-    });
 }
 
 }  // namespace
@@ -180,44 +122,22 @@ int main(int argc, char** argv) {
         });
     if (!docs.start()) return 1;
 
-    // Messages: an unknown device id is a new player; accountcreate issues the password; login loads the
-    // development account.
-    Accounts accounts;
     GameServer game;
-    game.on("checkaccount", [&](const GameServer::Request& q) {
-        std::lock_guard<std::mutex> g(accounts.lock);
-        const bool known = accounts.passwords.count(jsonText(q.body, "userid")) > 0;
-        return Reply::json(known ? R"({"returncode":1})" : R"({"returncode":0})");
+    // Messages: the development server's answers (an unknown device id is a new player, account
+    // creation issues the password, login loads the development account), on the wall clock.
+    std::mutex lock;
+    devmodel::State state;
+    const devmodel::Catalog catalog = devmodel::Catalog::fromCsv(std::string(VQ_SOURCE_DIR) + "/data");
+    game.onAny([&](const GameServer::Request& q) {
+        std::lock_guard<std::mutex> g(lock);
+        std::random_device rd;
+        const devmodel::Clock clock{serverTime(), today(), newPassword, [&rd](int n) {
+                                        return n > 0 ? static_cast<int>(rd() % unsigned(n)) : 0;
+                                    }};
+        return Reply::json(devmodel::answer(q.tag, q.body, state, catalog, clock));
     });
-    game.on("accountcreate", [&](const GameServer::Request& q) {
-        std::lock_guard<std::mutex> g(accounts.lock);
-        const std::string user = jsonText(q.body, "userid");
-        std::string& pw = accounts.passwords[user];
-        if (pw.empty()) pw = newPassword();
-        if (!accounts.ids.count(user)) accounts.ids[user] = accounts.nextId++;
-        return Reply::json(R"({"returncode":1,"password":")" + pw + "\"}");
-    });
-    game.on("login", [&](const GameServer::Request& q) {
-        std::lock_guard<std::mutex> g(accounts.lock);
-        const std::string user = jsonText(q.body, "userid");
-        const auto it = accounts.passwords.find(user);
-        if (it == accounts.passwords.end() || it->second != jsonText(q.body, "password"))
-            return Reply::json(R"({"returncode":-1})");
-        return Reply::json(
-            R"({"returncode":1,"accountid":)" + std::to_string(accounts.ids[user]) + R"(,"userid":")" + user +
-            R"(","username":"Dev",)" + kDevProgress +
-            R"("stamina":20,)"
-            R"("refilltime":300,"inventorycount":50,"today":")" +
-            today() + R"(","option0":1,"option1":1,"item":[{"id":1,"count":1000},{"id":3,"count":50}]})");
-    });
-    game.on("checkversion", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
-    game.on("gettime", [](const GameServer::Request&) {
-        return Reply::json(R"({"returncode":1,"time":")" + serverTime() + "\"}");
-    });
-    serveRoad(game);
     for (const std::string& tag : refused)
         game.on(tag, [](const GameServer::Request&) { return Reply::json(R"({"returncode":0})"); });
-    game.onAny([](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     if (!game.start()) return 1;
 
     const std::vector<std::string> config = {
