@@ -37,7 +37,8 @@ namespace {
 
 using engine::Point;
 
-// Codes a refusal carries: ones the Parts list, 0, and codes no Part names (1000: no integer code).
+// Codes a refusal carries: the ones the handlers know, 0, and codes nothing gives a meaning
+// (1000: no integer code).
 constexpr int kRefusals[] = {0, -1, -2, -3, -28, -33, -44, 2, 3, 17, -9999, 1000};
 
 LobbyLayer* runningLobby() {
