@@ -26,18 +26,21 @@ public:
     using Steps = SweepSteps;
     using Build = Steps (*)(HeroSweep&);
 
+    // The hero popup of grid card `seq`, then its button captioned `caption`.
+    void tapPopupButton(int seq, const char* caption) {
+        h.tapNode(gridCard(seq));
+        h.frames(1);
+        ASSERT_NE(popup(), nullptr);
+        h.tapNode(itemWithCaption(caption));
+        h.frames(1);
+    }
+
     // Hero 103 into party slot 1: its grid card, the popup's party button, the slot.
     static Steps partyPlace(HeroSweep& t) {
         Steps s;
         s.tab = 3;
         s.tag = "partyplace";
-        s.prepare = [&t] {
-            t.h.tapNode(t.gridCard(103));
-            t.h.frames(1);
-            ASSERT_NE(t.popup(), nullptr);
-            t.h.tapNode(t.itemWithCaption("T106"));
-            t.h.frames(1);
-        };
+        s.prepare = [&t] { t.tapPopupButton(103, "T106"); };
         s.send = [&t] { t.h.tapNode(t.newHero()->getHeroInfo(1)->getCard()); };
         s.accepted = [](GameSnapshot& g) {
             g.party[1] = 103;
@@ -53,11 +56,8 @@ public:
         s.tab = 3;
         s.tag = "skillchange";
         s.prepare = [&t] {
-            t.h.tapNode(t.gridCard(103));
-            t.h.frames(1);
+            t.tapPopupButton(103, "T98");
             ASSERT_NE(t.popup(), nullptr);
-            t.h.tapNode(t.itemWithCaption("T98"));
-            t.h.frames(1);
             ASSERT_NE(t.popup()->getSkillPopup(), nullptr);
         };
         s.send = [&t] { t.h.tapNode(t.popup()->getSkillOkItem()); };
