@@ -260,8 +260,9 @@ TEST_F(HeroScreen, APartyChangeTheServerDidNotTakeShowsTheStoredPartyAndTheSaleG
         h.frames(1);
         ASSERT_TRUE(screen()->isSelecting());
         h.tapNode(slotCard(1));
-        h.frames(1);
+        // Before any frame: a quick server's ending is applied by the next frame.
         EXPECT_EQ(slots()[1], 103);
+        h.frames(1);
         ASSERT_TRUE(finishEnding("partyplace", c.ending));
         h.frames(2);
         EXPECT_EQ(slots(), (std::vector<int>{101, 102, 0, 0, 0}));
