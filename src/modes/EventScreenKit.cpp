@@ -7,6 +7,8 @@
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
 #include "lobby/LobbyScreenKit.h"
+#include "net/HttpMgr.h"
+#include "net/ReplyWait.h"
 #include "ui/widgets/CommonUI.h"
 
 using namespace engine;
@@ -91,6 +93,15 @@ void tearDownList(Layer*& holder, Vector<Node*>& rows) {
     }
     CommonUI::removeNode(holder);
     holder = nullptr;
+}
+
+void settleClaim(net::ReplyWait& wait, bool& claimed) {
+    const net::WaitEnd end = wait.poll();
+    if (end == net::WaitEnd::kIdle || end == net::WaitEnd::kWaiting) return;
+    wait.reset();
+    if (end != net::WaitEnd::kDropped && end != net::WaitEnd::kUnread) return;
+    claimed = false;
+    if (end == net::WaitEnd::kUnread) HttpMgr::getInstance()->CSMailList();
 }
 
 }  // namespace eventkit

@@ -17,6 +17,10 @@ class Node;
 class Sprite;
 }  // namespace engine
 
+namespace net {
+class ReplyWait;
+}
+
 namespace eventkit {
 
 constexpr int kTableTag = 10;
@@ -48,5 +52,11 @@ engine::TableView* tableOf(engine::Node* holder);
 // Removes the table and, when there was one, the rows from their cells, then the holder itself;
 // the rows are released and the holder pointer cleared.
 void tearDownList(engine::Layer*& holder, engine::Vector<engine::Node*>& rows);
+
+// A ranking reward's claim sets the claimed flag before its reply; the reply lowers it on a refusal,
+// but a dropped claim runs no handler: once `wait` ends dropped, the flag comes down here so the
+// button claims again, and after an unreadable reply the mail list (where a granted reward lands)
+// is asked again. Polled each frame; idle once the wait has ended.
+void settleClaim(net::ReplyWait& wait, bool& claimed);
 
 }  // namespace eventkit

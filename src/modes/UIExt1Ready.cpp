@@ -218,8 +218,16 @@ void UIExt1Ready::ClickGetRewardBtn(Ref*) {
     }
     // Set before the reply: a second tap is refused at once; the reply clears it on a refusal
     // other than "already claimed".
-    HttpMgr::getInstance()->CSExt1Reward();
+    const uint64_t serial = HttpMgr::getInstance()->CSExt1Reward();
     gd->m_bExt1Reward = true;
+    if (serial == 0) return;  // a claim still out decides
+    m_claimWait.start("ext1reward", serial);
+    schedule(schedule_selector(UIExt1Ready::watchClaim), 0.f);
+}
+
+void UIExt1Ready::watchClaim(float) {
+    eventkit::settleClaim(m_claimWait, GameDataMgr::getInstance()->m_bExt1Reward);
+    if (!m_claimWait.isActive()) unschedule(schedule_selector(UIExt1Ready::watchClaim));
 }
 
 void UIExt1Ready::callbackHeroCard(Ref* sender) {

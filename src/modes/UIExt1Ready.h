@@ -9,6 +9,7 @@
 #include "engine/Layer.h"
 #include "engine/Types.h"
 #include "modes/EventKeyDisplay.h"
+#include "net/ReplyWait.h"
 
 namespace engine {
 class Sprite;
@@ -50,6 +51,8 @@ public:
     void ClickGetRewardBtn(engine::Ref* sender);
     // A party card's tap: the sender's user data is the card.
     void callbackHeroCard(engine::Ref* sender);
+    // Each frame while a claim is out: a dropped claim lowers the claimed flag again.
+    void watchClaim(float dt);
 
     void update(float dt) override;
 
@@ -61,4 +64,5 @@ private:
 
     engine::Sprite* m_pBackground = nullptr;
     EventKeyDisplay m_keys;
+    net::ReplyWait m_claimWait;
 };

@@ -341,8 +341,16 @@ void UIExt2Ready::ClickGetRewardBtn(Ref*) {
     }
     // Set before the reply: a second tap is refused at once; the reply clears it on a refusal
     // other than "already claimed".
-    HttpMgr::getInstance()->CSExt2Reward();
+    const uint64_t serial = HttpMgr::getInstance()->CSExt2Reward();
     gd()->m_bExt2Reward = true;
+    if (serial == 0) return;  // a claim still out decides
+    m_claimWait.start("ext2reward", serial);
+    schedule(schedule_selector(UIExt2Ready::watchClaim), 0.f);
+}
+
+void UIExt2Ready::watchClaim(float) {
+    eventkit::settleClaim(m_claimWait, gd()->m_bExt2Reward);
+    if (!m_claimWait.isActive()) unschedule(schedule_selector(UIExt2Ready::watchClaim));
 }
 
 void UIExt2Ready::callbackHeroCard(Ref* sender) {

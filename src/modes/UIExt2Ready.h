@@ -12,6 +12,7 @@
 #include "engine/Layer.h"
 #include "engine/Types.h"
 #include "modes/EventKeyDisplay.h"
+#include "net/ReplyWait.h"
 
 class BlockLayer;
 namespace engine {
@@ -69,6 +70,8 @@ public:
     void ClickGetRewardBtn(engine::Ref* sender);
     // A party card's tap: the sender's user data is the card.
     void callbackHeroCard(engine::Ref* sender);
+    // Each frame while a claim is out: a dropped claim lowers the claimed flag again.
+    void watchClaim(float dt);
 
     void update(float dt) override;
 
@@ -94,4 +97,5 @@ private:
     engine::Sprite* m_pRewardSprite = nullptr;
     engine::MenuItemToggle* m_pRankTab = nullptr;
     engine::MenuItemToggle* m_pGradeTab = nullptr;
+    net::ReplyWait m_claimWait;
 };

@@ -54,6 +54,7 @@ UI_Ext3AddHero::~UI_Ext3AddHero() { heroui::dropGridWithin(this); }
 
 bool UI_Ext3AddHero::ShowUI(bool oneSlot) {
     m_pSortBtn = nullptr;
+    m_pOkBtn = nullptr;
     m_pSortPopup = nullptr;
     m_nSortDirection = 0;
     gd()->initToggleInvenCreature();
@@ -122,6 +123,7 @@ void UI_Ext3AddHero::setMainContents() {
             m_pBackground, "Images/lobby_ui/battle/ext3/addhero/loser_hero_btn_01.png",
             "Images/lobby_ui/battle/ext3/addhero/loser_hero_btn_02.png", this,
             menu_selector(UI_Ext3AddHero::clickOkBtn), Point(bg.width / 2.f, 70.f), Point(0.5f, 0.5f), 5)) {
+        m_pOkBtn = ok;
         TextStyle caption;
         caption.fontSize = 35.f;
         caption.box = Size(400.f, 45.f);
@@ -189,14 +191,29 @@ void UI_Ext3AddHero::buildMembers(int (&members)[kSlots]) const {
 }
 
 void UI_Ext3AddHero::clickOkBtn(Ref* sender) {
-    // Sent once: the button stays off until the lobby leaves the screen.
-    if (auto* item = dynamic_cast<MenuItem*>(sender)) {
-        item->setEnabled(false);
-        item->setColor(kSentTint);
+    // Sent once: the button stays off while the party is out, and for good once the server took it
+    // (the lobby then leaves the screen).
+    (void)sender;
+    if (m_pOkBtn) {
+        m_pOkBtn->setEnabled(false);
+        m_pOkBtn->setColor(kSentTint);
     }
     int members[kSlots] = {};
     buildMembers(members);
-    HttpMgr::getInstance()->CSSoulParty(members);
+    HttpMgr* http = HttpMgr::getInstance();
+    http->CSSoulParty(members);
+    m_saveWait.start("soulparty", http->getTagReply("soulparty").serial);
+    schedule(schedule_selector(UI_Ext3AddHero::watchSave), 0.f);
+}
+
+void UI_Ext3AddHero::watchSave(float) {
+    const net::WaitEnd end = m_saveWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    m_saveWait.reset();
+    unschedule(schedule_selector(UI_Ext3AddHero::watchSave));
+    if (net::accepted(end) || !m_pOkBtn) return;
+    m_pOkBtn->setEnabled(true);
+    m_pOkBtn->setColor(Color3B::WHITE);
 }
 
 void UI_Ext3AddHero::ClickCloseBtn(Ref* sender) {

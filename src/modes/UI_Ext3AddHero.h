@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Layer.h"
+#include "net/ReplyWait.h"
 
 class BlockLayer;
 class SpriteHeroCard;
@@ -29,6 +30,8 @@ public:
     bool ShowUI(bool oneSlot);
     void selectHeroInventory(engine::Ref* sender);
     void clickOkBtn(engine::Ref* sender);
+    // Each frame while the party is out: a save the server did not take gives the OK back.
+    void watchSave(float dt);
     void ClickCloseBtn(engine::Ref* sender);
     void callbackBtnUpDown(engine::Ref* sender);
     void callbackBtnSort(engine::Ref* sender);
@@ -60,4 +63,6 @@ private:
     int m_nFilled = 0;
     bool m_bOneSlot = false;
     std::vector<int> m_vecKinds;
+    engine::MenuItemImage* m_pOkBtn = nullptr;
+    net::ReplyWait m_saveWait;
 };

@@ -22,7 +22,6 @@ constexpr int kTabSelect = 21;
 constexpr int kTabAddHero = 23;
 constexpr int kSavedText = 5304;
 constexpr int kPartyFullText = 5088;
-constexpr int kRefusedCode = -34;
 
 GameDataMgr* gd() { return GameDataMgr::getInstance(); }
 
@@ -252,24 +251,26 @@ void UI_Ext3Ready::sendSoulMemberPacket() {
     HttpMgr* http = HttpMgr::getInstance();
     http->setIsSuccess(false);
     http->CSSoulParty(members);
-    m_nSaveSerial = http->getTagReply(kSaveTag).serial;
+    m_saveWait.start(kSaveTag, http->getTagReply(kSaveTag).serial);
     if (!getChildByTag(kTagBlock))
         if (BlockLayer* block = BlockLayer::create()) addChild(block, 10, kTagBlock);
     schedule(schedule_selector(UI_Ext3Ready::updateReceivePacket), 0.1f);
 }
 
-// The save's own record ends the wait, whether its reply came or the transfer was dropped; the
-// shared success flag would also be set by any other reply.
+// The save's own outcome ends the wait, whether its reply came or the transfer was dropped; the
+// shared success flag would also be set by any other reply. A save the server did not take leaves
+// the cards showing the stored party again (-34's switch to the tab already shown builds nothing).
 void UI_Ext3Ready::updateReceivePacket(float dt) {
     (void)dt;
-    const HttpMgr::TagReply reply = HttpMgr::getInstance()->getTagReply(kSaveTag);
-    if (reply.serial == m_nSaveSerial && reply.pending) return;
+    const net::WaitEnd end = m_saveWait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    m_saveWait.reset();
     removeChildByTag(kTagBlock, true);
     unschedule(schedule_selector(UI_Ext3Ready::updateReceivePacket));
-    // A refused move: the lobby's switch to the tab it already shows builds nothing, so the cards
-    // go back to the stored party here.
-    if (reply.serial == m_nSaveSerial && reply.hasReturnCode && reply.returnCode == kRefusedCode)
-        buildCards();
+    if (net::accepted(end)) return;
+    buildCards();
+    m_bMoveMode = false;
+    m_nFirstTag = 0;
 }
 
 void UI_Ext3Ready::receiveSoulMemberPacket() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/Layer.h"
+#include "net/ReplyWait.h"
 
 class SpriteHeroCard;
 namespace engine {
@@ -74,5 +75,5 @@ private:
     int m_nFirstTag = 0;
     SpriteHeroCard* m_pCard[kSlots] = {};
     engine::LabelAtlas* m_pTicketLabel = nullptr;
-    uint64_t m_nSaveSerial = 0;  // the save whose reply lifts the block layer
+    net::ReplyWait m_saveWait;  // the save whose end lifts the block layer
 };

@@ -181,8 +181,8 @@ TEST_F(Ext3Screens, SaveRepliesAndTheBlockLayer) {
         {"saved in another order", R"({"returncode":1,"soulparty":[103,101]})", false, 103, false},
         // The lobby stays on tab 22; the screen shows the stored party again itself.
         {"refused -34", R"({"returncode":-34})", false, 101, true},
-        {"other refusal keeps the arrangement", R"({"returncode":-1})", false, 102, false},
-        {"dropped transfer", "", true, 102, false},
+        {"other refusal shows the stored party again", R"({"returncode":-1})", false, 101, false},
+        {"dropped transfer shows the stored party again", "", true, 101, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
