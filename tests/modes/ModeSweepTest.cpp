@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "heroes/HeroKit.h"
+#include "modes/Infiteminfo_StageShop.h"
 #include "modes/ModesKit.h"
 #include "modes/UIBattleLobby.h"
 #include "modes/UIExt1Rank.h"
@@ -15,6 +16,8 @@
 #include "modes/UI_Ext3AddHero.h"
 #include "modes/UI_Ext3Ready.h"
 #include "modes/UI_InfStageShop.h"
+#include "social/UISelectHelper.h"
+#include "lobby/UITopStatus.h"
 #include "support/RequestSweep.h"
 #include "support/StageRoad.h"
 #include "heroes/InventoryMgr.h"
@@ -27,6 +30,8 @@ using modeskit::first;
 using modeskit::itemOf;
 using vqtest::GameSnapshot;
 using vqtest::SweepEnd;
+
+constexpr int kStage = 14;  // above the login's best stage
 
 // The stored soul party's first slots.
 std::vector<int> soulParty(int n = 4) {
@@ -64,7 +69,7 @@ public:
             t.h.tapNode(itemOf(t.lobby()->getContentLayer(), "eternal_ready_btn_reward02_01.png"));
         };
         s.accepted = [](GameSnapshot&) {};
-        s.leave = [&t] { t.tapClose(t.lobby()->getContentLayer()); };
+        s.leave = [&t] { t.leaveToRanking(); };
         // Taken: the reward is claimed; else the button claims again.
         t.check = [flag](bool taken) { EXPECT_EQ(gd()->*flag, taken) << "the claimed flag"; };
         return s;
@@ -97,12 +102,13 @@ public:
         s.prepare = [&t, stored] { t.ranksBefore = stored(); };
         s.accepted = [](GameSnapshot&) {};
         s.leave = [&t] { t.tapClose(t.lobby()->getContentLayer()); };
-        // The list holds the reply's leaders only when taken, and the screen shows the list held.
+        // The list holds the reply's leaders only when taken and the screen shows them; with no
+        // reply its list area stays empty.
         t.check = [&t, stored, type](bool taken) {
             EXPECT_EQ(stored(), taken ? 4 : t.ranksBefore) << "the ranking held";
             auto* screen = first<Screen>(t.h, type);
             ASSERT_NE(screen, nullptr);
-            EXPECT_EQ(static_cast<int>(screen->getRows().size()), stored()) << "the ranking shown";
+            EXPECT_EQ(static_cast<int>(screen->getRows().size()), taken ? stored() : 0) << "the ranking shown";
         };
         return s;
     }
@@ -123,7 +129,10 @@ public:
         };
         s.send = [&t] { t.h.tapNode(t.ready()->getCard(1)); };
         s.accepted = [](GameSnapshot&) {};
-        s.leave = [&t] { t.tapClose(t.ready()); };
+        s.leave = [&t] {
+            t.readMessages(t.ready());
+            t.tapClose(t.ready());
+        };
         t.check = [&t](bool taken) {
             const std::vector<int> party = taken ? std::vector<int>{102, 101, 0, 0} : std::vector<int>{101, 102, 0, 0};
             EXPECT_EQ(soulParty(), party) << "the stored soul party";
@@ -195,7 +204,7 @@ public:
             gd()->m_nFriendPoint = 0;
         };
         s.send = [&t] { t.h.tapNode(itemOf(t.lobby()->getContentLayer(), "fight_ready_btn_enter_01.png")); };
-        s.leave = [&t] { t.tapClose(t.lobby()->getContentLayer()); };
+        s.leave = [&t] { t.leaveToRanking(); };
         t.check = [](bool) {
             EXPECT_EQ(gd()->m_nExt2Key, 2);
             EXPECT_EQ(gd()->m_pPVPEnemy, nullptr) << "no enemy matched";
@@ -214,6 +223,52 @@ public:
             EXPECT_EQ(gd()->m_nGameMode, 0);
         };
         return s;
+    }
+
+    // Stage 14 from the helper choice, no helper chosen: its start button, then the star's flight
+    // before the lobby sends the start and shows the world map.
+    static Steps stageStart(ModeSweep& t) {
+        Steps s;
+        s.tab = 7;
+        s.tag = "gamestart";
+        s.args = [] {
+            gd()->m_nSelectStage = kStage;
+            gd()->m_nStamina = 10;
+        };
+        s.send = [&t] {
+            engine::Node* menu = UISelectHelper::getInstance()->getStartMenu();
+            ASSERT_NE(menu, nullptr);
+            t.h.tapNode(menu->getChildren().front());
+        };
+        s.leave = [&t] { t.tapBottom(1); };
+        t.check = [&t](bool) {
+            EXPECT_EQ(gd()->m_nStamina, 10);
+            EXPECT_EQ(t.lobby()->getTopStatus()->getStarLabel()->getString(), "10") << "the stamina shown";
+        };
+        return s;
+    }
+
+    // A ready screen's close button leads to its ranking, which asks its lists: once they are in,
+    // the main tab's button, so that the back key starts from the ready screen on a path of its own.
+    void leaveToRanking() {
+        const int tab = lobby()->getCurrTab();
+        tapClose(lobby()->getContentLayer());
+        EXPECT_NE(lobby()->getCurrTab(), tab) << "its own button";
+        ASSERT_TRUE(settle());
+        expectFree(lobby(), "on the ranking");
+        tapBottom(1);
+    }
+    // Taps the OK of a one-button message on `root`, as the player reads it.
+    void readMessages(engine::Node* root) {
+        for (engine::Node* n : h.byType("CustomPopup")) {
+            auto* box = static_cast<CustomPopup*>(n);
+            for (engine::Node* p = box; p; p = p->getParent())
+                if (p == root && box->getOkItem() && !box->getCancelItem()) {
+                    h.tapNode(box->getOkItem());
+                    h.frames(2);
+                    return;
+                }
+        }
     }
 
     std::function<void()> afterLeave;
@@ -245,6 +300,7 @@ protected:
         });
     }
     void heroSetUp() override {
+        uikit::putRow(TableMgr::getInstance()->m_mapStage, kStage)->nStamina = 4;
         gd()->initExt3Member();
         gd()->setExt3Member(0, 101);
         gd()->setExt3Member(1, 102);
@@ -286,9 +342,8 @@ const ModeRow kModeRows[] = {
      "accepted, the versus screen fades into the PvP battle: the PvP scene tests start there", true},
     {"SoulStart", ModeSweep::soulStart,
      "accepted, the lobby fades into the soul-dungeon battle: the grave scene tests start there", true},
-    {"StageStart", nullptr,
-     "the helper choice's start flies a star for 1.5 s before the lobby sends it, and accepted it "
-     "fades into the stage battle: MainRoadTest walks it, its refusal and a drop"},
+    {"StageStart", ModeSweep::stageStart,
+     "accepted, the lobby fades into the stage battle: MainRoadTest walks it, with a held item", true},
     {"Continue", nullptr, "the continue offer is the battle scene's, not a lobby tab's: the stage end tests"},
     {"RankVisit", nullptr,
      "the ranking's visit button sends the friend family's \"friendvisit\", whose reply opens the friend's "
