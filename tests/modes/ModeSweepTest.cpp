@@ -339,9 +339,11 @@ const ModeRow kModeRows[] = {
     {"TowerStart", ModeSweep::towerStart,
      "accepted, the lobby fades into the tower battle: TowerRoadTest walks it", true},
     {"PvpStart", ModeSweep::pvpStart,
-     "accepted, the versus screen fades into the PvP battle: the PvP scene tests start there", true},
+     "accepted, the versus screen opens and fades into the PvP battle: Ext2ScreensTest walks the accepted "
+     "start",
+     true},
     {"SoulStart", ModeSweep::soulStart,
-     "accepted, the lobby fades into the soul-dungeon battle: the grave scene tests start there", true},
+     "accepted, the lobby fades into the soul-dungeon battle: the grave scenario starts it that way", true},
     {"StageStart", ModeSweep::stageStart,
      "accepted, the lobby fades into the stage battle: MainRoadTest walks it, with a held item", true},
     {"Continue", nullptr, "the continue offer is the battle scene's, not a lobby tab's: the stage end tests"},
