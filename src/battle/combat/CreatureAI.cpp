@@ -464,12 +464,12 @@ void CreatureAI::findTargetCreature(Creature* unit) {
         }
     }
     if (!best) {
+        // The team first: it rules out half the list for the price of one read.
         const int team = r->nTeam, x = r->nTileX, y = r->nTileY;
         for (ICreature* listed : battleList()) {
             Creature* o = asUnit(listed);
-            if (!isLiving(o)) continue;
             const stCreature* ro = o->getStCreature();
-            if (ro->nTeam == team) continue;
+            if (!ro || ro->nTeam == team || !isLiving(o)) continue;
             const int d = std::abs(x - ro->nTileX) + std::abs(y - ro->nTileY);
             if (!best || d < bestDistance) {
                 best = o;
