@@ -63,7 +63,7 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 // An animation entry as read from its list, down to names and numbers, so that refilling the cache
 // from a list read before walks no dicts: built once per kept tree.
-struct AnimationSpec {
+struct AnimationEntry {
     std::string name;
     bool layout2 = false;
     std::vector<std::pair<std::string, float>> frames;  // frame name, delay units (layout 2)
@@ -72,39 +72,40 @@ struct AnimationSpec {
     bool restore = false;
 };
 
-struct ListSpec {
+struct KeptList {
     std::shared_ptr<const PlistValue> tree;  // keeps the key's tree alive
-    std::vector<AnimationSpec> animations;
+    std::vector<AnimationEntry> animations;
 };
 
 // Lists by kept tree; a list read again (changed stamp) is a new tree and so a new entry.
-constexpr size_t kMaxListSpecs = 64;
+constexpr size_t kMaxKeptLists = 64;
 
-std::map<const PlistValue*, ListSpec>& listSpecs() {
-    static std::map<const PlistValue*, ListSpec> specs;
-    return specs;
+std::map<const PlistValue*, KeptList>& keptLists() {
+    static std::map<const PlistValue*, KeptList> lists;
+    return lists;
 }
 
 // Entries that are not a dict or have no frames array give no animation and are left out.
-const std::vector<AnimationSpec>& specsOf(const std::shared_ptr<const PlistValue>& tree, const PlistValue& anims,
-                                          bool format2) {
-    std::map<const PlistValue*, ListSpec>& specs = listSpecs();
-    auto it = specs.find(tree.get());
-    if (it != specs.end()) return it->second.animations;
-    if (specs.size() >= kMaxListSpecs) specs.clear();
-    ListSpec& list = specs[tree.get()];
+const std::vector<AnimationEntry>& entriesOf(const std::shared_ptr<const PlistValue>& tree,
+                                             const PlistValue& anims, bool format2) {
+    std::map<const PlistValue*, KeptList>& lists = keptLists();
+    auto it = lists.find(tree.get());
+    if (it != lists.end()) return it->second.animations;
+    if (lists.size() >= kMaxKeptLists) lists.clear();
+    KeptList& list = lists[tree.get()];
     list.tree = tree;
     for (const auto& [name, entry] : anims.entries()) {
         if (!entry.isDict()) continue;
         const PlistValue& frames = entry["frames"];
         if (!frames.isArray()) continue;
-        AnimationSpec a;
+        AnimationEntry a;
         a.name = name;
         a.layout2 = format2 || entry.has("delayPerUnit");
         for (size_t i = 0; i < frames.size(); ++i) {
             const PlistValue& f = frames.at(i);
             if (a.layout2)
-                a.frames.emplace_back(f["spriteframe"].asString(), finiteOr(f["delayUnits"].asFloat(1.f), 1.f));
+                a.frames.emplace_back(f["spriteframe"].asString(),
+                                      finiteOr(f["delayUnits"].asFloat(1.f), 1.f));
             else
                 a.frames.emplace_back(f.asString(), 0.f);
         }
@@ -123,19 +124,20 @@ const std::vector<AnimationSpec>& specsOf(const std::shared_ptr<const PlistValue
 
 // Frames are looked up now, so a frame replaced in the sprite-frame cache is the one used; null when
 // none of them is there.
-Animation* buildAnimation(const AnimationSpec& spec) {
+Animation* buildAnimation(const AnimationEntry& entry) {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     Animation* anim = Animation::create();
-    if (spec.layout2) {
-        for (const auto& [name, units] : spec.frames)
-            if (SpriteFrame* sf = frames->spriteFrameByName(name)) anim->addFrame(AnimationFrame::create(sf, units));
-        anim->setDelayPerUnit(spec.delay);
-        anim->setLoops(spec.loops);
-        anim->setRestoreOriginalFrame(spec.restore);
+    if (entry.layout2) {
+        for (const auto& [name, units] : entry.frames)
+            if (SpriteFrame* sf = frames->spriteFrameByName(name))
+                anim->addFrame(AnimationFrame::create(sf, units));
+        anim->setDelayPerUnit(entry.delay);
+        anim->setLoops(entry.loops);
+        anim->setRestoreOriginalFrame(entry.restore);
     } else {
-        for (const auto& [name, units] : spec.frames)
+        for (const auto& [name, units] : entry.frames)
             if (SpriteFrame* sf = frames->spriteFrameByName(name)) anim->addSpriteFrame(sf);
-        anim->setDelayPerUnit(spec.delay);
+        anim->setDelayPerUnit(entry.delay);
     }
     return anim->getFrameCount() > 0 ? anim : nullptr;
 }
@@ -161,8 +163,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
     if (root.has("frames") && !sheets::addFramesFromTree(root, plist, {}, placeholder, true)) return false;
 
     const bool format2 = props["format"].asInt(1) == 2;
-    for (const AnimationSpec& spec : specsOf(tree, *anims, format2))
-        if (Animation* a = buildAnimation(spec)) addAnimation(a, spec.name);
+    for (const AnimationEntry& entry : entriesOf(tree, *anims, format2))
+        if (Animation* a = buildAnimation(entry)) addAnimation(a, entry.name);
     return true;
 }
 

@@ -763,7 +763,8 @@ std::shared_ptr<const PlistValue> PropertyList::loadShared(const std::string& pa
     if (path.empty()) return nullptr;
     std::map<std::string, KeptTree>& trees = keptTrees();
     ScopeState& scope = scopeState();
-    if (scope.depth > 0 && std::find(scope.checked.begin(), scope.checked.end(), path) != scope.checked.end()) {
+    if (scope.depth > 0 &&
+        std::find(scope.checked.begin(), scope.checked.end(), path) != scope.checked.end()) {
         auto kept = trees.find(path);
         if (kept != trees.end()) {
             if (placeholder) *placeholder = kept->second.stamp.placeholder;

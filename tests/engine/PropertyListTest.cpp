@@ -301,7 +301,8 @@ TEST(PropertyList, AStampScopeChecksEachPathOnce) {
             PropertyList::StampScope inner;
             EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one");
         }
-        EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one") << "the inner scope ended, not the outer";
+        EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one")
+            << "the inner scope ended, not the outer";
         EXPECT_EQ(value(PropertyList::loadShared("fx/late.plist")), "(none)");
         ASSERT_TRUE(vqtest::writeAsset(h, "fx/late.plist", list("late")));
         EXPECT_EQ(value(PropertyList::loadShared("fx/late.plist")), "late");

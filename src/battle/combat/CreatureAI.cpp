@@ -623,8 +623,7 @@ void CreatureAI::setZOrderAllCreature() {
     // Without a sprite anywhere there is nothing to order; the last full pass says whether there was
     // one, and `places` stays a true record of what was last ordered.
     static bool drewLast = false;
-    if (!drewLast &&
-        std::none_of(battleList().begin(), battleList().end(), [](ICreature* c) {
+    if (!drewLast && std::none_of(battleList().begin(), battleList().end(), [](ICreature* c) {
             const stCreature* r = asUnit(c)->getStCreature();
             return r && r->pSprite;
         }))
