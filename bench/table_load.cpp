@@ -31,6 +31,7 @@
 #include "support/ArchiveGen.h"
 #include "support/BenchRun.h"
 
+using benchrun::median;
 using benchrun::threadSeconds;
 
 namespace {
@@ -183,12 +184,6 @@ BENCHMARK(BM_TableLoadFull)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->ReportAggregatesOnly(true);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -100,10 +100,12 @@ char* EncryptionMgr::decodeTable(const char* text, size_t length, const TableKey
     if (!out) return nullptr;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     const size_t n = decodeGroups(reinterpret_cast<const uint8_t*>(text), length, bytes);
-    for (size_t i = 0, k = 0; i < n; ++i) {
-        bytes[i] ^= key[k];
-        if (++k == kKeySize) k = 0;
-    }
+    // Whole key lengths first: a fixed-length inner loop the compiler turns into vector XORs, which
+    // the byte-at-a-time wrap of the key index kept it from.
+    size_t i = 0;
+    for (; i + kKeySize <= n; i += kKeySize)
+        for (size_t k = 0; k < kKeySize; ++k) bytes[i + k] ^= key[k];
+    for (size_t k = 0; i < n; ++i, ++k) bytes[i] ^= key[k];
     out[n] = '\0';
     if (plainLength) *plainLength = n;
     return out;

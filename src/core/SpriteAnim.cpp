@@ -129,6 +129,9 @@ void SpriteAnim::play_Animation() {
             continue;
         }
         const Registration& r = m_vecRegistrations[static_cast<size_t>(index)];
+        // The frames list and the animation file are often one file, which the animation file's
+        // own sheet list names again: its stamp is checked once for the whole start.
+        PropertyList::StampScope oneCheck;
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(r.szPlist);
         AnimationCache* cache = AnimationCache::getInstance();
         cache->removeAllAnimations();

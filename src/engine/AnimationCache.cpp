@@ -1,7 +1,10 @@
 #include "engine/AnimationCache.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
@@ -58,27 +61,83 @@ namespace {
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-// One entry of either layout; null when none of its frames is in the sprite-frame cache.
-Animation* buildAnimation(const PlistValue& entry, bool layout2) {
-    if (!entry.isDict()) return nullptr;
-    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-    const PlistValue& list = entry["frames"];
-    if (!list.isArray()) return nullptr;
-    Animation* anim = Animation::create();
-    if (layout2) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            const PlistValue& f = list.at(i);
-            SpriteFrame* sf = frames->spriteFrameByName(f["spriteframe"].asString());
-            if (sf) anim->addFrame(AnimationFrame::create(sf, finiteOr(f["delayUnits"].asFloat(1.f), 1.f)));
+// An animation entry as read from its list, down to names and numbers, so that refilling the cache
+// from a list read before walks no dicts: built once per kept tree.
+struct AnimationEntry {
+    std::string name;
+    bool layout2 = false;
+    std::vector<std::pair<std::string, float>> frames;  // frame name, delay units (layout 2)
+    float delay = 0.f;
+    unsigned loops = 1;
+    bool restore = false;
+};
+
+struct KeptList {
+    std::shared_ptr<const PlistValue> tree;  // keeps the key's tree alive
+    std::vector<AnimationEntry> animations;
+};
+
+// Lists by kept tree; a list read again (changed stamp) is a new tree and so a new entry.
+constexpr size_t kMaxKeptLists = 64;
+
+std::map<const PlistValue*, KeptList>& keptLists() {
+    static std::map<const PlistValue*, KeptList> lists;
+    return lists;
+}
+
+// Entries that are not a dict or have no frames array give no animation and are left out.
+const std::vector<AnimationEntry>& entriesOf(const std::shared_ptr<const PlistValue>& tree,
+                                             const PlistValue& anims, bool format2) {
+    std::map<const PlistValue*, KeptList>& lists = keptLists();
+    auto it = lists.find(tree.get());
+    if (it != lists.end()) return it->second.animations;
+    if (lists.size() >= kMaxKeptLists) lists.clear();
+    KeptList& list = lists[tree.get()];
+    list.tree = tree;
+    for (const auto& [name, entry] : anims.entries()) {
+        if (!entry.isDict()) continue;
+        const PlistValue& frames = entry["frames"];
+        if (!frames.isArray()) continue;
+        AnimationEntry a;
+        a.name = name;
+        a.layout2 = format2 || entry.has("delayPerUnit");
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const PlistValue& f = frames.at(i);
+            if (a.layout2)
+                a.frames.emplace_back(f["spriteframe"].asString(),
+                                      finiteOr(f["delayUnits"].asFloat(1.f), 1.f));
+            else
+                a.frames.emplace_back(f.asString(), 0.f);
         }
-        anim->setDelayPerUnit(finiteOr(entry["delayPerUnit"].asFloat(0.f), 0.f));
-        const int loops = entry["loops"].asInt(1);
-        anim->setLoops(loops < 0 ? 1u : static_cast<unsigned>(loops));
-        anim->setRestoreOriginalFrame(entry["restoreOriginalFrame"].asBool(false));
+        if (a.layout2) {
+            a.delay = finiteOr(entry["delayPerUnit"].asFloat(0.f), 0.f);
+            const int loops = entry["loops"].asInt(1);
+            a.loops = loops < 0 ? 1u : static_cast<unsigned>(loops);
+            a.restore = entry["restoreOriginalFrame"].asBool(false);
+        } else {
+            a.delay = finiteOr(entry["delay"].asFloat(0.f), 0.f);
+        }
+        list.animations.push_back(std::move(a));
+    }
+    return list.animations;
+}
+
+// Frames are looked up now, so a frame replaced in the sprite-frame cache is the one used; null when
+// none of them is there.
+Animation* buildAnimation(const AnimationEntry& entry) {
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    Animation* anim = Animation::create();
+    if (entry.layout2) {
+        for (const auto& [name, units] : entry.frames)
+            if (SpriteFrame* sf = frames->spriteFrameByName(name))
+                anim->addFrame(AnimationFrame::create(sf, units));
+        anim->setDelayPerUnit(entry.delay);
+        anim->setLoops(entry.loops);
+        anim->setRestoreOriginalFrame(entry.restore);
     } else {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (SpriteFrame* sf = frames->spriteFrameByName(list.at(i).asString())) anim->addSpriteFrame(sf);
-        anim->setDelayPerUnit(finiteOr(entry["delay"].asFloat(0.f), 0.f));
+        for (const auto& [name, units] : entry.frames)
+            if (SpriteFrame* sf = frames->spriteFrameByName(name)) anim->addSpriteFrame(sf);
+        anim->setDelayPerUnit(entry.delay);
     }
     return anim->getFrameCount() > 0 ? anim : nullptr;
 }
@@ -104,10 +163,8 @@ bool AnimationCache::addAnimationsWithFile(const std::string& plist) {
     if (root.has("frames") && !sheets::addFramesFromTree(root, plist, {}, placeholder, true)) return false;
 
     const bool format2 = props["format"].asInt(1) == 2;
-    for (const auto& kv : anims->entries()) {
-        const bool layout2 = format2 || kv.second.has("delayPerUnit");
-        if (Animation* a = buildAnimation(kv.second, layout2)) addAnimation(a, kv.first);
-    }
+    for (const AnimationEntry& entry : entriesOf(tree, *anims, format2))
+        if (Animation* a = buildAnimation(entry)) addAnimation(a, entry.name);
     return true;
 }
 

@@ -738,14 +738,41 @@ bool readTree(const std::string& path, const TreeStamp& stamp, const AssetEntry*
     return false;
 }
 
+// The open stamp scopes and the paths checked since the outermost one opened.
+struct ScopeState {
+    int depth = 0;
+    std::vector<std::string> checked;
+};
+
+ScopeState& scopeState() {
+    static ScopeState state;
+    return state;
+}
+
 }  // namespace
+
+PropertyList::StampScope::StampScope() { ++scopeState().depth; }
+
+PropertyList::StampScope::~StampScope() {
+    ScopeState& state = scopeState();
+    if (--state.depth == 0) state.checked.clear();
+}
 
 std::shared_ptr<const PlistValue> PropertyList::loadShared(const std::string& path, bool* placeholder) {
     if (placeholder) *placeholder = false;
     if (path.empty()) return nullptr;
+    std::map<std::string, KeptTree>& trees = keptTrees();
+    ScopeState& scope = scopeState();
+    if (scope.depth > 0 &&
+        std::find(scope.checked.begin(), scope.checked.end(), path) != scope.checked.end()) {
+        auto kept = trees.find(path);
+        if (kept != trees.end()) {
+            if (placeholder) *placeholder = kept->second.stamp.placeholder;
+            return kept->second.tree;
+        }
+    }
     TreeStamp stamp;
     const AssetEntry* entry = nullptr;
-    std::map<std::string, KeptTree>& trees = keptTrees();
     if (!currentStamp(path, &stamp, &entry)) {
         trees.erase(path);
         return nullptr;
@@ -763,6 +790,7 @@ std::shared_ptr<const PlistValue> PropertyList::loadShared(const std::string& pa
         }
         it->second = KeptTree{std::move(stamp), std::move(tree)};
     }
+    if (scope.depth > 0) scope.checked.push_back(path);
     if (placeholder) *placeholder = it->second.stamp.placeholder;
     return it->second.tree;
 }

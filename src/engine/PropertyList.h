@@ -107,6 +107,17 @@ public:
     // Forgets every kept tree.
     static void clearCache();
 
+    // While one lives (on the main thread), loadShared checks each path's stamp once and hands the
+    // kept tree back on later calls for that path: one step that reads the same list several times
+    // (an animation start reads its sheet up to three times) pays for one look at the disk.
+    class StampScope {
+    public:
+        StampScope();
+        ~StampScope();
+        StampScope(const StampScope&) = delete;
+        StampScope& operator=(const StampScope&) = delete;
+    };
+
     // "{x,y}" (also used for sizes) and "{{x,y},{w,h}}"; finite numbers only. False on anything
     // else; sizes must not be negative.
     static bool parsePoint(const std::string& text, Point* out);

@@ -211,6 +211,50 @@ TEST(AnimationCache, ReadsBothLayoutsAndSkipsFramesNoSheetHas) {
     EXPECT_EQ(cache->getAnimationCount(), before);
 }
 
+// A refill from a list read before builds new animations of the same shape, looks each frame up
+// again (a frame replaced in the sprite-frame cache is the one used) and, once the list is patched,
+// follows its new text.
+TEST(AnimationCache, ARefillLooksFramesUpAgainAndFollowsAPatchedList) {
+    EngineHarness h;
+    ASSERT_TRUE(vqtest::installFixtures(h, "engine/anims", "anims"));
+    AnimationCache* cache = AnimationCache::getInstance();
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addAnimationsWithFile("anims/hero_anims.plist"));
+    Animation* first = cache->animationByName("walk");
+    ASSERT_NE(first, nullptr);
+    first->retain();
+
+    SpriteFrame* other = SpriteFrame::create("anims/hero_walk.png", Rect(1, 2, 3, 4));
+    ASSERT_NE(other, nullptr);
+    frames->addSpriteFrame(other, "walk_02.png");
+    cache->removeAllAnimations();
+    ASSERT_TRUE(cache->addAnimationsWithFile("anims/hero_anims.plist"));
+    Animation* again = cache->animationByName("walk");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first) << "built anew";
+    ASSERT_EQ(again->getFrameCount(), 4u);
+    EXPECT_EQ(again->getFrames().at(1)->getSpriteFrame(), other);
+    EXPECT_NE(first->getFrames().at(1)->getSpriteFrame(), other);
+    EXPECT_FLOAT_EQ(again->getDuration(), first->getDuration());
+    EXPECT_EQ(again->getRestoreOriginalFrame(), first->getRestoreOriginalFrame());
+    EXPECT_EQ(again->getLoops(), first->getLoops());
+    first->release();
+
+    // The patched list: layout 1 (names and a delay), one frame left.
+    ASSERT_TRUE(vqtest::writeAsset(h, "anims/hero_anims.plist",
+                                   "<plist><dict><key>animations</key><dict><key>walk</key><dict>"
+                                   "<key>frames</key><array><string>walk_04.png</string></array>"
+                                   "<key>delay</key><real>0.3</real></dict></dict></dict></plist>"));
+    cache->removeAllAnimations();
+    ASSERT_TRUE(cache->addAnimationsWithFile("anims/hero_anims.plist"));
+    EXPECT_EQ(cache->getAnimationNames(), std::vector<std::string>{"walk"});
+    Animation* patched = cache->animationByName("walk");
+    ASSERT_NE(patched, nullptr);
+    ASSERT_EQ(patched->getFrameCount(), 1u);
+    EXPECT_EQ(patched->getFrames().at(0)->getSpriteFrame(), frame("walk_04.png"));
+    EXPECT_FLOAT_EQ(patched->getDelayPerUnit(), 0.3f);
+}
+
 // Delays 1, 1, 2, 1 units of 0.1 s at 60 frames a second: frame k shows from the frame its start
 // time is reached until the frame before the next one's, and the original frame comes back at the
 // end.

@@ -281,3 +281,33 @@ TEST(PropertyList, AKeptTreeIsReadAgainWhenItsFileOrManifestLineChanges) {
         before = tree;
     }
 }
+
+// Inside a stamp scope a path is looked at once: a file changed meanwhile is seen when the outermost
+// scope has closed. A path that read nothing is looked for again.
+TEST(PropertyList, AStampScopeChecksEachPathOnce) {
+    EngineHarness h;
+    auto list = [](const char* value) {
+        return plist(std::string("<dict><key>v</key><string>") + value + "</string></dict>");
+    };
+    auto value = [](const std::shared_ptr<const PlistValue>& tree) {
+        return tree ? (*tree)["v"].asString() : std::string("(none)");
+    };
+    ASSERT_TRUE(vqtest::writeAsset(h, "fx/s.plist", list("one")));
+    {
+        PropertyList::StampScope outer;
+        EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one");
+        ASSERT_TRUE(vqtest::writeAsset(h, "fx/s.plist", list("two")));
+        {
+            PropertyList::StampScope inner;
+            EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one");
+        }
+        EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "one")
+            << "the inner scope ended, not the outer";
+        EXPECT_EQ(value(PropertyList::loadShared("fx/late.plist")), "(none)");
+        ASSERT_TRUE(vqtest::writeAsset(h, "fx/late.plist", list("late")));
+        EXPECT_EQ(value(PropertyList::loadShared("fx/late.plist")), "late");
+    }
+    EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "two");
+    ASSERT_TRUE(vqtest::writeAsset(h, "fx/s.plist", list("three")));
+    EXPECT_EQ(value(PropertyList::loadShared("fx/s.plist")), "three") << "no scope: every call checks";
+}

@@ -66,7 +66,13 @@ Creature* Creature::findInBattle(int battleId) {
 }
 
 Creature* Creature::findBySequenceID(int seq) {
-    return static_cast<Creature*>(GameDataMgr::getInstance()->getCreatureDataWithSequenceID(seq));
+    // The AI asks this for every aggro entry of every unit on every tick: the list is walked here,
+    // where each entry's record is read without a virtual call (every entry is a Creature).
+    for (ICreature* listed : GameDataMgr::getInstance()->m_vecCreature) {
+        auto* c = static_cast<Creature*>(listed);
+        if (c->m_pStCreature && c->m_pStCreature->nSequenceID == seq) return c;
+    }
+    return nullptr;
 }
 
 bool Creature::isDead() const { return !m_pStCreature || m_pStCreature->nState == eSTATE_CREATURE_DIE; }

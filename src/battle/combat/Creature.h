@@ -75,7 +75,7 @@ struct stDotSkill {
     float fNextTick = 0.f;
 };
 
-class Creature : public ICreature {
+class Creature final : public ICreature {
 public:
     // A unit of a TB_CREATURE row at a level (enemies, statues, table-made units).
     static Creature* createCreature(int team, int creatureId, int level);

@@ -29,6 +29,13 @@ GameDataMgr* gd() { return GameDataMgr::getInstance(); }
 
 Creature* unitAt(int i) { return static_cast<Creature*>(gd()->getCreatureData(i)); }
 
+// The battle list as it stands; every entry is a Creature. The scans that run for every unit on
+// every tick walk it directly: the accessors' checks cost more than the comparisons themselves.
+// Only for loops that change no list.
+const std::vector<ICreature*>& battleList() { return gd()->m_vecCreature; }
+
+Creature* asUnit(ICreature* c) { return static_cast<Creature*>(c); }
+
 stCreature* rec(Creature* c) { return c ? c->getStCreature() : nullptr; }
 
 Point tilePoint(const stCreature* r) { return Common::convertTileToPoint(r->nTileX, r->nTileY); }
@@ -52,12 +59,10 @@ Creature* CreatureAI::livingTarget(const Creature* unit) {
     const stCreature* r = unit ? unit->getStCreature() : nullptr;
     if (!r || !r->pTarget) return nullptr;
     // The target pointer is checked against the list: units leave it between waves.
-    for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
-        if (gd()->getCreatureData(i) != r->pTarget) continue;
-        auto* t = static_cast<Creature*>(r->pTarget);
-        return isLiving(t) ? t : nullptr;
-    }
-    return nullptr;
+    const std::vector<ICreature*>& list = battleList();
+    if (std::find(list.begin(), list.end(), r->pTarget) == list.end()) return nullptr;
+    auto* t = static_cast<Creature*>(r->pTarget);
+    return isLiving(t) ? t : nullptr;
 }
 
 int CreatureAI::tileDistance(const Creature* a, const Creature* b) {
@@ -459,10 +464,13 @@ void CreatureAI::findTargetCreature(Creature* unit) {
         }
     }
     if (!best) {
-        for (int i = 0; i < g->getCreatureDataSize(); ++i) {
-            Creature* o = unitAt(i);
-            if (!isLiving(o) || o->getStCreature()->nTeam == r->nTeam) continue;
-            const int d = tileDistance(unit, o);
+        // The team first: it rules out half the list for the price of one read.
+        const int team = r->nTeam, x = r->nTileX, y = r->nTileY;
+        for (ICreature* listed : battleList()) {
+            Creature* o = asUnit(listed);
+            const stCreature* ro = o->getStCreature();
+            if (!ro || ro->nTeam == team || !isLiving(o)) continue;
+            const int d = std::abs(x - ro->nTileX) + std::abs(y - ro->nTileY);
             if (!best || d < bestDistance) {
                 best = o;
                 bestDistance = d;
@@ -477,9 +485,8 @@ void CreatureAI::findTargetCreature(Creature* unit) {
 bool CreatureAI::isInSightEnemyCreature(Creature* unit) {
     const stCreature* r = rec(unit);
     if (!r) return false;
-    GameDataMgr* g = gd();
-    for (int i = 0; i < g->getCreatureDataSize(); ++i) {
-        Creature* o = unitAt(i);
+    for (ICreature* listed : battleList()) {
+        Creature* o = asUnit(listed);
         if (!isLiving(o)) continue;
         const stCreature* ro = o->getStCreature();
         if (ro->nTeam != r->nTeam && tileDistance(unit, o) <= r->nSight) return true;
@@ -495,9 +502,8 @@ bool CreatureAI::isAttack(Creature* unit) {
 }
 
 bool CreatureAI::isRemainEnemy(int team) {
-    GameDataMgr* g = gd();
-    for (int i = 0; i < g->getCreatureDataSize(); ++i) {
-        Creature* o = unitAt(i);
+    for (ICreature* listed : battleList()) {
+        Creature* o = asUnit(listed);
         if (isLiving(o) && o->getStCreature()->nTeam != team) return true;
     }
     return false;
@@ -614,12 +620,21 @@ void CreatureAI::setZOrderAllCreature() {
         int z;  // what the sprite was given; 0 without a sprite
     };
     static std::vector<Place> places;
+    // Without a sprite anywhere there is nothing to order; the last full pass says whether there was
+    // one, and `places` stays a true record of what was last ordered.
+    static bool drewLast = false;
+    if (!drewLast && std::none_of(battleList().begin(), battleList().end(), [](ICreature* c) {
+            const stCreature* r = asUnit(c)->getStCreature();
+            return r && r->pSprite;
+        }))
+        return;
     GameDataMgr* g = gd();
     const int n = g->getCreatureDataSize();
     size_t k = 0;
     bool same = true;
-    for (int i = 0; i < n && same; ++i) {
-        stCreature* r = rec(unitAt(i));
+    for (ICreature* listed : battleList()) {
+        if (!same) break;
+        stCreature* r = rec(asUnit(listed));
         if (!r) continue;
         const Place* p = k < places.size() ? &places[k] : nullptr;
         same = p && p->record == r && p->y == r->nTileY && p->x == r->nTileX && p->sprite == r->pSprite &&
@@ -636,6 +651,7 @@ void CreatureAI::setZOrderAllCreature() {
             drawn = drawn || r->pSprite;
         }
     }
+    drewLast = drawn;
     if (!drawn) return;
     static std::vector<size_t> order;
     order.resize(places.size());
