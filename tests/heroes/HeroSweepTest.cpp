@@ -6,11 +6,14 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/MenuItem.h"
 #include "heroes/HeroPopup.h"
 #include "heroes/ServedKit.h"
 #include "heroes/UIHero_HeroInfo.h"
 #include "heroes/UI_NewHero.h"
 #include "heroes/UI_SelectionSell.h"
+#include "heroes/UI_UnlockSlot.h"
+#include "lobby/ScreenKit.h"
 #include "support/RequestSweep.h"
 
 namespace {
@@ -111,9 +114,82 @@ public:
         return s;
     }
 
+    // Room for more heroes: the grid frame's extend button, the question's OK.
+    static Steps inventoryExtend(HeroSweep& t) {
+        Steps s;
+        s.tab = 3;
+        s.tag = "inventoryextend";
+        s.prepare = [&t] {
+            engine::MenuItem* extend = t.buttonOf(t.newHero(), "warrior_btn_extend_01.png");
+            ASSERT_NE(extend, nullptr);
+            t.h.tapNode(extend);
+            t.h.frames(1);
+            ASSERT_NE(messageBox(t.lobby()), nullptr);
+            ASSERT_NE(t.h.firstByText("T5194 " + std::to_string(kExtendPrice)), nullptr);
+        };
+        s.send = [&t] { t.h.tapNode(messageBox(t.lobby())->getOkItem()); };
+        s.accepted = [](GameSnapshot& g) { g.gem -= kExtendPrice; };
+        s.leave = [&t] { t.tapBottom(1); };
+        return s;
+    }
+
+    // Hero 103's third slot unlocked with hero 104: the material's card, OK, the question's OK.
+    static Steps unlockSlot(HeroSweep& t) {
+        Steps s;
+        s.tab = 31;
+        s.args = [] { gd()->m_nArgHeroSeq = 103; };
+        s.tag = "unlockslot";
+        s.followUp = "inventoryupdate";
+        s.serve = [&t](bool taken) {
+            t.serveJson("unlockslot", R"({"returncode":1,"gold":4700})");
+            t.serveInventory([taken](ServedHero& h) {
+                if (!taken) return true;
+                if (h.seq == 103) h.equip3 = 0;
+                return h.seq != 104;
+            });
+        };
+        s.prepare = [&t] {
+            ASSERT_NE(gridCard(104), nullptr);
+            t.h.tapNode(gridCard(104));
+            t.h.frames(1);
+            ASSERT_EQ(static_cast<UI_UnlockSlot*>(t.unlockScreen())->getMaterialSequence(), 104);
+            engine::MenuItem* ok = t.buttonOf(t.unlockScreen(), "enchant/btn_ok_01.png");
+            ASSERT_NE(ok, nullptr);
+            t.h.tapNode(ok);
+            t.h.frames(1);
+            ASSERT_NE(t.unlockScreen(), nullptr);
+            ASSERT_NE(messageBox(t.unlockScreen()), nullptr);
+        };
+        s.send = [&t] { t.h.tapNode(messageBox(t.unlockScreen())->getOkItem()); };
+        s.accepted = [](GameSnapshot& g) {
+            g.gold = 4700;
+            (*g.hero(103))[8] = 0;
+            g.dropHero(104);
+        };
+        s.leave = [&t] { t.tapClose(t.unlockScreen()); };
+        return s;
+    }
+    // The button showing `picture` under `root` (null when none).
+    static engine::MenuItem* buttonOf(engine::Node* root, const char* picture) {
+        std::vector<engine::Node*> all;
+        screenkit::collect(root, all);
+        for (engine::Node* n : all)
+            if (auto* item = dynamic_cast<engine::MenuItem*>(n); item && screenkit::spriteOf(item, picture))
+                return item;
+        return nullptr;
+    }
+    engine::Node* unlockScreen() const {
+        auto found = h.byType("UI_UnlockSlot");
+        return found.empty() ? nullptr : found.front();
+    }
+
 protected:
     void serverSetUp() override {
         ServedHeroKit::serverSetUp();
+        server.on("inventoryextend", [](const vqtest::GameServer::Request&) {
+            return Reply::json(R"({"returncode":1,"gem":)" + std::to_string(100 - kExtendPrice) +
+                               R"(,"gold":5000,"size":55})");
+        });
         server.on("partyplace", [](const vqtest::GameServer::Request&) {
             return Reply::json(
                 R"({"returncode":1,"readerid":101,"team1id":103,"team2id":0,"team3id":0,"team4id":0})");
@@ -124,7 +200,9 @@ protected:
         });
     }
     void heroSetUp() override {
-        for (int t : {105, 129, 5213, 5214}) uikit::putString(t, ("T" + std::to_string(t)).c_str());
+        for (int t : {105, 111, 129, 5213, 5214}) uikit::putString(t, ("T" + std::to_string(t)).c_str());
+        uikit::putString(5149, "T5149 %d");
+        putPrice(UI_UnlockSlot::kPriceRow, 300);
         TableMgr::getInstance()->m_mapCreature.at(kArcher)->nSalePrice = kPrice;
         gd()->setPartyMemberFlag();
     }
@@ -146,10 +224,10 @@ const HeroRow kHeroRows[] = {
     {"PartyPlace", HeroSweep::partyPlace, "its reply posts no follow-up"},
     {"SkillChange", HeroSweep::skillChange, "its reply posts no follow-up"},
     {"CardSell", HeroSweep::cardSell, nullptr},
-    {"InventoryExtend", nullptr, "its button and question live on the hero tab's grid frame; not driven yet"},
+    {"InventoryExtend", HeroSweep::inventoryExtend, "its reply posts no follow-up"},
     {"Enchant", nullptr,
      "the enchant tab's waits are tried by EnchantResultTest; not driven by the sweep yet"},
-    {"UnlockSlot", nullptr, "the unlock tab's wait is tried by UnlockSlotTest; not driven by the sweep yet"},
+    {"UnlockSlot", HeroSweep::unlockSlot, nullptr},
     {"Evolution", nullptr,
      "the evolution tab's wait is tried by SoulEvolutionTest; not driven by the sweep yet"},
 };

@@ -173,6 +173,8 @@ protected:
         std::function<void()> send;                           // the tap that sends
         std::function<void(vqtest::GameSnapshot&)> accepted;  // what the reply sets
         std::function<void()> leave;                          // the screen's own way out (taps)
+        // A button the taken request leaves spent on purpose (a heart sent); null: none.
+        std::function<bool(engine::MenuItem*)> spent;
     };
     // Nothing holds the lobby: the director runs, the tab switch is allowed, no overlay is up.
     static void expectFree(LobbyLayer* lobby, const char* where) {
@@ -238,8 +240,9 @@ protected:
         EXPECT_TRUE(vqtest::barShowsGold());
         // Effects run their course; then nothing the player could use before is disabled.
         h.advance(8.f);
-        EXPECT_TRUE(buttons.disabledNow().empty())
-            << buttons.disabledNow().size() << " buttons stay disabled";
+        std::vector<engine::MenuItem*> stuck = buttons.disabledNow();
+        if (taken && s.spent) std::erase_if(stuck, s.spent);
+        EXPECT_TRUE(stuck.empty()) << stuck.size() << " buttons stay disabled";
         expectFree(lobby(), "after the request");
         // The player reads the refusal.
         for (int i = 0; i < 3; ++i) {
