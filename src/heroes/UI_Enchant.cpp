@@ -574,8 +574,7 @@ void UI_Enchant::sendRequest() {
 }
 
 void UI_Enchant::startWaiting(const char* tag, uint64_t serial) {
-    m_szWaitTag = tag;
-    m_nWaitSerial = serial;
+    m_wait.start(tag, serial);
 }
 
 void UI_Enchant::clickBtnCloseOnPopup(Ref*) {

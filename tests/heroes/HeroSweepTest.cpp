@@ -3,12 +3,15 @@
 // screen and in the game state is what the server took, no button stays disabled, and the tab is
 // left by its own button and by the back key.
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "engine/MenuItem.h"
+#include "heroes/EnchantKit.h"
 #include "heroes/HeroPopup.h"
 #include "heroes/ServedKit.h"
+#include "heroes/UISoulEvolution.h"
 #include "heroes/UIHero_HeroInfo.h"
 #include "heroes/UI_NewHero.h"
 #include "heroes/UI_SelectionSell.h"
@@ -169,6 +172,89 @@ public:
         s.leave = [&t] { t.tapClose(t.unlockScreen()); };
         return s;
     }
+    // Hero 103 strengthened with hero 104: the material's card, the panel's OK, the question's OK.
+    static Steps enchant(HeroSweep& t) {
+        Steps s;
+        s.tab = 9;
+        s.args = [] {
+            putEnchantRows();
+            gd()->m_nArgEnchant1 = 103;
+            gd()->m_nArgEnchant2 = eENCHANT_TYPE_STRENGTHEN;
+        };
+        s.tag = "enchant";
+        s.followUp = "inventoryupdate";
+        s.serve = [&t](bool taken) {
+            t.serveJson("enchant", R"({"returncode":1,"result":1,"gold":4000})");
+            t.serveInventory([taken](ServedHero& h) {
+                if (!taken) return true;
+                if (h.seq == 103) h.enchant = 1;
+                return h.seq != 104;
+            });
+        };
+        s.prepare = [&t] {
+            ASSERT_NE(t.enchantScreen(), nullptr);
+            ASSERT_NE(gridCard(104), nullptr);
+            t.h.tapNode(gridCard(104));
+            t.h.frames(1);
+            ASSERT_EQ(t.enchantScreen()->getMaterialSequence(), 104);
+            t.h.tapNode(buttonOf(t.enchantScreen(), "enchant/btn_ok_01.png"));
+            t.h.frames(1);
+            ASSERT_NE(t.enchantScreen()->getPopupOkItem(), nullptr);
+        };
+        s.send = [&t] { t.h.tapNode(t.enchantScreen()->getPopupOkItem()); };
+        s.accepted = [](GameSnapshot& g) {
+            g.gold = 4000;
+            (*g.hero(103))[3] = 1;
+            g.dropHero(104);
+        };
+        s.leave = [&t] {
+            // The result's OK, then the screen's close.
+            if (UI_Enchant* screen = t.enchantScreen(); screen && screen->getPopupLayer())
+                t.h.tapNode(buttonOf(screen->getPopupLayer(), "enchant/btn_ok_01.png"));
+            t.h.frames(1);
+            if (t.enchantScreen()) t.tapClose(t.enchantScreen());
+        };
+        return s;
+    }
+    UI_Enchant* enchantScreen() const {
+        auto found = h.byType("UI_Enchant");
+        return found.empty() ? nullptr : static_cast<UI_Enchant*>(found.front());
+    }
+
+    // Hero 104 evolved: the screen's evolution button, the question's OK; the screen goes to the
+    // hero tab at once and the reply adds the new form.
+    static Steps evolution(HeroSweep& t) {
+        Steps s;
+        s.tab = 32;
+        s.args = [] {
+            stInvenCharacterInfo* h = gd()->getCreatureDataInventorybySequenceID(104);
+            h->nLevel = 30;
+            h->nEnchant = 5;
+            TableMgr::getInstance()->m_mapEvolution.at(3)->nGold = 500;
+            gd()->setSoulStone(1, 10);
+            gd()->m_nArgEvolution = 104;
+        };
+        s.tag = "evolution";
+        s.followUp = "questlist";
+        s.prepare = [&t] {
+            auto found = t.h.byType("UISoulEvolution");
+            ASSERT_FALSE(found.empty());
+            t.evolutionScreen = found.front();
+            t.h.tapNode(static_cast<UISoulEvolution*>(found.front())->getEvolutionItem());
+            t.h.frames(1);
+            ASSERT_NE(messageBox(t.evolutionScreen), nullptr);
+        };
+        s.send = [&t] { t.h.tapNode(messageBox(t.evolutionScreen)->getOkItem()); };
+        s.accepted = [](GameSnapshot& g) {
+            g.gold = 4500;
+            g.heroes.push_back({400, kMage, 1, 0, 1001, 0, 0, 0, 0});
+            std::sort(g.heroes.begin(), g.heroes.end());
+        };
+        s.leave = [&t] { t.tapClose(t.evolutionScreen); };
+        return s;
+    }
+    engine::Node* evolutionScreen = nullptr;
+
     // The button showing `picture` under `root` (null when none).
     static engine::MenuItem* buttonOf(engine::Node* root, const char* picture) {
         std::vector<engine::Node*> all;
@@ -186,6 +272,10 @@ public:
 protected:
     void serverSetUp() override {
         ServedHeroKit::serverSetUp();
+        server.on("evolution", [](const vqtest::GameServer::Request&) {
+            return Reply::json(R"({"returncode":1,"gold":[{"id":1,"count":4500},{"id":12,"count":0}],"evolution":)" +
+                               heroJson({400, kMage, 1, 0, 0, 0}) + "}");
+        });
         server.on("inventoryextend", [](const vqtest::GameServer::Request&) {
             return Reply::json(R"({"returncode":1,"gem":)" + std::to_string(100 - kExtendPrice) +
                                R"(,"gold":5000,"size":55})");
@@ -225,11 +315,9 @@ const HeroRow kHeroRows[] = {
     {"SkillChange", HeroSweep::skillChange, "its reply posts no follow-up"},
     {"CardSell", HeroSweep::cardSell, nullptr},
     {"InventoryExtend", HeroSweep::inventoryExtend, "its reply posts no follow-up"},
-    {"Enchant", nullptr,
-     "the enchant tab's waits are tried by EnchantResultTest; not driven by the sweep yet"},
+    {"Enchant", HeroSweep::enchant, nullptr},
     {"UnlockSlot", HeroSweep::unlockSlot, nullptr},
-    {"Evolution", nullptr,
-     "the evolution tab's wait is tried by SoulEvolutionTest; not driven by the sweep yet"},
+    {"Evolution", HeroSweep::evolution, nullptr},
 };
 
 TEST_P(HeroSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
