@@ -533,8 +533,8 @@ void UI_Friend::update(float) {
     if (m_waitList.done()) {
         HttpMgr* http = HttpMgr::getInstance();
         const HttpMgr::TagReply list = http->getTagReply("friendlist");
-        const bool listCame =
-            list.serial > m_waitList.serial && http->getOutcome("friendlist", list.serial) == HttpMgr::Outcome::kAccepted;
+        const bool listCame = list.serial > m_waitList.serial &&
+                              http->getOutcome("friendlist", list.serial) == HttpMgr::Outcome::kAccepted;
         if (!m_waitList.chain.empty() && !listCame) {
             // Nothing refilled the lists this request emptied: ask for them again.
             http->refreshFriendList();

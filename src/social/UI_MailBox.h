@@ -139,7 +139,7 @@ private:
     bool m_bReceived = false;
     bool m_bTookAll = false;
     int m_nNextTab = kTabStamina;
-    std::vector<std::pair<int, uint64_t>> m_vecTakes;  // the take's receives: mail id, serial
+    std::vector<std::pair<int, uint64_t>> m_vecTakes;   // the take's receives: mail id, serial
     std::vector<std::pair<int, stMailData>> m_vecKept;  // the lists at the take: tab, mail
     uint64_t m_nListBefore = 0;                         // the last "maillist" serial at the take
 };

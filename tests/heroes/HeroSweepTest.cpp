@@ -11,8 +11,8 @@
 #include "heroes/EnchantKit.h"
 #include "heroes/HeroPopup.h"
 #include "heroes/ServedKit.h"
-#include "heroes/UISoulEvolution.h"
 #include "heroes/UIHero_HeroInfo.h"
+#include "heroes/UISoulEvolution.h"
 #include "heroes/UI_NewHero.h"
 #include "heroes/UI_SelectionSell.h"
 #include "heroes/UI_UnlockSlot.h"
@@ -30,7 +30,6 @@ constexpr int kPrice = 50;
 class HeroSweep : public ServedHeroKit, public ::testing::WithParamInterface<std::tuple<int, SweepEnd>> {
 public:
     using Steps = SweepSteps;
-    using Build = Steps (*)(HeroSweep&);
 
     // The hero popup of grid card `seq`, then its button captioned `caption`.
     void tapPopupButton(int seq, const char* caption) {
@@ -273,8 +272,9 @@ protected:
     void serverSetUp() override {
         ServedHeroKit::serverSetUp();
         server.on("evolution", [](const vqtest::GameServer::Request&) {
-            return Reply::json(R"({"returncode":1,"gold":[{"id":1,"count":4500},{"id":12,"count":0}],"evolution":)" +
-                               heroJson({400, kMage, 1, 0, 0, 0}) + "}");
+            return Reply::json(
+                R"({"returncode":1,"gold":[{"id":1,"count":4500},{"id":12,"count":0}],"evolution":)" +
+                heroJson({400, kMage, 1, 0, 0, 0}) + "}");
         });
         server.on("inventoryextend", [](const vqtest::GameServer::Request&) {
             return Reply::json(R"({"returncode":1,"gem":)" + std::to_string(100 - kExtendPrice) +
@@ -303,11 +303,7 @@ protected:
     static SpriteHeroCard* gridCard(int seq) { return card(seq); }
 };
 
-struct HeroRow {
-    const char* name;
-    HeroSweep::Build steps;  // null: not driven
-    const char* why;         // why not driven, or why there is no follow-up row
-};
+using HeroRow = lobbykit::SweepRow<HeroSweep>;
 
 // Every request the hero tabs' buttons send.
 const HeroRow kHeroRows[] = {
@@ -322,26 +318,12 @@ const HeroRow kHeroRows[] = {
 
 TEST_P(HeroSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
     const auto [index, end] = GetParam();
-    const HeroRow& row = kHeroRows[index];
-    if (!row.steps) GTEST_SKIP() << row.why;
-    const Steps steps = row.steps(*this);
-    if (end == SweepEnd::FollowUpFailed && !steps.followUp) GTEST_SKIP() << row.why;
-    sweep(steps, end);
+    sweepRow(*this, kHeroRows[index], end);
 }
 
-// Every end of a driven row; one case for a row not driven, which says why.
-std::vector<std::tuple<int, SweepEnd>> sweepCases() {
-    std::vector<std::tuple<int, SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(std::size(kHeroRows)); ++i)
-        for (SweepEnd end : vqtest::kSweepEnds)
-            if (kHeroRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, HeroSweep, ::testing::ValuesIn(sweepCases()),
+INSTANTIATE_TEST_SUITE_P(Requests, HeroSweep, ::testing::ValuesIn(lobbykit::sweepCases(kHeroRows)),
                          [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
-                             return std::string(kHeroRows[std::get<0>(i.param)].name) + "_" +
-                                    vqtest::sweepEndName(std::get<1>(i.param));
+                             return lobbykit::sweepCaseName(kHeroRows, i.param);
                          });
 
 }  // namespace

@@ -288,7 +288,8 @@ TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndEachRequestsOwnOutc
     f.http->SendRequest("{}", "maillist");
     EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 3u);
     EXPECT_EQ(f.http->getOutstandingCount("maillist"), 1u);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[n]), Outcome::kPending);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[n]), Outcome::kPending);
     ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 1; }));
     ASSERT_TRUE(stepUntil([&] {
         return f.http->getOutstandingCount("maillist") == 0 &&

@@ -29,7 +29,6 @@ class SocialSweep : public friendkit::FriendKit,
                     public ::testing::WithParamInterface<std::tuple<int, SweepEnd>> {
 public:
     using Steps = SweepSteps;
-    using Build = Steps (*)(SocialSweep&);
 
     // Friends 500..502 and a request from 900, on the popup's tab `tab`.
     void openOn(int tab) {
@@ -45,7 +44,8 @@ public:
         EXPECT_EQ(friends()->getRowCount(), static_cast<size_t>(total));
     }
     void closeFriends() {
-        if (auto* visit = lobby()->getChildByTag(LobbyLayer::kVisitPopupTag)) tapPicture(visit, "button_ok_001.png");
+        if (auto* visit = lobby()->getChildByTag(LobbyLayer::kVisitPopupTag))
+            tapPicture(visit, "button_ok_001.png");
         tapClose(friends());
     }
     void tapPicture(engine::Node* root, const char* picture) {
@@ -139,7 +139,9 @@ public:
             ASSERT_EQ(UI_MailBox::getInstance()->getOpenTab(), UI_MailBox::kTabPresent);
             ASSERT_EQ(UI_MailBox::getInstance()->getRowCount(), 1u);
         };
-        s.send = [&t, all] { t.h.tapNode(all ? UI_MailBox::getInstance()->getTakeAllButton() : takeButton()); };
+        s.send = [&t, all] {
+            t.h.tapNode(all ? UI_MailBox::getInstance()->getTakeAllButton() : takeButton());
+        };
         s.accepted = [](GameSnapshot& g) { g.gold += kMailGold; };
         s.leave = [&t] {
             // The present is gone only when the server took it.
@@ -169,12 +171,15 @@ protected:
         list.push_back(friendkit::friendJson(900, "Asker", 0));
         setReply("friendlist", listReply("friend", list));
         setReply("friendrecommand", listReply("recommand", {friendkit::friendJson(700, "Stranger", 2)}));
-        setReply("friendvisit", R"({"returncode":1,"party":{"readerid":50},"inven":[{"id":50,"tableid":11,"level":20}]})");
+        setReply("friendvisit",
+                 R"({"returncode":1,"party":{"readerid":50},"inven":[{"id":50,"tableid":11,"level":20}]})");
         // The present stays on the server until a receive of it is answered with code 1.
         server.on("maillist", [this](const GameServer::Request&) {
             std::lock_guard<std::mutex> hold(lock);
-            return Reply::json(mailHeld ? R"({"returncode":1,"mail":[{"id":1,"ntype":1,"count":5,"name":"S","msg":"M","remaintime":100}]})"
-                                        : R"({"returncode":1,"mail":[]})");
+            return Reply::json(
+                mailHeld
+                    ? R"({"returncode":1,"mail":[{"id":1,"ntype":1,"count":5,"name":"S","msg":"M","remaintime":100}]})"
+                    : R"({"returncode":1,"mail":[]})");
         });
         server.on("mailreceive", [this](const GameServer::Request&) {
             std::lock_guard<std::mutex> hold(lock);
@@ -187,11 +192,7 @@ protected:
     bool mailHeld = true;
 };
 
-struct SocialRow {
-    const char* name;
-    SocialSweep::Build steps;  // null: not driven
-    const char* why;           // why not driven, or why there is no follow-up row
-};
+using SocialRow = lobbykit::SweepRow<SocialSweep>;
 
 // Every request the social tabs' buttons send.
 const SocialRow kSocialRows[] = {
@@ -211,26 +212,12 @@ const SocialRow kSocialRows[] = {
 
 TEST_P(SocialSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
     const auto [index, end] = GetParam();
-    const SocialRow& row = kSocialRows[index];
-    if (!row.steps) GTEST_SKIP() << row.why;
-    const Steps steps = row.steps(*this);
-    if (end == SweepEnd::FollowUpFailed && !steps.followUp) GTEST_SKIP() << row.why;
-    sweep(steps, end);
+    sweepRow(*this, kSocialRows[index], end);
 }
 
-// Every end of a driven row; one case for a row not driven, which says why.
-std::vector<std::tuple<int, SweepEnd>> sweepCases() {
-    std::vector<std::tuple<int, SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(std::size(kSocialRows)); ++i)
-        for (SweepEnd end : vqtest::kSweepEnds)
-            if (kSocialRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, SocialSweep, ::testing::ValuesIn(sweepCases()),
+INSTANTIATE_TEST_SUITE_P(Requests, SocialSweep, ::testing::ValuesIn(lobbykit::sweepCases(kSocialRows)),
                          [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
-                             return std::string(kSocialRows[std::get<0>(i.param)].name) + "_" +
-                                    vqtest::sweepEndName(std::get<1>(i.param));
+                             return lobbykit::sweepCaseName(kSocialRows, i.param);
                          });
 
 }  // namespace
