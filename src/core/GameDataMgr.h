@@ -819,6 +819,8 @@ public:
     void setCheckSendPresent(int accountId);
     int getCheckSendPresent(int accountId) const;
     void initCheckSendPresent() { m_vecSentPresent.clear(); }
+    // A present the server did not take: the friend can be sent one again.
+    void clearCheckSendPresent(int accountId) { std::erase(m_vecSentPresent, accountId); }
 
     // ---- Battle items ----
     void setStageItem(int id, int count);

@@ -573,10 +573,7 @@ void UI_Enchant::sendRequest() {
     m_nChosenSeq = 0;
 }
 
-void UI_Enchant::startWaiting(const char* tag, uint64_t serial) {
-    m_szWaitTag = tag;
-    m_nWaitSerial = serial;
-}
+void UI_Enchant::startWaiting(const char* tag, uint64_t serial) { m_wait.start(tag, serial); }
 
 void UI_Enchant::clickBtnCloseOnPopup(Ref*) {
     if (!m_pPopupLayer) return;

@@ -13,6 +13,7 @@
 
 #include "engine/Layer.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 class BlockLayer;
 class SpriteBigHeroCard;
@@ -180,8 +181,7 @@ private:
     engine::MenuItem* m_pPopupOk = nullptr;
     engine::MenuItem* m_pPopupCancel = nullptr;
     bool m_bWaiting = false;
-    const char* m_szWaitTag = nullptr;
-    uint64_t m_nWaitSerial = 0;
+    net::ReplyWait m_wait;  // the growth request and the refresh its reply or its end asks
     engine::Sprite* m_pPanel = nullptr;
     int m_nTutorialPage = 0;
     engine::Menu* m_pGuide = nullptr;  // retained while shown

@@ -93,12 +93,16 @@ void shrinkAndTurn(Node* card, float degrees) {
 
 void UI_Enchant::update(float dt) {
     Layer::update(dt);
-    if (!m_bWaiting || !m_szWaitTag) return;
+    if (!m_bWaiting || !m_wait.isActive()) return;
     if (LoadingMgr::getInstance()->IsShow()) return;
-    const HttpMgr::Outcome outcome = HttpMgr::getInstance()->getOutcome(m_szWaitTag, m_nWaitSerial);
-    if (outcome == HttpMgr::Outcome::kPending) return;
+    const net::WaitEnd end = m_wait.poll();
+    if (end == net::WaitEnd::kWaiting) return;
+    // A refresh that failed, or a reply that could not be read, leaves the heroes stale: the
+    // inventory is asked again before the screen goes on.
+    if (heroui::askAgain(m_wait, end)) return;
     m_bWaiting = false;
-    if (outcome != HttpMgr::Outcome::kAccepted) {
+    m_wait.reset();
+    if (!net::accepted(end)) {
         // Refused, dropped or unreadable: whatever an earlier reply left in the flags is not ours.
         GameDataMgr::getInstance()->setEnchantSuccess(false);
         clickBtnCloseOnPopup(nullptr);

@@ -119,9 +119,25 @@ bool HttpMgr::wasUnreadable(const std::string& tag, uint64_t serial) const {
     return !it->second.pending && it->second.arrived && !it->second.readable;
 }
 
-uint64_t HttpMgr::getCodeOneCount(const std::string& tag) const {
-    const auto it = m_mapCodeOne.find(tag);
-    return it == m_mapCodeOne.end() ? 0 : it->second;
+const HttpMgr::TagReply* HttpMgr::recordOf(const std::string& tag, uint64_t serial) const {
+    if (serial == 0) return nullptr;
+    const auto it = m_mapTagReply.find(tag);
+    if (it != m_mapTagReply.end() && it->second.serial == serial) return &it->second;
+    const auto earlier = m_mapEarlier.find(serial);
+    return earlier != m_mapEarlier.end() && earlier->second.first == tag ? &earlier->second.second : nullptr;
+}
+
+HttpMgr::TagReply* HttpMgr::recordOf(const std::string& tag, uint64_t serial) {
+    return const_cast<TagReply*>(static_cast<const HttpMgr*>(this)->recordOf(tag, serial));
+}
+
+HttpMgr::Outcome HttpMgr::getOwnOutcome(const std::string& tag, uint64_t serial) const {
+    if (serial == 0) return Outcome::kRefused;
+    const TagReply* r = recordOf(tag, serial);
+    if (!r) return Outcome::kDropped;  // taken over before its end was kept, or never posted
+    if (r->pending) return Outcome::kPending;
+    if (!r->arrived || !r->readable) return Outcome::kDropped;
+    return r->hasReturnCode && r->returnCode == 1 ? Outcome::kAccepted : Outcome::kRefused;
 }
 
 // ---- The guard ----
@@ -209,13 +225,19 @@ uint64_t HttpMgr::SendRequest(const std::string& body, const std::string& tag) {
 
     // Noted on the running reply's record before this tag's record is reset: a handler may post
     // its own tag again.
-    if (m_dispatching.second != 0) {
-        const auto parent = m_mapTagReply.find(m_dispatching.first);
-        if (parent != m_mapTagReply.end() && parent->second.serial == m_dispatching.second)
-            parent->second.followUps.emplace_back(tag, request.serial);
-    }
+    if (m_dispatching.second != 0)
+        if (TagReply* parent = recordOf(m_dispatching.first, m_dispatching.second))
+            parent->followUps.emplace_back(tag, request.serial);
 
     TagReply& record = m_mapTagReply[tag];
+    if (record.pending) {
+        // Still out: it keeps a record of its own to end by. The oldest ended ones go first; the
+        // running reply's record stays (its handler may be posting this request).
+        m_mapEarlier[record.serial] = {tag, record};
+        for (auto it = m_mapEarlier.begin(); m_mapEarlier.size() > kEarlierKept && it != m_mapEarlier.end();)
+            it = it->second.second.pending || it->first == m_dispatching.second ? std::next(it)
+                                                                                : m_mapEarlier.erase(it);
+    }
     record = TagReply{};
     record.serial = request.serial;
     record.pending = true;
@@ -288,17 +310,12 @@ void HttpMgr::RecvResponse(HttpClient*, HttpResponse* response) {
     releasePending(done.tag);
     // The record of this request is written before the handler runs: a handler that posts the same
     // tag again starts a new record.
-    TagReply* record = nullptr;
-    const auto found = m_mapTagReply.find(done.tag);
-    if (found != m_mapTagReply.end() && found->second.serial == done.serial) {
-        record = &found->second;
+    TagReply* record = recordOf(done.tag, done.serial);
+    if (record) {
         record->pending = false;
         record->arrived = true;
         record->readable = true;
     }
-    // Counted before the handler runs: a handler may post the tag again.
-    if (json::isInteger(json::member(doc, "returncode")) && json::asInt(json::member(doc, "returncode")) == 1)
-        ++m_mapCodeOne[done.tag];
     const auto outer = m_dispatching;
     m_dispatching = {done.tag, done.serial};
     dispatchReply(done.tag, doc, record);

@@ -187,9 +187,12 @@ public:
     // Requests of one tag posted and not yet answered, or waiting for the resend popup. A screen
     // that waits over several requests of a tag waits until this is 0.
     size_t getOutstandingCount(const std::string& tag) const;
-    // Replies of one tag that carried return code 1 since the start: a screen notes the count
-    // before it sends and compares after.
-    uint64_t getCodeOneCount(const std::string& tag) const;
+    // The outcome of request `serial` of `tag` by its own reply, also when a later request of the
+    // tag took over the tag's record while it was out (getOutcome reads that as dropped): for a
+    // screen that waits over several requests of one tag. The records of the last
+    // kEarlierKept requests taken over are kept.
+    Outcome getOwnOutcome(const std::string& tag, uint64_t serial) const;
+    static constexpr size_t kEarlierKept = 64;
 
     // Best stage 2 or more limits the auto-skill mode, 3 or more also the puzzle mode.
     void setStageLimitOption(int bestStage);
@@ -427,7 +430,7 @@ public:
     // ---- Mail and quest messages (HttpMgrMail.cpp) ----
     void CSMailList();
     void CSMailSend(eCOST_TYPE type, int itemId, int count, int receiver, const std::string& msg);
-    void CSMailReceive(int id);
+    uint64_t CSMailReceive(int id);  // the serial
     void CSQuestReward(int id);
     void SCMailList(const json::Document& doc);
     void SCMailSend(const json::Document& doc);
@@ -549,7 +552,13 @@ private:
     std::vector<Outgoing> m_vecResendWait;
     engine::Node* m_pResendPopup = nullptr;  // retained while open
     std::map<std::string, TagReply> m_mapTagReply;
-    std::map<std::string, uint64_t> m_mapCodeOne;
+    // Requests whose tag record a later request of the tag took over while they were out, by
+    // serial (tag, record), so that each still ends by its own reply.
+    std::map<uint64_t, std::pair<std::string, TagReply>> m_mapEarlier;
+    // The record a reply, a follow-up or a drop of request (tag, serial) writes: the tag's record
+    // when it is still the request's, else its kept earlier record; null when neither.
+    TagReply* recordOf(const std::string& tag, uint64_t serial);
+    const TagReply* recordOf(const std::string& tag, uint64_t serial) const;
     std::map<std::string, ReplyHook> m_mapReplyHook;
     Cipher m_cipher;
     Transport m_transport;

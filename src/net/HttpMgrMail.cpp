@@ -68,8 +68,8 @@ void HttpMgr::CSMailSend(eCOST_TYPE type, int itemId, int count, int receiver, c
                 "mailsend");
 }
 
-void HttpMgr::CSMailReceive(int id) {
-    SendRequest(net::PacketWriter(m_nAccountID).number("id", id).finish(), "mailreceive");
+uint64_t HttpMgr::CSMailReceive(int id) {
+    return SendRequest(net::PacketWriter(m_nAccountID).number("id", id).finish(), "mailreceive");
 }
 
 void HttpMgr::CSQuestReward(int id) {

@@ -135,11 +135,10 @@ void HttpMgr::callbackResponseOverEnd(Ref*) {
     dropped.swap(m_vecResendWait);
     for (const Outgoing& request : dropped) {
         releasePending(request.tag);
-        const auto found = m_mapTagReply.find(request.tag);
-        if (found != m_mapTagReply.end() && found->second.serial == request.serial) {
-            found->second.pending = false;
+        if (TagReply* record = recordOf(request.tag, request.serial)) {
+            record->pending = false;
             // An unreadable reply did arrive; a failed transfer brought none.
-            found->second.arrived = request.unreadable;
+            record->arrived = request.unreadable;
         }
         if (request.holdsOverlay) LoadingMgr::getInstance()->HideLoading();
     }

@@ -101,6 +101,7 @@ Node* UI_Friend::setUIContents(const Point& point) {
     m_waitMerge.clear();
     m_waitListSecond.clear();
     m_waitStar.clear();
+    m_vecSpent.clear();
     m_bBusy = false;
 
     m_ptPosition = point;
@@ -503,9 +504,43 @@ bool UI_Friend::isWaiting() const {
     return m_waitList.on || m_waitInviteCount.on || m_waitMerge.on || m_waitListSecond.on || m_waitStar.on;
 }
 
+void UI_Friend::spentSent(const char* tag, unsigned account) {
+    m_vecSpent.push_back({tag, HttpMgr::getInstance()->getTagReply(tag).serial, account});
+}
+
+void UI_Friend::giveBackSpent() {
+    HttpMgr* http = HttpMgr::getInstance();
+    bool rebuild = false;
+    for (auto it = m_vecSpent.begin(); it != m_vecSpent.end();) {
+        const HttpMgr::Outcome end = http->getOwnOutcome(it->tag, it->serial);
+        if (end == HttpMgr::Outcome::kPending) {
+            ++it;
+            continue;
+        }
+        if (end != HttpMgr::Outcome::kAccepted) {
+            GameDataMgr::getInstance()->clearCheckSendPresent(static_cast<int>(it->account));
+            rebuild = true;
+        }
+        it = m_vecSpent.erase(it);
+    }
+    // The rows are built again from the lists: a button given back shows unspent.
+    if (rebuild && !m_waitList.on && m_pContentLayer) contentActive();
+}
+
 void UI_Friend::update(float) {
     if (LoadingMgr::getInstance()->IsShow()) return;
+    giveBackSpent();
     if (m_waitList.done()) {
+        HttpMgr* http = HttpMgr::getInstance();
+        const HttpMgr::TagReply list = http->getTagReply("friendlist");
+        const bool listCame = list.serial > m_waitList.serial &&
+                              http->getOutcome("friendlist", list.serial) == HttpMgr::Outcome::kAccepted;
+        if (!m_waitList.chain.empty() && !listCame) {
+            // Nothing refilled the lists this request emptied: ask for them again.
+            http->refreshFriendList();
+            m_waitList.arm("friendlist");
+            return;
+        }
         m_waitList.clear();
         contentActive();
     }

@@ -176,7 +176,8 @@ public:
 
 private:
     // A reply flag: raised with the request it waits for (tag and serial of the server client's
-    // record); `chain` also waits for that tag's request posted by the reply ("friendlist").
+    // record); `chain` also waits for that tag's request posted by the reply ("friendlist"). A
+    // chained wait whose list did not come (the request or the list not taken) asks the list once.
     struct ReplyWait {
         bool on = false;
         std::string tag;
@@ -236,5 +237,15 @@ private:
     ReplyWait m_waitListSecond;
     ReplyWait m_waitStar;
     int m_nHeartReceiver = 0;
+    // A row button spent at its tap (a heart, a friend request) until its request ends: one the
+    // server did not take is given back.
+    struct Spent {
+        std::string tag;
+        uint64_t serial = 0;
+        unsigned account = 0;
+    };
+    std::vector<Spent> m_vecSpent;
+    void spentSent(const char* tag, unsigned account);
+    void giveBackSpent();
     std::vector<std::string> m_vecInviteIds;  // user ids behind the invitation tokens of a visit
 };

@@ -110,6 +110,7 @@ void UI_Friend::clickSendPresentOk(Ref* sender) {
     GameDataMgr::getInstance()->setCheckSendPresent(static_cast<int>(f->nAccountID));
     HttpMgr::getInstance()->CSMailSend(static_cast<eCOST_TYPE>(2), 0, 10, static_cast<int>(f->nAccountID),
                                        "Friendship");
+    spentSent("mailsend", f->nAccountID);
     m_nHeartReceiver = 0;
 }
 
@@ -171,6 +172,7 @@ void UI_Friend::clickSendInvite(Ref* sender) {
     spend(item, "Images/lobby_ui/friend/friend_btn_invite_02.png");
     // The server looks the player up by name.
     HttpMgr::getInstance()->CSFriendRequest(textOf(s->szName, sizeof s->szName));
+    spentSent("friendrequest", s->nAccountID);
 }
 
 namespace {

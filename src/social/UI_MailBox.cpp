@@ -221,7 +221,64 @@ void UI_MailBox::emptyAllLists() {
     gd->initMailBoxPresent();
 }
 
-void UI_MailBox::sendReceive(int mailId) { HttpMgr::getInstance()->CSMailReceive(mailId); }
+void UI_MailBox::startTake() {
+    m_vecTakes.clear();
+    m_vecKept.clear();
+    for (int tab = 0; tab < kTabCount; ++tab)
+        for (int i = 0; i < mailCountOf(tab); ++i)
+            if (const stMailData* mail = mailOf(tab, i)) m_vecKept.emplace_back(tab, *mail);
+    m_nListBefore = HttpMgr::getInstance()->getTagReply("maillist").serial;
+}
+
+void UI_MailBox::sendReceive(int mailId) {
+    m_vecTakes.emplace_back(mailId, HttpMgr::getInstance()->CSMailReceive(mailId));
+}
+
+size_t UI_MailBox::takenCount() const {
+    const HttpMgr* http = HttpMgr::getInstance();
+    size_t n = 0;
+    for (const auto& [id, serial] : m_vecTakes)
+        if (http->getOwnOutcome("mailreceive", serial) == HttpMgr::Outcome::kAccepted) ++n;
+    return n;
+}
+
+bool UI_MailBox::listSinceTake() const {
+    const HttpMgr* http = HttpMgr::getInstance();
+    const uint64_t last = http->getTagReply("maillist").serial;
+    return last > m_nListBefore && http->getOutcome("maillist", last) == HttpMgr::Outcome::kAccepted;
+}
+
+void UI_MailBox::putBackUntaken() {
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    const HttpMgr* http = HttpMgr::getInstance();
+    const auto accepted = [&](int id) {
+        for (const auto& [mailId, serial] : m_vecTakes)
+            if (mailId == id && http->getOwnOutcome("mailreceive", serial) == HttpMgr::Outcome::kAccepted)
+                return true;
+        return false;
+    };
+    for (const auto& [tab, mail] : m_vecKept) {
+        bool listed = false;
+        for (int i = 0; i < mailCountOf(tab) && !listed; ++i)
+            if (const stMailData* m = mailOf(tab, i)) listed = m->nMailID == mail.nMailID;
+        if (listed || accepted(mail.nMailID)) continue;
+        auto* copy = new stMailData(mail);  // the list owns it
+        switch (tab) {
+            case kTabStamina:
+                gd->setMailBoxStamina(copy);
+                break;
+            case kTabFriendship:
+                gd->setMailBoxFriendshipPoint(copy);
+                break;
+            case kTabCoupon:
+                gd->setMailBoxCoupon(copy);
+                break;
+            default:
+                gd->setMailBoxPresent(copy);
+                break;
+        }
+    }
+}
 
 void UI_MailBox::message(const std::string& text) {
     if (LobbyLayer* lobby = lobbykit_ui::runningLobby())
@@ -246,8 +303,8 @@ void UI_MailBox::clickBtnGetItem(Ref* sender) {
     m_bReceived = true;
     m_bTookAll = false;
     m_bRefreshPending = true;
-    m_nReceivedBefore = HttpMgr::getInstance()->getCodeOneCount("mailreceive");
     initTableView();
+    startTake();
     sendReceive(id);
     emptyAllLists();
 }
@@ -286,7 +343,7 @@ void UI_MailBox::clickBtnGetAllItem(Ref*) {
         }
         take.push_back(mail->nMailID);
     }
-    m_nReceivedBefore = HttpMgr::getInstance()->getCodeOneCount("mailreceive");
+    startTake();
     for (int id : take) sendReceive(id);
     initTableView();
     emptyAllLists();
@@ -310,15 +367,9 @@ void UI_MailBox::update(float) {
         m_bTookAll = false;
         const bool capped = m_bCapped;
         m_bCapped = false;
-        const bool grown = HttpMgr::getInstance()->getCodeOneCount("mailreceive") > m_nReceivedBefore;
         const bool serverMessage = gd->m_bMailReceived;
         gd->m_bMailReceived = false;
-        if (!grown) {
-            // Nothing was taken, so no reply asked for the list: ask for it and wait again.
-            HttpMgr::getInstance()->CSMailList();
-            return;
-        }
-        if (m_nOpenTab != kTabCoupon) {
+        if (takenCount() > 0 && m_nOpenTab != kTabCoupon) {
             if (tookAll) {
                 message(Common::GetStr(5349));
                 if (capped) message(Common::GetStr(5350));
@@ -326,7 +377,16 @@ void UI_MailBox::update(float) {
                 message(serverMessage ? gd->m_strServerMessage : Common::GetStr(5351));
             }
         }
+        if (!listSinceTake()) {
+            // No list of the server's stands since the take: ask for it and wait again.
+            HttpMgr::getInstance()->CSMailList();
+            return;
+        }
     }
+    // The list asked again failed as well: the box shows what it held, less what was taken.
+    if (!m_vecKept.empty() && !listSinceTake()) putBackUntaken();
+    m_vecTakes.clear();
+    m_vecKept.clear();
     m_bRefreshPending = false;
     contentActive();
 }

@@ -5,19 +5,23 @@
 // list down on every tab switch. The singleton keeps its flags and its open tab between visits.
 //
 // Waiting: a tab's list request and a take wait until no "mailreceive" and no "maillist" request is
-// outstanding (posted or waiting for the resend popup), whatever the overlay does. A take notes how
-// many "mailreceive" replies carried code 1 before it sends; only when that count grew does it
-// report what was received, else it asks for the list itself and waits again. Rows carry the mail
-// id; a take looks the mail up again. Rows live in UI_MailBoxRows.cpp.
+// outstanding (posted or waiting for the resend popup), whatever the overlay does. A take keeps the
+// serial of each receive it sent and, by its own outcome, reports what was accepted. When no list
+// the server sent after the take stands (nothing was accepted, the receive's list failed, a reply
+// could not be read), it asks for the list once more; when that fails too, the mails it emptied
+// come back less those accepted, so a refused or dropped mail stays in the box. Rows carry the
+// mail id; a take looks the mail up again. Rows live in UI_MailBoxRows.cpp.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/ReplyRecords.h"
 #include "engine/Layer.h"
 #include "engine/TableView.h"
 #include "engine/Types.h"
 #include "engine/Vector.h"
-
-struct stMailData;
 
 namespace engine {
 class MenuItem;
@@ -107,8 +111,16 @@ private:
     static int mailCountOf(int tab);
     // The open tab's mail with this id; null when it is gone.
     stMailData* findMail(int mailId) const;
+    // Keeps the four lists and the list record, then empties the lists: a take's start.
+    void startTake();
     void emptyAllLists();
     void sendReceive(int mailId);
+    // Receives of the take accepted by their own replies.
+    size_t takenCount() const;
+    // Whether a list the server sent after the take's start stands (the last one was accepted).
+    bool listSinceTake() const;
+    // The kept mails back in their lists, less those accepted and those listed already.
+    void putBackUntaken();
     void message(const std::string& text);
     engine::Node* newRow(const stMailData& mail, engine::Sprite** slot);
     static UI_MailBox* m_sInstance;
@@ -127,5 +139,7 @@ private:
     bool m_bReceived = false;
     bool m_bTookAll = false;
     int m_nNextTab = kTabStamina;
-    uint64_t m_nReceivedBefore = 0;  // code-1 "mailreceive" replies when the take was sent
+    std::vector<std::pair<int, uint64_t>> m_vecTakes;   // the take's receives: mail id, serial
+    std::vector<std::pair<int, stMailData>> m_vecKept;  // the lists at the take: tab, mail
+    uint64_t m_nListBefore = 0;                         // the last "maillist" serial at the take
 };

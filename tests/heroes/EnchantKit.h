@@ -14,29 +14,34 @@
 
 namespace herokit {
 
+// The enchant screen's texts and its rate and gold rows.
+inline void putEnchantRows() {
+    for (int t : {100,  101,  104,  109,  110,  113,  5021, 5022, 5157, 5214, 5250, 5251,
+                  5252, 5253, 5256, 5257, 5258, 5259, 5260, 5261, 5262, 5263, 5432})
+        uikit::putString(t, ("T" + std::to_string(t)).c_str());
+    uikit::putString(5254, "T5254 %d");
+    uikit::putString(5255, "T5255 %d");
+    uikit::putString(5421, "T5421 %s %s");
+    for (int t = 5267; t <= 5303; ++t) uikit::putString(t, ("tutorial " + std::to_string(t)).c_str());
+    TableMgr* tables = TableMgr::getInstance();
+    // Rates by base grade: material grade g gives 10 g and g; gold by level k: 100 k + base grade.
+    for (int grade = 1; grade <= 10; ++grade) {
+        TB_ENCHANT* rates = uikit::putRow(tables->m_mapEnchant, grade);
+        for (int g = 1; g <= 10; ++g) {
+            rates->nRateA[g - 1] = 10 * g;
+            rates->nRateB[g - 1] = g;
+        }
+    }
+    for (int k = 1; k <= 10; ++k) {
+        TB_ENCHANTGOLD* gold = uikit::putRow(tables->m_mapEnchantGold, k);
+        for (int b = 1; b <= 10; ++b) gold->nGold[b - 1] = 100 * k + b;
+    }
+}
+
 class EnchantKit : public ServedHeroKit {
 protected:
     void heroSetUp() override {
-        for (int t : {100,  101,  104,  109,  110,  113,  5021, 5022, 5157, 5214, 5250, 5251,
-                      5252, 5253, 5256, 5257, 5258, 5259, 5260, 5261, 5262, 5263, 5432})
-            uikit::putString(t, ("T" + std::to_string(t)).c_str());
-        uikit::putString(5254, "T5254 %d");
-        uikit::putString(5255, "T5255 %d");
-        uikit::putString(5421, "T5421 %s %s");
-        for (int t = 5267; t <= 5303; ++t) uikit::putString(t, ("tutorial " + std::to_string(t)).c_str());
-        TableMgr* tables = TableMgr::getInstance();
-        // Rates by base grade: material grade g gives 10 g and g; gold by level k: 100 k + base grade.
-        for (int grade = 1; grade <= 10; ++grade) {
-            TB_ENCHANT* rates = uikit::putRow(tables->m_mapEnchant, grade);
-            for (int g = 1; g <= 10; ++g) {
-                rates->nRateA[g - 1] = 10 * g;
-                rates->nRateB[g - 1] = g;
-            }
-        }
-        for (int k = 1; k <= 10; ++k) {
-            TB_ENCHANTGOLD* gold = uikit::putRow(tables->m_mapEnchantGold, k);
-            for (int b = 1; b <= 10; ++b) gold->nGold[b - 1] = 100 * k + b;
-        }
+        putEnchantRows();
         enchantSetUp();
         gd()->setPartyMemberFlag();
     }

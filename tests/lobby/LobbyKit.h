@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "core/GameDataMgr.h"
 #include "core/SpineSprite.h"
@@ -173,6 +175,8 @@ protected:
         std::function<void()> send;                           // the tap that sends
         std::function<void(vqtest::GameSnapshot&)> accepted;  // what the reply sets
         std::function<void()> leave;                          // the screen's own way out (taps)
+        // A button the taken request leaves spent on purpose (a heart sent); null: none.
+        std::function<bool(engine::MenuItem*)> spent;
     };
     // Nothing holds the lobby: the director runs, the tab switch is allowed, no overlay is up.
     static void expectFree(LobbyLayer* lobby, const char* where) {
@@ -238,8 +242,9 @@ protected:
         EXPECT_TRUE(vqtest::barShowsGold());
         // Effects run their course; then nothing the player could use before is disabled.
         h.advance(8.f);
-        EXPECT_TRUE(buttons.disabledNow().empty())
-            << buttons.disabledNow().size() << " buttons stay disabled";
+        std::vector<engine::MenuItem*> stuck = buttons.disabledNow();
+        if (taken && s.spent) std::erase_if(stuck, s.spent);
+        EXPECT_TRUE(stuck.empty()) << stuck.size() << " buttons stay disabled";
         expectFree(lobby(), "after the request");
         // The player reads the refusal.
         for (int i = 0; i < 3; ++i) {
@@ -265,6 +270,15 @@ protected:
         expectFree(lobby(), "left by the back key");
     }
     static int overlay() { return LoadingMgr::getInstance()->getRefCount(); }
+    // One case of a family's sweep table (SweepRow below): a row not driven, or a follow-up end
+    // of a row without a follow-up, is skipped with the row's reason.
+    template <class Kit, class Row>
+    void sweepRow(Kit& kit, const Row& row, vqtest::SweepEnd end) {
+        if (!row.steps) GTEST_SKIP() << row.why;
+        const SweepSteps steps = row.steps(kit);
+        if (end == vqtest::SweepEnd::FollowUpFailed && !steps.followUp) GTEST_SKIP() << row.why;
+        sweep(steps, end);
+    }
 
     // The test cipher before the server is made: the server takes the configured key then.
     struct TestConfig {
@@ -274,5 +288,30 @@ protected:
     GameServer server;
     std::string loginReply = vqtest::kLoginStage;
 };
+
+// A row of a family's request sweep: the request's name and the steps of its taps (null: not
+// driven; `why` says why, or why the row has no follow-up case).
+template <class Kit>
+struct SweepRow {
+    const char* name;
+    typename Kit::Steps (*steps)(Kit&);
+    const char* why;
+};
+
+// Every end of a driven row; one case for a row not driven, which says why.
+template <class Row, size_t N>
+std::vector<std::tuple<int, vqtest::SweepEnd>> sweepCases(const Row (&rows)[N]) {
+    std::vector<std::tuple<int, vqtest::SweepEnd>> cases;
+    for (int i = 0; i < static_cast<int>(N); ++i)
+        for (vqtest::SweepEnd end : vqtest::kSweepEnds)
+            if (rows[i].steps || end == vqtest::SweepEnd::Accepted) cases.emplace_back(i, end);
+    return cases;
+}
+
+// A case's name: its row's and its end's.
+template <class Row, size_t N>
+std::string sweepCaseName(const Row (&rows)[N], const std::tuple<int, vqtest::SweepEnd>& c) {
+    return std::string(rows[std::get<0>(c)].name) + "_" + vqtest::sweepEndName(std::get<1>(c));
+}
 
 }  // namespace lobbykit

@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 using netkit::Fixture;
 using vqtest::GameServer;
 using Reply = GameServer::Reply;
+using Outcome = HttpMgr::Outcome;
 
 namespace {
 
@@ -271,8 +272,9 @@ TEST_F(ServerClientTest, SharedReturnCodePopupsEndTheAppThroughTheClient) {
     EXPECT_EQ(f.popup(), nullptr);
 }
 
-TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndCodeOneReplies) {
-    // Three "mailreceive": code 1, code -5, a broken transfer that ends on the resend popup.
+TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndEachRequestsOwnOutcome) {
+    // Three "mailreceive" out at once: code 1, code -5, a broken transfer that ends on the resend
+    // popup. Each later one takes over the tag's record; each still ends by its own reply.
     server->on("mailreceive", [](const GameServer::Request& r) {
         if (r.body == "{\"n\":1}") return Reply::json(R"({"returncode":1})");
         if (r.body == "{\"n\":2}") return Reply::json(R"({"returncode":-5})");
@@ -280,28 +282,51 @@ TEST_F(ServerClientTest, PerTagCountsOfOutstandingRequestsAndCodeOneReplies) {
     });
     server->on("maillist", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
     f.http->setReplyHook("mailreceive", [](const json::Document&) {});  // no follow-up requests
-    for (int n = 1; n <= 3; ++n) f.http->SendRequest("{\"n\":" + std::to_string(n) + "}", "mailreceive");
+    uint64_t serial[4] = {};
+    for (int n = 1; n <= 3; ++n)
+        serial[n] = f.http->SendRequest("{\"n\":" + std::to_string(n) + "}", "mailreceive");
     f.http->SendRequest("{}", "maillist");
     EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 3u);
     EXPECT_EQ(f.http->getOutstandingCount("maillist"), 1u);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[n]), Outcome::kPending);
     ASSERT_TRUE(stepUntil([&] { return f.http->getResendWaitingCount() == 1; }));
     ASSERT_TRUE(stepUntil([&] {
         return f.http->getOutstandingCount("maillist") == 0 &&
                f.http->getOutstandingCount("mailreceive") == 1;
     }));
-    // The request waiting for the popup is still outstanding; the code-1 count holds one reply.
+    // The request waiting for the popup is still outstanding.
     EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 1u);
-    EXPECT_EQ(f.http->getCodeOneCount("mailreceive"), 1u);
-    EXPECT_EQ(f.http->getCodeOneCount("maillist"), 1u);
-    EXPECT_EQ(f.http->getCodeOneCount("questlist"), 0u);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[1]), Outcome::kAccepted);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[2]), Outcome::kRefused);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[3]), Outcome::kPending);
+    // The single-request query keeps reading a taken-over request as dropped.
+    EXPECT_EQ(f.http->getOutcome("mailreceive", serial[1]), Outcome::kDropped);
     f.tapCancel();
     EXPECT_EQ(f.http->getOutstandingCount("mailreceive"), 0u);
-    EXPECT_EQ(f.http->getCodeOneCount("mailreceive"), 1u);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[1]), Outcome::kAccepted);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serial[3]), Outcome::kDropped);
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", 0), Outcome::kRefused);
+    EXPECT_EQ(f.http->getOwnOutcome("maillist", serial[1]), Outcome::kDropped);  // not of that tag
+}
+
+TEST_F(ServerClientTest, OnlyTheLatestTakenOverRecordsAreKept) {
+    // Requests that never end: each one posted takes over the one before while it is out.
+    server->on("mailreceive", [](const GameServer::Request&) { return Reply::json(R"({"returncode":1})"); });
+    f.http->setReplyHook("mailreceive", [](const json::Document&) {});
+    std::vector<uint64_t> serials;
+    for (size_t n = 0; n < HttpMgr::kEarlierKept + 8; ++n)
+        serials.push_back(f.http->SendRequest("{}", "mailreceive"));
+    ASSERT_TRUE(stepUntil([&] { return f.http->getOutstandingCount("mailreceive") == 0; }));
+    // All were out together, so none of the records was given up: each ended by its reply.
+    for (uint64_t s : serials) EXPECT_EQ(f.http->getOwnOutcome("mailreceive", s), Outcome::kAccepted) << s;
+    // Later ones push the oldest ended records out; the newest stay.
+    for (size_t n = 0; n < HttpMgr::kEarlierKept + 8; ++n) f.http->SendRequest("{}", "mailreceive");
+    ASSERT_TRUE(stepUntil([&] { return f.http->getOutstandingCount("mailreceive") == 0; }));
+    EXPECT_EQ(f.http->getOwnOutcome("mailreceive", serials.front()), Outcome::kDropped);
 }
 
 namespace {
-
-using Outcome = HttpMgr::Outcome;
 
 class OutcomeTest : public ServerClientTest {
 protected:

@@ -107,13 +107,14 @@ TEST_F(FriendActions, DeleteBlanksTheListUntilTheFriendListItsReplySends) {
         EXPECT_EQ(gd()->getFriendManageSize(), 0);
         EXPECT_NE(lastBody("frienddelete").find("\"friendid\": 500"), std::string::npos);
         if (std::string(reply) == "garbage") {
-            // The unreadable reply asks about a resend; Cancel drops it and ends the wait.
+            // The unreadable reply asks about a resend; Cancel drops it, and the server may have
+            // acted: the list it emptied is asked again.
             ASSERT_TRUE(stepUntil([&] { return HttpMgr::getInstance()->getResendWaitingCount() == 1; }));
             press(lobby(), false);
             ASSERT_TRUE(idle());
-            EXPECT_EQ(server.count("friendlist"), lists);
+            EXPECT_EQ(server.count("friendlist"), lists + 1);
             EXPECT_NE(friends()->getListHolder(), nullptr);
-            EXPECT_EQ(friends()->getTotal(), 0);
+            EXPECT_EQ(friends()->getTotal(), 2);
             setReply("frienddelete", R"({"returncode":1})");
             continue;
         }

@@ -44,6 +44,7 @@ protected:
     void serverSetUp() override {
         server.on("maillist", [this](const GameServer::Request&) {
             std::lock_guard<std::mutex> lock(m_);
+            if (!listReply.empty()) return Reply::json(listReply);
             return Reply::json(mailJson(mails));
         });
         // A receive's answer by mail id: code 1 (the default), another code, or a broken transfer.
@@ -53,6 +54,7 @@ protected:
             const int id = at == std::string::npos ? 0 : std::stoi(r.body.substr(at + 6));
             const auto it = receive.find(id);
             if (it != receive.end() && it->second == "drop") return Reply::drop();
+            if (it != receive.end() && it->second == "garbage") return Reply::garbage();
             if (it != receive.end()) return Reply::json(it->second);
             int kind = 1;
             for (const Mail& m : mails)
@@ -137,6 +139,7 @@ protected:
     std::mutex m_;
     std::vector<Mail> mails;
     std::map<int, std::string> receive;
+    std::string listReply;  // in place of the list when set
 };
 
 }  // namespace
@@ -252,6 +255,56 @@ TEST_F(MailBox, TakeAllOutcomesWaitForEveryReceiveAndTheLists) {
         EXPECT_EQ(popupTexts(), c.popups);
         EXPECT_EQ(server.count("maillist") - lists, c.lists);
         EXPECT_EQ(box()->getRowCount(), 3u);  // the server still lists them
+    }
+}
+
+TEST_F(MailBox, TakeAllKeepsWhatWasAcceptedAndLeavesTheRestInTheBoxWhenNoListComes) {
+    // Three gold presents of 5; the second's receive ends otherwise than accepted, and every list
+    // after the tap is refused: the box shows the second again, the gold holds the other two.
+    struct Case {
+        const char* name;
+        std::string second;  // its answer
+        bool cancelResend;
+    };
+    const Case cases[] = {
+        {"refused", R"({"returncode":-5})", false},
+        {"dropped by Cancel on the resend popup", "drop", true},
+        {"unreadable, then Cancel", "garbage", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            receive = {{2, c.second}};
+            listReply.clear();
+        }
+        setMails({{1, 1, 5}, {2, 1, 5}, {3, 1, 5}});
+        lobby()->changeContentLayerWithMenuIndex(1, -1);
+        for (engine::Node* p : h.byType("CustomPopup")) p->removeFromParent();
+        open(UI_MailBox::kTabPresent);
+        ASSERT_EQ(rowNames(), (std::vector<std::string>{"S1", "S2", "S3"}));
+        const long long gold = gd()->m_nGold;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            listReply = R"({"returncode":-3})";
+        }
+        const size_t lists = server.count("maillist");
+        h.tapNode(box()->getTakeAllButton());
+        if (c.cancelResend) {
+            ASSERT_TRUE(stepUntil([&] { return h.firstByText("T5034") != nullptr; }, 6000));
+            for (engine::Node* n : h.byType("CustomPopup"))
+                if (auto* p = static_cast<CustomPopup*>(n); p->getCancelItem()) {
+                    h.tapNode(p->getCancelItem());
+                    break;
+                }
+        }
+        ASSERT_TRUE(waitBuilt());
+        EXPECT_EQ(gd()->m_nGold, gold + 10);
+        EXPECT_EQ(rowNames(), (std::vector<std::string>{"S2"}));
+        EXPECT_EQ(popupTexts(), (std::vector<std::string>{"T5349"}));
+        // The two lists the receives sent and the one asked again, all refused.
+        EXPECT_EQ(server.count("maillist") - lists, 3u);
+        EXPECT_TRUE(box()->getTakeAllButton()->isEnabled());
     }
 }
 
