@@ -265,6 +265,8 @@ TEST_F(DrawShows, EquipmentShowTimelineAndItsWayBack) {
         itemShow()->click_Gotcha(nullptr);
         EXPECT_EQ(atlas(itemShow()), nullptr);  // OK alone
         ASSERT_NE(itemShow()->getOkButton(), nullptr);
+        // The previous way back's requests end before the tap: the loading overlay takes taps.
+        ASSERT_TRUE(settle());
         h.tapNode(itemShow()->getOkButton());
         h.frames(1);
         EXPECT_EQ(lobby()->getCurrTab(), w.tab);
