@@ -405,6 +405,8 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
                          world_.harness().tree().c_str(), HttpMgr::getInstance()->getResendWaitingCount(),
                          HttpMgr::getInstance()->getOutstandingCount(),
                          LoadingMgr::getInstance()->getRefCount());
+        // Once the app has ended its screens are gone; only the final checks apply.
+        if (world_.ended()) break;
         if (std::string broken = check(); !broken.empty()) return broken;
     }
     if (world_.ended()) {
