@@ -39,6 +39,9 @@ public:
 
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
+    // Whether the menu takes touches now: enabled, running, visible with every ancestor, and in the
+    // running scene. Tools that play the client pick their taps by it.
+    bool isAnswering() const;
     // The item a finger is on now (null when none).
     MenuItem* getSelectedItem() const { return selectedItem_; }
 
@@ -58,8 +61,6 @@ public:
     void ccTouchCancelled(Touch* touch, Event* event) override;
 
 private:
-    // Whether the menu takes touches now (visibility, enabled, running in the running scene).
-    bool isAnswering() const;
     MenuItem* itemForTouch(const Touch* touch) const;
     void setSelectedItem(MenuItem* item);
     void stopTracking();

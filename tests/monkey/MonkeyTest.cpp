@@ -40,6 +40,10 @@ class MonkeySeed : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(MonkeySeed, KeepsEveryInvariant) { playSeed(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeySeed, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+// Seeds that once broke an invariant, kept as they were found. 607: the exit dialog's OK with a
+// request out, then that request dropped; the app's end took the resend popup's screen away, and the
+// monkey went on checking screens of an app that had ended.
+INSTANTIATE_TEST_SUITE_P(Findings, MonkeySeed, ::testing::Values(607));
 
 // More seeds by hand: VQ_MONKEY_SEED=<n> test_monkey --gtest_filter=MonkeyByHand.*
 TEST(MonkeyByHand, SeedOfTheEnvironment) {

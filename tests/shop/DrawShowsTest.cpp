@@ -265,6 +265,8 @@ TEST_F(DrawShows, EquipmentShowTimelineAndItsWayBack) {
         itemShow()->click_Gotcha(nullptr);
         EXPECT_EQ(atlas(itemShow()), nullptr);  // OK alone
         ASSERT_NE(itemShow()->getOkButton(), nullptr);
+        // The previous way back's requests end before the tap: the loading overlay takes taps.
+        ASSERT_TRUE(settle());
         h.tapNode(itemShow()->getOkButton());
         h.frames(1);
         EXPECT_EQ(lobby()->getCurrTab(), w.tab);
@@ -296,6 +298,32 @@ TEST_F(DrawShows, EquipmentShowTimelineAndItsWayBack) {
     itemShow()->callbackContinueBtn(nullptr);
     EXPECT_NE(popupWith("T5222"), nullptr);
     EXPECT_NE(itemShow()->getBackground(), nullptr);
+}
+
+TEST_F(DrawShows, EquipmentShowsOkStandsWhollyOnScreenAndTakesATapAtItsCentre) {
+    // Plain and gold backgrounds, OK alone and beside draw again.
+    struct Case {
+        int table, currency;
+    };
+    int seq = 740;
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{1, 3}, Case{2, 3}}) {
+        SCOPED_TRACE(testing::Message() << "equipment " << c.table << ", currency " << c.currency);
+        gd()->m_nItemDrawCurrency = c.currency;
+        showItem(seq++, c.table, -1);
+        ASSERT_NE(itemShow(), nullptr);
+        itemShow()->click_Gotcha(nullptr);
+        engine::MenuItem* ok = itemShow()->getOkButton();
+        ASSERT_NE(ok, nullptr);
+        const engine::Size size = ok->getContentSize();
+        for (const engine::Point corner : {engine::Point(0, 0), engine::Point(size.width, size.height)}) {
+            const engine::Point at = ok->convertToWorldSpace(corner);
+            EXPECT_TRUE(at.x >= 0 && at.x <= 720 && at.y >= 0 && at.y <= 1280) << at.x << ", " << at.y;
+        }
+        h.tap(vqtest::EngineHarness::worldCenter(ok));
+        h.frames(1);
+        EXPECT_EQ(itemShow(), nullptr);
+        EXPECT_EQ(lobby()->getCurrTab(), 4);
+    }
 }
 
 TEST_F(DrawShows, ElevenCardsLayoutFlipsAndExit) {

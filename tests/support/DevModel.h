@@ -2,7 +2,8 @@
 // The development server's answers as one plain function of tag, body, state and clock, shared by
 // tools/devserver (wall clock, random passwords) and the in-process play world (frame clock, seeded
 // generator). The state keeps what the client changes: balances, stamina, heroes and items drawn,
-// the inventory size, the stage and event runs. Prices come from the development tables' readable
+// enchanted, grown, sold and equipped, the inventory size, the stage and event runs, the mail taken
+// and the friends added or removed. Prices come from the development tables' readable
 // rows (data/*.csv), read once into a catalog. No network, no test framework.
 
 #include <cstdint>
@@ -53,7 +54,23 @@ struct State {
     std::set<int> items;
     int playKey = 0;  // the running stage's key, 0 when none
     int continues = 0;
-    std::vector<int> rewardPicks;  // values the result screen's re-pick may give
+    std::vector<int> rewardPicks;                // values the result screen's re-pick may give
+    std::map<int, int> tableOf;                  // sequence id -> table row of a drawn hero or item
+    std::vector<int> party = {1, 2, 3, 0, 0};    // leader and team members, 0 for none
+    std::map<int, std::map<int, int>> equipped;  // hero -> slot (0..2) -> item sequence id
+    std::map<int, int> enchantOf;                // hero or item sequence id -> enchant level
+    struct Mail {
+        int id = 0;
+        int type = 0;  // a currency: 1 gold, 2 friendship points, 3 premium, 5 stamina
+        int64_t count = 0;
+    };
+    std::vector<Mail> mail = {{1, 1, 200}, {2, 2, 10}, {3, 3, 5}, {4, 5, 3}};
+    struct Friend {
+        int account = 0;
+        std::string name;
+        int accept = 1;  // 1 a friend, 0 a request waiting for an answer
+    };
+    std::vector<Friend> friends = {{2001, "Helper A", 1}, {2101, "Asker", 0}};
 
     // A development account "dev-1" / `password` whose login works at once.
     void addAccount(const std::string& user, const std::string& password);

@@ -73,14 +73,6 @@ std::string itemName(const engine::MenuItem* item) {
            (owner ? owner->getTypeName() : "?") + " at " + where(EngineHarness::worldCenter(item));
 }
 
-// A menu takes touches: enabled, running, visible, in the running scene (the menu's own test).
-bool answers(const engine::Menu* menu) {
-    if (!menu->isEnabled() || !menu->isRunning() || !menu->isVisibleInTree()) return false;
-    const engine::Node* root = menu;
-    while (root->getParent()) root = root->getParent();
-    return root == engine::Director::getInstance()->getRunningScene();
-}
-
 bool hasText(const engine::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<const engine::LabelTTF*>(node); label && label->getString() == text)
         return true;
@@ -109,7 +101,7 @@ std::string Monkey::story() const {
 std::vector<engine::MenuItem*> Monkey::answeringItems() const {
     std::vector<engine::MenuItem*> out;
     for (engine::Menu* menu : running<engine::Menu>(world_.harness())) {
-        if (!answers(menu)) continue;
+        if (!menu->isAnswering()) continue;
         for (engine::Node* child : menu->getChildren()) {
             auto* item = dynamic_cast<engine::MenuItem*>(child);
             if (!item || !item->isVisible() || !item->isEnabled()) continue;
@@ -413,6 +405,8 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
                          world_.harness().tree().c_str(), HttpMgr::getInstance()->getResendWaitingCount(),
                          HttpMgr::getInstance()->getOutstandingCount(),
                          LoadingMgr::getInstance()->getRefCount());
+        // Once the app has ended its screens are gone; only the final checks apply.
+        if (world_.ended()) break;
         if (std::string broken = check(); !broken.empty()) return broken;
     }
     if (world_.ended()) {
