@@ -65,3 +65,23 @@ private:
 };
 
 }  // namespace vqtest
+
+namespace vqtest {
+
+// The balances beside gold and premium that the shop's requests change: stamina, friendship
+// points and the hero room.
+struct ShopBalances {
+    int stamina = 0;
+    int friendPoint = 0;
+    int heroRoom = 0;
+
+    static ShopBalances take();
+    bool operator==(const ShopBalances&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ShopBalances& b);
+
+// Whether the lobby's top bar shows the game state's gold, premium, stamina and friendship points
+// (true without a bar).
+bool barShowsBalances();
+
+}  // namespace vqtest
