@@ -60,15 +60,21 @@ public:
         h.tapNode(menu->getChildByTag(UI_Option::kAccountTab));
         h.frames(1);
     }
+    // The account tab's button captioned `caption` and the question it opens.
+    void openQuestion(const char* caption) {
+        openAccountTab();
+        if (HasFatalFailure()) return;
+        h.tapNode(button(caption));
+        h.frames(1);
+        ASSERT_NE(question(), nullptr) << caption;
+    }
     // A transfer code typed into the code entry and its OK.
     static Row checkMove(OptionSweep& t) {
         Row r{accountRow(t, "checkmove"), nullptr};
         r.steps.prepare = [&t] {
-            t.openAccountTab();
-            t.h.tapNode(t.button("T172"));
-            t.h.frames(1);
+            t.openQuestion("T172");
             CustomPopup* entry = t.question();
-            ASSERT_NE(entry, nullptr);
+            if (t.HasFatalFailure()) return;
             ASSERT_NE(entry->getEditBox(), nullptr);
             entry->getEditBox()->openKeyboard();
             ASSERT_TRUE(entry->getEditBox()->typeText("CODE42"));
@@ -104,12 +110,7 @@ public:
     // The account deleted: its button, the question's OK.
     static Row deleteAccount(OptionSweep& t) {
         Row r{accountRow(t, "deleteaccount"), nullptr};
-        r.steps.prepare = [&t] {
-            t.openAccountTab();
-            t.h.tapNode(t.button("T10"));
-            t.h.frames(1);
-            ASSERT_NE(t.question(), nullptr);
-        };
+        r.steps.prepare = [&t] { t.openQuestion("T10"); };
         r.steps.send = [&t] { t.h.tapNode(t.question()->getOkItem()); };
         r.steps.accepted = [](GameSnapshot&) {};
         r.more = [](AccountState& a) { ++a.ended; };
@@ -195,20 +196,9 @@ TEST_P(OptionSweep, TheOptionsShowWhatTheServerTookAndStayUsable) {
     EXPECT_EQ(account(), expected);
 }
 
-// Every end of a driven row; one case for a row not driven, which says why.
-std::vector<std::tuple<int, SweepEnd>> sweepCases() {
-    std::vector<std::tuple<int, SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(std::size(kOptionRows)); ++i)
-        for (SweepEnd end : vqtest::kSweepEnds)
-            if (kOptionRows[i].steps || end == SweepEnd::Accepted)
-                cases.emplace_back(i, end);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, OptionSweep, ::testing::ValuesIn(sweepCases()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
-                             return std::string(kOptionRows[std::get<0>(i.param)].name) + "_" +
-                                    vqtest::sweepEndName(std::get<1>(i.param));
+INSTANTIATE_TEST_SUITE_P(Requests, OptionSweep, ::testing::ValuesIn(vqtest::sweepCases(kOptionRows)),
+                         [](const ::testing::TestParamInfo<vqtest::SweepCase>& i) {
+                             return vqtest::sweepCaseName(kOptionRows, i.param);
                          });
 
 }  // namespace

@@ -60,81 +60,69 @@ public:
         s.leave = [&t] { t.leaveShop(); };
         return s;
     }
-    // A single hero draw of row `id` paid in `kind`, the balance left `value`.
-    static Row heroDraw(ShopSweep& t, int id, int kind, int value) {
-        Row r{shopRow(t, 0, id, "cardbuy"), nullptr};
-        t.reply("cardbuy", R"({"returncode":1,"item":)" + std::to_string(kind) + R"(,"value":)" +
-                               std::to_string(value) + R"(,"buycard":[)" + shopkit::hero(601, 100) + "]}");
-        r.steps.accepted = [kind, value](GameSnapshot& g) {
+    // `count` heroes ("cardbuy", sequence ids from 601) or items ("itembuy", from 701) of draw row
+    // `id` paid in currency `kind`, whose balance the reply leaves at `value`. Several, or an item,
+    // open a show on a tab of its own.
+    static Row draw(ShopSweep& t, int id, const char* tag, int count, int kind, int value, int from = 0) {
+        const bool heroes = std::string(tag) == "cardbuy";
+        const int hero0 = 601 + from, item0 = 701 + from;
+        Row r{shopRow(t, 0, id, tag), nullptr};
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += (i ? "," : "") + (heroes ? shopkit::hero(hero0 + i, 100) : shopkit::item(item0 + i, 1));
+        t.reply(tag, R"({"returncode":1,"item":)" + std::to_string(kind) + R"(,"value":)" + std::to_string(value) +
+                         (heroes ? R"(,"buycard":[)" : R"(,"buyitem":[)") + list + "]}");
+        r.steps.accepted = [=](GameSnapshot& g) {
             if (kind == 1) g.gold = value;
             if (kind == 3) g.gem = value;
-            g.heroes.push_back({601, 100, 2, 0, 0, 0, 0, 0, 0});
+            for (int i = 0; i < count; ++i)
+                if (heroes)
+                    g.heroes.push_back({hero0 + i, 100, 2, 0, 0, 0, 0, 0, 0});
+                else
+                    g.items.push_back({item0 + i, 1, 0, 0});
             std::sort(g.heroes.begin(), g.heroes.end());
+            std::sort(g.items.begin(), g.items.end());
         };
         if (kind == 2) r.more = [value](ShopBalances& b) { b.friendPoint = value; };
+        r.opensShow = count > 1 || !heroes;
         return r;
     }
-    static Row heroDrawPremium(ShopSweep& t) { return heroDraw(t, 11, 3, kGem - 25); }
-    static Row heroDrawFriendship(ShopSweep& t) { return heroDraw(t, 12, 2, kFriendPoints - 30); }
-    static Row heroDrawGold(ShopSweep& t) { return heroDraw(t, 13, 1, kGold - 100); }
-    // The premium show's draw-again button after a first draw the server took.
-    static Row heroDrawAgain(ShopSweep& t) {
-        Row r = heroDraw(t, 11, 3, kGem - 25);
-        t.reply("cardbuy", R"({"returncode":1,"item":3,"value":250,"buycard":[)" + shopkit::hero(602, 100) + "]}");
-        const auto first = r.steps.prepare;
-        r.steps.prepare = [&t, first] {
-            first();
+    static Row heroDrawPremium(ShopSweep& t) { return draw(t, 11, "cardbuy", 1, 3, kGem - 25); }
+    static Row heroDrawFriendship(ShopSweep& t) { return draw(t, 12, "cardbuy", 1, 2, kFriendPoints - 30); }
+    static Row heroDrawGold(ShopSweep& t) { return draw(t, 13, "cardbuy", 1, 1, kGold - 100); }
+    static Row heroDrawEleven(ShopSweep& t) { return draw(t, 14, "cardbuy", 11, 1, kGold - 250); }
+    static Row itemDrawGold(ShopSweep& t) { return draw(t, 21, "itembuy", 1, 1, kGold - 100); }
+    static Row itemDrawEleven(ShopSweep& t) { return draw(t, 24, "itembuy", 11, 3, kGem - 250); }
+    // The draw-again button of the show that a first draw the server took opened: the group show's
+    // after its cards are opened. The second draw's reply follows the first's.
+    static Row drawAgain(ShopSweep& t, Row first, Row again) {
+        const auto prepare = first.steps.prepare;
+        again.steps.prepare = [&t, prepare] {
+            prepare();
             t.h.tapNode(t.confirmOk());
             ASSERT_TRUE(t.settle());
-            ASSERT_TRUE(t.stepUntil([&t] { return t.againButton() != nullptr; }));
+            t.h.advance(3.f);
+            for (engine::Node* group : t.h.byType("UI_GroupGotcha")) {
+                t.h.tapNode(buttonIn(group, "Images/lobby_ui/shop/pick_btn_open_01.png"));
+                t.h.advance(3.f);
+            }
+            ASSERT_TRUE(t.stepUntil([&t] { return t.againButton() != nullptr; })) << "no draw-again";
         };
-        r.steps.send = [&t] { t.h.tapNode(t.againButton()); };
-        r.steps.accepted = [](GameSnapshot& g) {
-            g.gem = kGem - 50;
-            g.heroes.push_back({602, 100, 2, 0, 0, 0, 0, 0, 0});
-            std::sort(g.heroes.begin(), g.heroes.end());
-        };
-        return r;
+        again.steps.send = [&t] { t.h.tapNode(t.againButton()); };
+        return again;
     }
-    // Eleven heroes for gold: the reply opens the group show (tab 29).
-    static Row heroDrawEleven(ShopSweep& t) {
-        Row r{shopRow(t, 0, 14, "cardbuy"), nullptr};
-        std::string cards;
-        for (int i = 0; i < 11; ++i) cards += (i ? "," : "") + shopkit::hero(601 + i, 100);
-        t.reply("cardbuy", R"({"returncode":1,"item":1,"value":4750,"buycard":[)" + cards + "]}");
-        r.steps.accepted = [](GameSnapshot& g) {
-            g.gold = kGold - 250;
-            for (int i = 0; i < 11; ++i) g.heroes.push_back({601 + i, 100, 2, 0, 0, 0, 0, 0, 0});
-            std::sort(g.heroes.begin(), g.heroes.end());
-        };
-        r.opensShow = true;
-        return r;
+    // The first draw's reply is queued before the second's.
+    static Row heroDrawAgain(ShopSweep& t) {
+        Row first = draw(t, 11, "cardbuy", 1, 3, kGem - 25);
+        return drawAgain(t, first, draw(t, 11, "cardbuy", 1, 3, kGem - 50, 20));
     }
-    // One item for gold: the reply opens the item show (tab 30).
-    static Row itemDrawGold(ShopSweep& t) {
-        Row r{shopRow(t, 0, 21, "itembuy"), nullptr};
-        t.reply("itembuy", R"({"returncode":1,"item":1,"value":4900,"buyitem":[)" + shopkit::item(701, 1) + "]}");
-        r.steps.accepted = [](GameSnapshot& g) {
-            g.gold = kGold - 100;
-            g.items.push_back({701, 1, 0, 0});
-            std::sort(g.items.begin(), g.items.end());
-        };
-        r.opensShow = true;
-        return r;
+    static Row groupDrawAgain(ShopSweep& t) {
+        Row first = draw(t, 14, "cardbuy", 11, 1, kGold - 250);
+        return drawAgain(t, first, draw(t, 14, "cardbuy", 11, 1, kGold - 500, 20));
     }
-    // Eleven items for premium: the reply opens the group show.
-    static Row itemDrawEleven(ShopSweep& t) {
-        Row r{shopRow(t, 0, 24, "itembuy"), nullptr};
-        std::string items;
-        for (int i = 0; i < 11; ++i) items += (i ? "," : "") + shopkit::item(701 + i, 1);
-        t.reply("itembuy", R"({"returncode":1,"item":3,"value":50,"buyitem":[)" + items + "]}");
-        r.steps.accepted = [](GameSnapshot& g) {
-            g.gem = kGem - 250;
-            for (int i = 0; i < 11; ++i) g.items.push_back({701 + i, 1, 0, 0});
-            std::sort(g.items.begin(), g.items.end());
-        };
-        r.opensShow = true;
-        return r;
+    static Row itemDrawAgain(ShopSweep& t) {
+        Row first = draw(t, 23, "itembuy", 1, 3, kGem - 25);
+        return drawAgain(t, first, draw(t, 23, "itembuy", 1, 3, kGem - 50, 20));
     }
     // The hero room widened for premium; its reply posts no follow-up.
     static Row inventoryExtend(ShopSweep& t) {
@@ -184,6 +172,9 @@ protected:
         gd()->m_nStamina = 20;
         gd()->m_nHeroInvenMax = kHeroRoom;
         gd()->m_nMoreDrawHero = 11;
+        gd()->m_nMoreDrawItem = 23;
+        gd()->m_nGroupDrawHero = 14;
+        gd()->m_nGroupDrawItem = 24;
     }
     void serverSetUp() override {
         PremiumKit::serverSetUp();
@@ -248,8 +239,15 @@ protected:
             }
         }
     }
-    // The draw show's draw-again button (null while it is not up).
-    engine::MenuItem* againButton() const { return showButton(drawshow::kPremiumAgain.images[0]); }
+    // The draw-again button of the show that is up (null while none shows one).
+    engine::MenuItem* againButton() const {
+        if (engine::MenuItem* again = showButton(drawshow::kPremiumAgain.images[0])) return again;
+        for (const auto& [show, look] : {std::pair{"UIGotchaItem", &drawshow::kPremiumAgain},
+                                         std::pair{"UI_GroupGotcha", &drawshow::kElevenAgain}})
+            for (engine::Node* n : h.byType(show))
+                if (engine::MenuItem* again = buttonIn(n, look->images[0])) return again;
+        return nullptr;
+    }
     engine::MenuItem* showOk() const { return showButton("Images/popup/button_ok_001.png"); }
     engine::MenuItem* showButton(const char* picture) const { return buttonIn(gotcha(), picture); }
     static bool shown(const engine::Node* node) {
@@ -291,8 +289,8 @@ const ShopRow kShopRows[] = {
     {"StaminaBuy", ShopSweep::staminaBuy, nullptr},
     {"GoldBuy", ShopSweep::goldBuy, nullptr},
     {"PremiumPack", ShopSweep::premiumPack, "its reply posts no follow-up"},
-    {"GroupDrawAgain", nullptr, "the eleven show's draw-again is not driven by the sweep yet"},
-    {"ItemDrawAgain", nullptr, "the item show's draw-again is not driven by the sweep yet"},
+    {"GroupDrawAgain", ShopSweep::groupDrawAgain, nullptr},
+    {"ItemDrawAgain", ShopSweep::itemDrawAgain, nullptr},
     {"PackageOffer", nullptr, "the package offer's purchase is not driven by the sweep yet"},
     {"StageShopItem", nullptr,
      "no button of the stage item shop or the tower's shop calls their buy handler; their OK leads to a "
@@ -331,19 +329,9 @@ TEST_P(ShopSweep, TheShopShowsWhatTheServerTookAndStaysUsable) {
     EXPECT_TRUE(vqtest::barShowsBalances());
 }
 
-// Every end of a driven row; one case for a row not driven, which says why.
-std::vector<std::tuple<int, SweepEnd>> sweepCases() {
-    std::vector<std::tuple<int, SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(std::size(kShopRows)); ++i)
-        for (SweepEnd end : vqtest::kSweepEnds)
-            if (kShopRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, ShopSweep, ::testing::ValuesIn(sweepCases()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
-                             return std::string(kShopRows[std::get<0>(i.param)].name) + "_" +
-                                    vqtest::sweepEndName(std::get<1>(i.param));
+INSTANTIATE_TEST_SUITE_P(Requests, ShopSweep, ::testing::ValuesIn(vqtest::sweepCases(kShopRows)),
+                         [](const ::testing::TestParamInfo<vqtest::SweepCase>& i) {
+                             return vqtest::sweepCaseName(kShopRows, i.param);
                          });
 
 }  // namespace

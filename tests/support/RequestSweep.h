@@ -85,3 +85,27 @@ std::ostream& operator<<(std::ostream& os, const ShopBalances& b);
 bool barShowsBalances();
 
 }  // namespace vqtest
+
+#include <tuple>
+
+namespace vqtest {
+
+// The cases of a family's sweep over its table of rows (each with a `name` and its `steps`, null
+// when the row is not driven): every end of a driven row, one case for a row not driven, which
+// then says why.
+using SweepCase = std::tuple<int, SweepEnd>;
+template <class Row, size_t N>
+std::vector<SweepCase> sweepCases(const Row (&rows)[N]) {
+    std::vector<SweepCase> cases;
+    for (size_t i = 0; i < N; ++i)
+        for (SweepEnd end : kSweepEnds)
+            if (rows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(static_cast<int>(i), end);
+    return cases;
+}
+// A case's name: its row's and its end's.
+template <class Row, size_t N>
+std::string sweepCaseName(const Row (&rows)[N], const SweepCase& c) {
+    return std::string(rows[std::get<0>(c)].name) + "_" + sweepEndName(std::get<1>(c));
+}
+
+}  // namespace vqtest
