@@ -275,4 +275,15 @@ protected:
     std::string loginReply = vqtest::kLoginStage;
 };
 
+// Counts the app's ends instead of ending the run, while it lives (a member of a test's kit).
+struct AppEndCounter {
+    AppEndCounter() {
+        HttpMgr::getInstance()->setAppEnd([this] { ++ended; });
+    }
+    ~AppEndCounter() { HttpMgr::getInstance()->setAppEnd(nullptr); }
+    AppEndCounter(const AppEndCounter&) = delete;
+    AppEndCounter& operator=(const AppEndCounter&) = delete;
+    int ended = 0;
+};
+
 }  // namespace lobbykit

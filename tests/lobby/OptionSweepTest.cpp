@@ -143,23 +143,11 @@ protected:
             return Reply::json(std::string(R"({"returncode":1,"factorial":")") + kNewCode + "\"}");
         });
     }
-    void SetUp() override {
-        LobbyKit::SetUp();
-        HttpMgr::getInstance()->setAppEnd([this] { ++ended; });
-    }
-    void TearDown() override {
-        HttpMgr::getInstance()->setAppEnd(nullptr);
-        LobbyKit::TearDown();
-    }
-
-    int ended = 0;
+    lobbykit::AppEndCounter appEnds;
+    int& ended = appEnds.ended;
 };
 
-struct OptionRow {
-    const char* name;
-    OptionSweep::Build steps;  // null: not driven
-    const char* why;           // why not driven, or why there is no follow-up row
-};
+using OptionRow = vqtest::SweepRow<OptionSweep::Build>;
 
 // Every request the options' buttons send.
 const OptionRow kOptionRows[] = {

@@ -270,11 +270,7 @@ protected:
     std::map<std::string, std::pair<std::vector<std::string>, size_t>> replies;
 };
 
-struct ShopRow {
-    const char* name;
-    ShopSweep::Build steps;  // null: not driven
-    const char* why;         // why not driven, or why there is no follow-up row
-};
+using ShopRow = vqtest::SweepRow<ShopSweep::Build>;
 
 // Every request the shop family's buttons send.
 const ShopRow kShopRows[] = {

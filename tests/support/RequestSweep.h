@@ -90,6 +90,15 @@ bool barShowsBalances();
 
 namespace vqtest {
 
+// A row of a family's sweep table: its name, the builder of its steps (null when not driven) and
+// why it is not driven, or why it has no follow-up case.
+template <class Build>
+struct SweepRow {
+    const char* name;
+    Build steps;
+    const char* why;
+};
+
 // The cases of a family's sweep over its table of rows (each with a `name` and its `steps`, null
 // when the row is not driven): every end of a driven row, one case for a row not driven, which
 // then says why.
