@@ -102,6 +102,7 @@ void UI_Option::clickTab(Ref* sender) {
     if (!item || !m_pContent) return;
     const int tab = item->getTag();
     m_pContent->removeAllChildrenWithCleanup(true);
+    m_pLinkToggle = nullptr;
     if (Node* menu = getChildByTag(kTabMenuTag))
         for (Node* child : menu->getChildren())
             if (auto* toggle = dynamic_cast<MenuItemToggle*>(child))

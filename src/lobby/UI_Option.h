@@ -12,9 +12,11 @@
 
 #include "engine/Sprite.h"
 #include "engine/Types.h"
+#include "net/ReplyWait.h"
 
 namespace engine {
 class ControlSlider;
+class MenuItemToggle;
 class Node;
 }  // namespace engine
 
@@ -92,6 +94,10 @@ private:
     engine::Node* addCheckBox(engine::Node* parent, int tag, const engine::Point& at, bool ticked,
                               engine::SEL_MenuHandler handler);
     engine::ControlSlider* soundSlider(int tag) const;
+    // The unlink's end: the toggle shows the link the game state holds.
+    void waitLink(float dt);
 
     engine::Node* m_pContent = nullptr;
+    engine::MenuItemToggle* m_pLinkToggle = nullptr;  // the account tab's, null on the other tabs
+    net::ReplyWait m_linkWait;
 };

@@ -123,6 +123,7 @@ void UI_Option::showAccountTab() {
     Menu* menu = Menu::createWithItem(link);
     menu->setPosition(Point(346, 85));
     m_pContent->addChild(menu, 3);
+    m_pLinkToggle = link;
 }
 
 void UI_Option::click_CustomerCenter(Ref*) { platform::openBrowser(supportUrl()); }
@@ -163,10 +164,20 @@ void UI_Option::click_SocialLogin(Ref* sender) {
     // The toggle has already moved to its new index.
     if (toggle->getSelectedIndex() == kUnlinkedIndex) {
         callJava("Logout");
-        HttpMgr::getInstance()->CSDisconnectSocial();
+        m_linkWait.start("disconnect", HttpMgr::getInstance()->CSDisconnectSocial());
+        schedule(schedule_selector(UI_Option::waitLink));
     } else {
         callJava("SignIn");
     }
+}
+
+void UI_Option::waitLink(float) {
+    if (m_linkWait.poll() == net::WaitEnd::kWaiting) return;
+    unschedule(schedule_selector(UI_Option::waitLink));
+    m_linkWait.reset();
+    // Only an accepted unlink clears the link: a refused or lost one leaves the toggle linked.
+    if (m_pLinkToggle)
+        m_pLinkToggle->setSelectedIndex(GameDataMgr::getInstance()->m_bLinked ? kLinkedIndex : kUnlinkedIndex);
 }
 
 void UI_Option::click_MemberLeave(Ref*) {

@@ -442,7 +442,7 @@ public:
     void CSCheckConnection(const std::string& userId);
     void CSCheckSocial(const std::string& socialId);
     void CSConnectSocial(const std::string& socialId);
-    void CSDisconnectSocial();
+    uint64_t CSDisconnectSocial();
     void CSCreateMove();
     void CSCheckMove(const std::string& code);
     void CSUseMove(const std::string& code, const std::string& userId);

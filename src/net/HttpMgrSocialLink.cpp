@@ -42,7 +42,9 @@ void HttpMgr::CSCheckSocial(const std::string& socialId) {
 void HttpMgr::CSConnectSocial(const std::string& socialId) {
     SendRequest(net::PacketWriter(m_nAccountID).text("socialid", socialId).finish(), "connect");
 }
-void HttpMgr::CSDisconnectSocial() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "disconnect"); }
+uint64_t HttpMgr::CSDisconnectSocial() {
+    return SendRequest(net::PacketWriter(m_nAccountID).finish(), "disconnect");
+}
 void HttpMgr::CSCreateMove() { SendRequest(net::PacketWriter(m_nAccountID).finish(), "createmove"); }
 void HttpMgr::CSCheckMove(const std::string& code) {
     SendRequest(net::PacketWriter().text("factorial", code).finish(), "checkmove");

@@ -289,29 +289,21 @@ protected:
     std::string loginReply = vqtest::kLoginStage;
 };
 
-// A row of a family's request sweep: the request's name and the steps of its taps (null: not
-// driven; `why` says why, or why the row has no follow-up case).
+// A row of a family's request sweep whose steps are built from the family's kit.
 template <class Kit>
-struct SweepRow {
-    const char* name;
-    typename Kit::Steps (*steps)(Kit&);
-    const char* why;
+using SweepRow = vqtest::SweepRow<typename Kit::Steps (*)(Kit&)>;
+using vqtest::sweepCaseName;
+using vqtest::sweepCases;
+
+// Counts the app's ends instead of ending the run, while it lives (a member of a test's kit).
+struct AppEndCounter {
+    AppEndCounter() {
+        HttpMgr::getInstance()->setAppEnd([this] { ++ended; });
+    }
+    ~AppEndCounter() { HttpMgr::getInstance()->setAppEnd(nullptr); }
+    AppEndCounter(const AppEndCounter&) = delete;
+    AppEndCounter& operator=(const AppEndCounter&) = delete;
+    int ended = 0;
 };
-
-// Every end of a driven row; one case for a row not driven, which says why.
-template <class Row, size_t N>
-std::vector<std::tuple<int, vqtest::SweepEnd>> sweepCases(const Row (&rows)[N]) {
-    std::vector<std::tuple<int, vqtest::SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(N); ++i)
-        for (vqtest::SweepEnd end : vqtest::kSweepEnds)
-            if (rows[i].steps || end == vqtest::SweepEnd::Accepted) cases.emplace_back(i, end);
-    return cases;
-}
-
-// A case's name: its row's and its end's.
-template <class Row, size_t N>
-std::string sweepCaseName(const Row (&rows)[N], const std::tuple<int, vqtest::SweepEnd>& c) {
-    return std::string(rows[std::get<0>(c)].name) + "_" + vqtest::sweepEndName(std::get<1>(c));
-}
 
 }  // namespace lobbykit

@@ -37,14 +37,6 @@ protected:
             return Reply::json(deleteCode == 1 ? R"({"returncode":1})" : R"({"returncode":-1})");
         });
     }
-    void SetUp() override {
-        LobbyKit::SetUp();
-        HttpMgr::getInstance()->setAppEnd([this] { ++ended; });
-    }
-    void TearDown() override {
-        HttpMgr::getInstance()->setAppEnd(nullptr);
-        LobbyKit::TearDown();
-    }
     UI_Option* open() {
         lobby()->changeContentLayerWithMenuIndex(12, -1);
         h.step();
@@ -86,7 +78,8 @@ protected:
 
     std::atomic<int> deleteCode{1};
     std::atomic<bool> dropDelete{false};
-    int ended = 0;
+    lobbykit::AppEndCounter appEnds;
+    int& ended = appEnds.ended;
 };
 
 }  // namespace

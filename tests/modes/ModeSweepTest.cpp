@@ -377,19 +377,9 @@ TEST_P(ModeSweep, TheTabShowsWhatTheServerTookAndStaysUsable) {
     runCheck();
 }
 
-// Every end of a driven row; one case for a row not driven, which says why.
-std::vector<std::tuple<int, SweepEnd>> sweepCases() {
-    std::vector<std::tuple<int, SweepEnd>> cases;
-    for (int i = 0; i < static_cast<int>(std::size(kModeRows)); ++i)
-        for (SweepEnd end : vqtest::kSweepEnds)
-            if (kModeRows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(i, end);
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, ModeSweep, ::testing::ValuesIn(sweepCases()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, SweepEnd>>& i) {
-                             return std::string(kModeRows[std::get<0>(i.param)].name) + "_" +
-                                    vqtest::sweepEndName(std::get<1>(i.param));
+INSTANTIATE_TEST_SUITE_P(Requests, ModeSweep, ::testing::ValuesIn(vqtest::sweepCases(kModeRows)),
+                         [](const ::testing::TestParamInfo<vqtest::SweepCase>& i) {
+                             return vqtest::sweepCaseName(kModeRows, i.param);
                          });
 
 }  // namespace

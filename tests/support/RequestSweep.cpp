@@ -130,3 +130,36 @@ std::vector<engine::MenuItem*> EnabledButtons::disabledNow() const {
 }
 
 }  // namespace vqtest
+
+namespace vqtest {
+
+ShopBalances ShopBalances::take() {
+    const GameDataMgr* gd = GameDataMgr::getInstance();
+    return {gd->m_nStamina, gd->m_nFriendPoint, gd->m_nHeroInvenMax};
+}
+
+std::ostream& operator<<(std::ostream& os, const ShopBalances& b) {
+    return os << "stamina " << b.stamina << ", friendship " << b.friendPoint << ", hero room " << b.heroRoom;
+}
+
+bool barShowsBalances() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* lobby = scene ? dynamic_cast<LobbyLayer*>(scene->getChildByTag(LobbyLayer::kTag)) : nullptr;
+    UITopStatus* bar = lobby ? lobby->getTopStatus() : nullptr;
+    if (!bar) return true;
+    const GameDataMgr* gd = GameDataMgr::getInstance();
+    // Each label is shown again from the state: one that changes did not show it.
+    const auto same = [](engine::LabelTTF* label, const std::function<void()>& show) {
+        if (!label) return true;
+        const std::string shown = label->getString();
+        show();
+        return label->getString() == shown;
+    };
+    return same(bar->getGoldLabel(), [&] { bar->SetGold(static_cast<unsigned>(gd->m_nGold)); }) &&
+           same(bar->getGemLabel(), [&] { bar->SetGem(static_cast<unsigned>(gd->m_nGem)); }) &&
+           same(bar->getStarLabel(), [&] { bar->SetStar(static_cast<unsigned>(gd->m_nStamina)); }) &&
+           same(bar->getFriendShipLabel(),
+                [&] { bar->setFriendShip(static_cast<unsigned>(gd->m_nFriendPoint)); });
+}
+
+}  // namespace vqtest

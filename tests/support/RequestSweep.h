@@ -65,3 +65,56 @@ private:
 };
 
 }  // namespace vqtest
+
+namespace vqtest {
+
+// The balances beside gold and premium that the shop's requests change: stamina, friendship
+// points and the hero room.
+struct ShopBalances {
+    int stamina = 0;
+    int friendPoint = 0;
+    int heroRoom = 0;
+
+    static ShopBalances take();
+    bool operator==(const ShopBalances&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ShopBalances& b);
+
+// Whether the lobby's top bar shows the game state's gold, premium, stamina and friendship points
+// (true without a bar).
+bool barShowsBalances();
+
+}  // namespace vqtest
+
+#include <tuple>
+
+namespace vqtest {
+
+// A row of a family's sweep table: its name, the builder of its steps (null when not driven) and
+// why it is not driven, or why it has no follow-up case.
+template <class Build>
+struct SweepRow {
+    const char* name;
+    Build steps;
+    const char* why;
+};
+
+// The cases of a family's sweep over its table of rows (each with a `name` and its `steps`, null
+// when the row is not driven): every end of a driven row, one case for a row not driven, which
+// then says why.
+using SweepCase = std::tuple<int, SweepEnd>;
+template <class Row, size_t N>
+std::vector<SweepCase> sweepCases(const Row (&rows)[N]) {
+    std::vector<SweepCase> cases;
+    for (size_t i = 0; i < N; ++i)
+        for (SweepEnd end : kSweepEnds)
+            if (rows[i].steps || end == SweepEnd::Accepted) cases.emplace_back(static_cast<int>(i), end);
+    return cases;
+}
+// A case's name: its row's and its end's.
+template <class Row, size_t N>
+std::string sweepCaseName(const Row (&rows)[N], const SweepCase& c) {
+    return std::string(rows[std::get<0>(c)].name) + "_" + sweepEndName(std::get<1>(c));
+}
+
+}  // namespace vqtest
