@@ -231,16 +231,17 @@ void HttpMgr::SCInventoryExtend(const json::Document& doc) {
     }
     if (code != 1) return;
     GameDataMgr* gd = GameDataMgr::getInstance();
+    // A balance missing or out of range keeps the stored one (and the bar shows what is stored).
+    keepCount(&doc, "gem", gd->m_nGem);
+    keepCount(&doc, "gold", gd->m_nGold);
+    keepCount(&doc, "size", gd->m_nHeroInvenMax);
     if (l) {
         if (UITopStatus* bar = statusBar(l)) {
-            bar->SetGem(json::getUInt(doc, "gem"));
-            bar->SetGold(json::getUInt(doc, "gold"));
+            bar->SetGem(static_cast<unsigned>(gd->m_nGem));
+            bar->SetGold(static_cast<unsigned>(gd->m_nGold));
         }
         popup(l, 5042);
     }
-    gd->m_nGem = json::getInt(doc, "gem");
-    gd->m_nGold = json::getInt(doc, "gold");
-    gd->m_nHeroInvenMax = json::getInt(doc, "size");
     if (l && l->getCurrTab() == kHeroTab) l->updateHeroSize();
 }
 

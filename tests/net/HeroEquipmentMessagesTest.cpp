@@ -127,6 +127,17 @@ TEST(HeroMessages, InventoryGrowthSaleAndParty) {
              EXPECT_EQ(gd()->m_nHeroInvenMax, 60);
              EXPECT_EQ(gd()->m_nGem, 2);
          }},
+        {"room bought, a reply without its balances or with one out of range keeps them",
+         "inventoryextend",
+         R"({"returncode":1,"gem":-4,"size":70})",
+         {},
+         "T5042",
+         [] { gd()->m_nGold = 900; },
+         [] {
+             EXPECT_EQ(gd()->m_nHeroInvenMax, 70);
+             EXPECT_EQ(gd()->m_nGem, 2);
+             EXPECT_EQ(gd()->m_nGold, 900);
+         }},
         {"a booklist",
          "booklist",
          R"({"returncode":1,"book":[{"id":100,"master":1},{"id":200,"master":0}]})",
