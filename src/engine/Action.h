@@ -15,6 +15,9 @@ public:
     virtual void startWithTarget(Node* target);
     virtual void stop();
     virtual bool isDone() const { return true; }
+    // True for an action that never finishes however long it runs (RepeatForever): containers
+    // refuse it as a part.
+    virtual bool endsNever() const { return false; }
     // Advances by one frame's dt.
     virtual void step(float dt) { (void)dt; }
     // t in [0, 1].

@@ -7,8 +7,13 @@
 
 namespace engine {
 
+bool ActionManager::hadEntries(const Node* target) {
+    return target && (static_cast<const Ref*>(target)->entryMarks_ & Ref::kHadAction);
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    target->entryMarks_ |= Ref::kHadAction;
     action->retain();
     target->retain();
     index_.add(target, entries_.size());
@@ -48,6 +53,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
+    if (!hadEntries(target)) return;
     const std::vector<size_t>* at = index_.find(target);
     if (!at) return;
     for (size_t i : *at)
@@ -59,6 +65,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    if (!hadEntries(target)) return;
     const std::vector<size_t>* at = index_.find(target);
     if (!at) return;
     // Stopping an action can run code that starts another on the same target: copy the positions.
@@ -76,6 +83,7 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!hadEntries(target)) return nullptr;
     if (const std::vector<size_t>* at = index_.find(target))
         for (size_t i : *at)
             if (!entries_[i].removed && entries_[i].action->getTag() == tag) return entries_[i].action;
@@ -83,6 +91,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    if (!hadEntries(target)) return 0;
     const std::vector<size_t>* at = index_.find(target);
     if (!at) return 0;
     return static_cast<unsigned>(
@@ -90,6 +99,7 @@ unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const
 }
 
 void ActionManager::setTargetPaused(const Node* target, bool paused) {
+    if (!hadEntries(target)) return;
     if (const std::vector<size_t>* at = index_.find(target))
         for (size_t i : *at) entries_[i].paused = paused;
 }
@@ -112,7 +122,9 @@ void ActionManager::update(float dt) {
         if (!entries_[i].removed && action->isDone()) removeAt(i);
     }
     ticking_ = false;
-    purge();
+    // At the end of a tick a sweep waits for a few removed entries that are at least half of all,
+    // so a frame that ends one action of many does not copy the list and remake the index.
+    if (removed_ > kSweepAtTick && removed_ * 2 > entries_.size()) purge();
 }
 
 void ActionManager::purgeIfIdle() {

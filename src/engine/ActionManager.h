@@ -41,6 +41,7 @@ private:
         bool removed;
         unsigned long long bornFrame;
     };
+    static bool hadEntries(const Node* target);
     // Stops and releases entry i and marks it removed.
     void removeAt(size_t i);
     void setTargetPaused(const Node* target, bool paused);
@@ -48,6 +49,7 @@ private:
     void purge();
 
     static constexpr size_t kSweepAt = 256;
+    static constexpr size_t kSweepAtTick = 16;
     std::vector<Entry> entries_;
     // Positions by target (removed entries included until the next sweep).
     TargetIndex index_;

@@ -545,6 +545,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     bool isDone() const override { return false; }
+    bool endsNever() const override { return true; }
     void step(float dt) override;
     // Has no end to map t onto: driven only by step.
     void update(float t) override { (void)t; }

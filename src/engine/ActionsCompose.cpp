@@ -22,15 +22,15 @@ float unitTime(double time, double duration) {
     return static_cast<float>(std::clamp(time / duration, 0.0, 1.0));
 }
 
-bool endsNever(const Action* a) { return dynamic_cast<const RepeatForever*>(a) != nullptr; }
-
 // Parts as given: a single trailing null (the old terminator habit) is dropped; any other null,
 // a part that never ends, or no part at all fails.
-bool cleanParts(std::vector<FiniteTimeAction*>& parts) {
-    if (!parts.empty() && !parts.back()) parts.pop_back();
-    if (parts.empty()) return false;
-    return std::none_of(parts.begin(), parts.end(),
-                        [](const FiniteTimeAction* a) { return !a || endsNever(a); });
+// Returns how many of the given parts to take, 0 when they fail.
+size_t usableParts(const std::vector<FiniteTimeAction*>& parts) {
+    size_t n = parts.size();
+    if (n > 0 && !parts[n - 1]) --n;
+    for (size_t i = 0; i < n; ++i)
+        if (!parts[i] || parts[i]->endsNever()) return 0;
+    return n;
 }
 
 // A copy of a part as a part, or null (containers then fail to create).
@@ -53,10 +53,13 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& given) {
-    std::vector<FiniteTimeAction*> parts = given;
-    if (!cleanParts(parts)) return false;
+    const size_t n = usableParts(given);
+    if (n == 0) return false;
     double total = 0.0;
-    for (FiniteTimeAction* p : parts) {
+    parts_.reserve(n);
+    starts_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        FiniteTimeAction* p = given[i];
         p->retain();
         parts_.push_back(p);
         starts_.push_back(total);
@@ -155,10 +158,12 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& parts) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& given) {
-    std::vector<FiniteTimeAction*> parts = given;
-    if (!cleanParts(parts)) return false;
+    const size_t n = usableParts(given);
+    if (n == 0) return false;
     float longest = 0.f;
-    for (FiniteTimeAction* p : parts) {
+    parts_.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        FiniteTimeAction* p = given[i];
         p->retain();
         parts_.push_back(Part{p, false, false});
         longest = std::max(longest, p->getDuration());
@@ -261,7 +266,7 @@ Repeat* Repeat::create(FiniteTimeAction* inner, unsigned times) {
 }
 
 bool Repeat::init(FiniteTimeAction* inner, unsigned times) {
-    if (!inner || endsNever(inner)) return false;
+    if (!inner || inner->endsNever()) return false;
     inner->retain();
     inner_ = inner;
     times_ = times;
@@ -345,7 +350,7 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* inner) {
 }
 
 bool RepeatForever::init(FiniteTimeAction* inner) {
-    if (!inner || endsNever(inner)) return false;
+    if (!inner || inner->endsNever()) return false;
     inner->retain();
     inner_ = inner;
     initWithDuration(0.f);

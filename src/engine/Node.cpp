@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 unsigned long long g_arrival = 0;
+unsigned long long g_worldStamp = 0;
 Node::VisitObserver g_visitObserver = nullptr;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }  // namespace
@@ -37,6 +38,7 @@ Node::~Node() {
     if (userObject_) userObject_->release();
     for (Node* child : children_) {
         child->parent_ = nullptr;
+        child->worldStale_ = true;
         child->release();
     }
 }
@@ -54,6 +56,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     child->tag_ = tag;
     insertChild(child, zOrder);
     child->setParent(this);
+    child->worldStale_ = true;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
     if (running_) {
@@ -112,6 +115,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it == children_.end()) return;  // an exit hook removed it already
     children_.erase(it);
     child->setParent(nullptr);
+    child->worldStale_ = true;
     child->release();
 }
 
@@ -140,8 +144,7 @@ void Node::setZOrder(int z) {
 }
 
 void Node::setPosition(const Point& p) {
-    position_ = p;
-    transformDirty_ = true;
+    setTransformInput(position_, p);
 }
 
 bool Node::isVisibleInTree() const {
@@ -255,10 +258,20 @@ void Node::dropRegistrationsRecursive() {
     for (Node* c : kids) c->release();
 }
 
+void Node::updateWorldTransform() {
+    // Stamps are unique over all nodes, so a new parent never passes for the old one.
+    const unsigned long long seen = parent_ ? parent_->worldStamp_ : 0;
+    if (!worldStale_ && seen == parentWorldStamp_) return;
+    const AffineTransform& local = nodeToParentTransform();
+    worldTransform_ = parent_ ? parent_->worldTransform_.concat(local) : local;
+    parentWorldStamp_ = seen;
+    worldStamp_ = ++g_worldStamp;
+    worldStale_ = false;
+}
+
 void Node::visit() {
     if (!visible_) return;
-    worldTransform_ =
-        parent_ ? parent_->worldTransform_.concat(nodeToParentTransform()) : nodeToParentTransform();
+    updateWorldTransform();
     if (g_visitObserver) g_visitObserver(this, true);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();

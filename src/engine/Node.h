@@ -61,48 +61,41 @@ public:
     void setPositionX(float x) { setPosition(Point(x, position_.y)); }
     void setPositionY(float y) { setPosition(Point(position_.x, y)); }
     virtual void setAnchorPoint(const Point& p) {
-        anchorPoint_ = p;
-        transformDirty_ = true;
+        setTransformInput(anchorPoint_, p);
     }
     const Point& getAnchorPoint() const { return anchorPoint_; }
     Point getAnchorPointInPoints() const {
         return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
     }
     virtual void setContentSize(const Size& s) {
-        contentSize_ = s;
-        transformDirty_ = true;
+        setTransformInput(contentSize_, s);
     }
     const Size& getContentSize() const { return contentSize_; }
     virtual void setScale(float s) {
-        scaleX_ = scaleY_ = s;
-        transformDirty_ = true;
+        setTransformInput(scaleX_, s);
+        setTransformInput(scaleY_, s);
     }
     // The x scale, as a single scale is only meaningful when both agree.
     float getScale() const { return scaleX_; }
     virtual void setScaleX(float s) {
-        scaleX_ = s;
-        transformDirty_ = true;
+        setTransformInput(scaleX_, s);
     }
     virtual void setScaleY(float s) {
-        scaleY_ = s;
-        transformDirty_ = true;
+        setTransformInput(scaleY_, s);
     }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
     virtual void setRotation(float degrees) {
-        rotation_ = degrees;
-        transformDirty_ = true;
+        setTransformInput(rotation_, degrees);
     }
     float getRotation() const { return rotation_; }
     // Rotations about the x and y axes in degrees, seen head-on (they foreshorten y and x).
     virtual void setRotationX(float degrees) {
-        rotationX_ = degrees;
-        transformDirty_ = true;
+        setTransformInput(rotationX_, degrees);
     }
     virtual void setRotationY(float degrees) {
-        rotationY_ = degrees;
-        transformDirty_ = true;
+        setTransformInput(rotationY_, degrees);
     }
     float getRotationX() const { return rotationX_; }
     float getRotationY() const { return rotationY_; }
@@ -130,8 +123,7 @@ public:
     // Retains the new object and releases the old one.
     void setUserObject(Ref* object);
     void ignoreAnchorPointForPosition(bool ignore) {
-        ignoreAnchor_ = ignore;
-        transformDirty_ = true;
+        setTransformInput(ignoreAnchor_, ignore);
     }
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
@@ -201,6 +193,42 @@ public:
     // cleanup() so an override that skipped its base leaves nothing behind.
     void dropRegistrationsRecursive();
 
+private:
+    // What the draw pass reads of every node comes first, so a visit touches as few cache lines as
+    // it can. The inputs of the local transform are written only through the setters, which mark it
+    // (and the world transform made from it) stale.
+    void markTransformDirty() {
+        transformDirty_ = true;
+        worldStale_ = true;
+    }
+    // Stores the value; only a different one makes the transforms stale (screens set the same
+    // position every frame).
+    template <class T>
+    void setTransformInput(T& field, const T& value) {
+        if (!(field == value)) markTransformDirty();
+        field = value;
+    }
+    void updateLocalTransform() const;
+    // Remakes the world transform when the local one or the parent's world changed since it was made.
+    void updateWorldTransform();
+
+    mutable bool transformDirty_ = true;
+    bool worldStale_ = true;
+
+protected:
+    bool visible_ = true;
+    int zOrder_ = 0;
+    std::vector<Node*> children_;
+    Node* parent_ = nullptr;
+    AffineTransform worldTransform_;
+
+private:
+    // The stamp of this node's world transform (unique over all nodes, 0 before the first) and the
+    // parent's stamp it was made from.
+    unsigned long long worldStamp_ = 0;
+    unsigned long long parentWorldStamp_ = 0;
+    mutable AffineTransform localTransform_;
+
 protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
@@ -209,12 +237,8 @@ protected:
     // Hook for layers: drop touch and keypad registrations of this node only.
     virtual void dropInputRegistrations() {}
 
-    std::vector<Node*> children_;
-    Node* parent_ = nullptr;
     int tag_ = kInvalidTag;
-    int zOrder_ = 0;
     unsigned long long orderOfArrival_ = 0;
-    bool visible_ = true;
     bool running_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
@@ -224,20 +248,14 @@ protected:
     Color3B displayedColor_ = Color3B::WHITE;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
-    AffineTransform worldTransform_;
 
 private:
-    void updateLocalTransform() const;
-
-    // The inputs of the local transform are written only through the setters, which mark it dirty.
     Point position_;
     Point anchorPoint_;
     Size contentSize_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
     bool ignoreAnchor_ = false;
-    mutable bool transformDirty_ = true;
-    mutable AffineTransform localTransform_;
 };
 
 }  // namespace engine

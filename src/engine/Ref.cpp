@@ -7,13 +7,10 @@ namespace engine {
 
 Ref::~Ref() { dropWeakBlock(); }
 
-void Ref::release() {
-    assert(referenceCount_ > 0);
-    if (--referenceCount_ == 0) {
-        // Handles read null before any destructor runs, so a destructor's own callbacks see it gone.
-        dropWeakBlock();
-        delete this;
-    }
+void Ref::destroy() {
+    // Handles read null before any destructor runs, so a destructor's own callbacks see it gone.
+    dropWeakBlock();
+    delete this;
 }
 
 WeakBlock* Ref::weakBlock() {
@@ -39,9 +36,18 @@ AutoreleasePool* AutoreleasePool::getInstance() {
 }
 
 void AutoreleasePool::clear() {
-    std::vector<Ref*> batch;
-    batch.swap(objects_);
-    for (Ref* r : batch) r->release();
+    if (isDraining_) {
+        // A destructor drained the pool again: what it added since goes now.
+        std::vector<Ref*> batch;
+        batch.swap(objects_);
+        for (Ref* r : batch) r->release();
+        return;
+    }
+    isDraining_ = true;
+    draining_.swap(objects_);
+    for (Ref* r : draining_) r->release();
+    draining_.clear();
+    isDraining_ = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Reference counting and the per-frame autorelease pool. Counts are touched on the main thread only.
 
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -25,7 +26,10 @@ public:
 
     void retain() { ++referenceCount_; }
     // Deletes the object when the last reference goes.
-    void release();
+    void release() {
+        assert(referenceCount_ > 0);
+        if (--referenceCount_ == 0) destroy();
+    }
     // Hands one reference to the pool, released when the current frame ends.
     Ref* autorelease();
     unsigned getReferenceCount() const { return referenceCount_; }
@@ -33,11 +37,18 @@ public:
 private:
     template <typename T>
     friend class WeakRef;
+    friend class Scheduler;
+    friend class ActionManager;
+    // Set for good once the scheduler or the action manager took an entry for this object, so
+    // their look-ups skip the many objects that never had one.
+    enum EntryMark : unsigned char { kHadTimer = 1, kHadAction = 2 };
     // Made on the first weak handle; until then a Ref pays one null pointer.
     WeakBlock* weakBlock();
     void dropWeakBlock();
+    void destroy();
 
     unsigned referenceCount_ = 1;
+    unsigned char entryMarks_ = 0;
     WeakBlock* weak_ = nullptr;
 };
 
@@ -95,6 +106,9 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    // The batch being drained; its buffer goes back to objects_ so a frame's pushes reuse it.
+    std::vector<Ref*> draining_;
+    bool isDraining_ = false;
 };
 
 // Member-function selectors: the engine's callback form. Targets derive from Ref.

@@ -14,6 +14,7 @@ constexpr float kSnap = 1e-4f;
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
                                  float delay, bool paused) {
     if (!target || !selector) return;
+    target->entryMarks_ |= Ref::kHadTimer;
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at) {
             Timer& t = timers_[i];
@@ -40,6 +41,7 @@ void Scheduler::markRemoved(UpdateEntry& u) {
 }
 
 void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
+    if (!hadEntries(target)) return;
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at)
             if (!timers_[i].target || (timers_[i].selector == selector && timers_[i].target.get() == target))
@@ -48,6 +50,7 @@ void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
+    if (!hadEntries(target)) return false;
     const std::vector<size_t>* at = timerIndex_.find(target);
     if (!at) return false;
     return std::any_of(at->begin(), at->end(),
@@ -59,6 +62,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
 
 void Scheduler::scheduleUpdateForTarget(Node* target, bool paused) {
     if (!target) return;
+    target->entryMarks_ |= Ref::kHadTimer;
     const Ref* key = target;
     if (const std::vector<size_t>* at = updateIndex_.find(key))
         for (size_t i : *at)
@@ -69,6 +73,7 @@ void Scheduler::scheduleUpdateForTarget(Node* target, bool paused) {
 
 void Scheduler::unscheduleUpdateForTarget(const Node* target) {
     const Ref* key = target;
+    if (!hadEntries(key)) return;
     if (const std::vector<size_t>* at = updateIndex_.find(key))
         for (size_t i : *at) markRemoved(updates_[i]);
     updateIndex_.erase(key);
@@ -77,6 +82,7 @@ void Scheduler::unscheduleUpdateForTarget(const Node* target) {
 
 void Scheduler::unscheduleAllForTarget(const Ref* target) {
     // A node's destructor comes here after its handles read null: its timers are the dead ones.
+    if (!hadEntries(target)) return;
     const std::vector<size_t>* timers = timerIndex_.find(target);
     const std::vector<size_t>* updates = updateIndex_.find(target);
     if (!timers && !updates) return;
@@ -98,6 +104,7 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::setTargetPaused(const Ref* target, bool paused) {
+    if (!hadEntries(target)) return;
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at)
             if (timers_[i].target.get() == target) timers_[i].paused = paused;
@@ -110,6 +117,7 @@ void Scheduler::pauseTarget(const Ref* target) { setTargetPaused(target, true); 
 void Scheduler::resumeTarget(const Ref* target) { setTargetPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
+    if (!hadEntries(target)) return false;
     if (const std::vector<size_t>* at = timerIndex_.find(target))
         for (size_t i : *at)
             if (!timers_[i].removed && timers_[i].target.get() == target) return timers_[i].paused;

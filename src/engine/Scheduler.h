@@ -70,6 +70,7 @@ private:
         bool removed;
         unsigned long long bornFrame;
     };
+    static bool hadEntries(const Ref* target) { return target && (target->entryMarks_ & Ref::kHadTimer); }
     void markRemoved(Timer& t);
     void markRemoved(UpdateEntry& u);
     void setTargetPaused(const Ref* target, bool paused);

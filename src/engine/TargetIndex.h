@@ -22,10 +22,12 @@ public:
     void clear() { positions_.clear(); }
 
     // Makes the index again from a compacted list, `targetOf(i)` being entry i's target.
+    // Targets that keep entries keep their lists' storage, so a sweep allocates little.
     template <class TargetOf>
     void rebuild(size_t count, TargetOf targetOf) {
-        positions_.clear();
+        for (auto& [target, at] : positions_) at.clear();
         for (size_t i = 0; i < count; ++i) positions_[targetOf(i)].push_back(i);
+        std::erase_if(positions_, [](const auto& entry) { return entry.second.empty(); });
     }
 
 private:

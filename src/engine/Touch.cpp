@@ -9,6 +9,7 @@
 namespace engine {
 
 TouchDispatcher::Handler* TouchDispatcher::find(const void* delegate) {
+    if (!registered_.count(delegate)) return nullptr;
     for (auto* list : {&targeted_, &standard_, &pendingAdds_})
         for (Handler& h : *list)
             if (!h.removed && h.key() == delegate) return &h;
@@ -21,7 +22,7 @@ const TouchDispatcher::Handler* TouchDispatcher::find(const void* delegate) cons
 
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, Ref* owner, int priority,
                                           bool swallows) {
-    if (!delegate || find(delegate)) return;
+    if (!delegate || !registered_.insert(delegate).second) return;
     Handler h;
     h.targeted = delegate;
     h.owner = owner;
@@ -36,7 +37,7 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, Ref* 
 }
 
 void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, Ref* owner, int priority) {
-    if (!delegate || find(delegate)) return;
+    if (!delegate || !registered_.insert(delegate).second) return;
     Handler h;
     h.standard = delegate;
     h.owner = owner;
@@ -50,7 +51,7 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, Ref* 
 }
 
 void TouchDispatcher::removeDelegate(const void* delegate) {
-    if (!delegate) return;
+    if (!delegate || registered_.erase(delegate) == 0) return;
     bool found = false;
     for (auto* list : {&targeted_, &standard_, &pendingAdds_})
         for (Handler& h : *list)
@@ -62,6 +63,7 @@ void TouchDispatcher::removeDelegate(const void* delegate) {
 }
 
 void TouchDispatcher::removeAllDelegates() {
+    registered_.clear();
     for (auto* list : {&targeted_, &standard_, &pendingAdds_})
         for (Handler& h : *list) h.removed = true;
     if (!dispatching_) applyPending();

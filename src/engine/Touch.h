@@ -2,6 +2,7 @@
 // Touches and their dispatch. Locations are in design points, origin at the bottom left.
 
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -136,6 +137,9 @@ private:
     std::vector<Handler> targeted_;
     std::vector<Handler> standard_;
     std::vector<Handler> pendingAdds_;
+    // The delegates with a handler not removed: a look-up for one that has none (most layers
+    // leaving a scene ask for both kinds) costs no scan of the lists.
+    std::unordered_set<const void*> registered_;
     unsigned long long nextOrder_ = 0;
     int dispatching_ = 0;
     bool resortPending_ = false;

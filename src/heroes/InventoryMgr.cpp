@@ -54,7 +54,7 @@ void InventoryMgr::buildGrid() {
     m_pInventoryLayer = Layer::create();
     m_pInventoryLayer->setContentSize(m_sizeGrid);
     createTableView(m_pInventoryLayer, m_sizeGrid);
-    for (int i = 0; i < kRowsPerBatch; ++i) addDataList();
+    addDataList(kRowsPerBatch);
     if (TableView* table = getTableView()) table->reloadData();
     showEmptyImage();
 }
@@ -70,15 +70,21 @@ void InventoryMgr::createTableView(Layer* layer, const Size& size) {
     table->updateContentSize();
 }
 
-bool InventoryMgr::addDataList() { return makeCellData(); }
-
-bool InventoryMgr::makeCellData() {
+int InventoryMgr::addDataList(int count) {
+    // The party is looked up once a batch: each look-up walks the whole inventory.
     GameDataMgr* gd = GameDataMgr::getInstance();
     int party[5];
     for (int slot = 0; slot < 5; ++slot) {
         const int seq = gd->getPartyMemberID(gd->getCurrentPartyTeam(), slot);
         party[slot] = gd->getCreatureDataInventorybySequenceID(seq) ? seq : -1;
     }
+    int added = 0;
+    while (added < count && makeCellData(party)) ++added;
+    return added;
+}
+
+bool InventoryMgr::makeCellData(const int (&party)[5]) {
+    GameDataMgr* gd = GameDataMgr::getInstance();
     const bool lesson = gd->m_nTutorialStep == 3;
 
     Layer* row = nullptr;
@@ -237,8 +243,7 @@ void InventoryMgr::scrollViewDidScroll(ScrollView* view) {
     const Point end = table->maxContainerOffset();
     if (offset.x != end.x || offset.y != end.y) return;
     m_bBusy = true;
-    int added = 0;
-    while (added < kRowsPerBatch && addDataList()) ++added;
+    const int added = addDataList(kRowsPerBatch);
     // One reload for the batch; the list moves back by the same amount as one reload per row would.
     if (added > 0) {
         const Point at = table->getContentOffset();

@@ -90,9 +90,10 @@ public:
 private:
     InventoryMgr() = default;
     void createTableView(engine::Layer* layer, const engine::Size& size);
-    // One row layer from the next inventory index; false when none was made.
-    bool addDataList();
-    bool makeCellData();
+    // Up to `count` row layers from the next inventory index; how many were made.
+    int addDataList(int count);
+    // One row layer; `party` holds the sequence id of each party slot's hero, -1 for none.
+    bool makeCellData(const int (&party)[5]);
     bool checkEmptyInventory() const;
     void showEmptyImage();
     void buildGrid();

@@ -200,3 +200,95 @@ TEST(Node, CleanupAndDestructionDropRegistrationsEvenWhenOverridesSkipTheirBase)
     EXPECT_FALSE(h.director()->getKeypadDispatcher()->hasDelegate(kept));
     kept->release();
 }
+
+namespace {
+// Every node under `root` that the last draw pass reached holds the world transform made fresh
+// from its ancestors.
+void expectDrawnWorldsFresh(Node* root, const char* step) {
+    if (!root->isVisible()) return;
+    const AffineTransform drawn = root->getLastWorldTransform(), fresh = root->nodeToWorldTransform();
+    for (float got : {drawn.a - fresh.a, drawn.b - fresh.b, drawn.c - fresh.c, drawn.d - fresh.d,
+                      drawn.tx - fresh.tx, drawn.ty - fresh.ty})
+        EXPECT_NEAR(got, 0.f, 1e-3f) << step;
+    for (Node* c : root->getChildren()) expectDrawnWorldsFresh(c, step);
+}
+}  // namespace
+
+// The draw pass remakes only the world transforms whose inputs changed; each change below, made
+// between frames, must still reach every node under it, including nodes hidden while it happened
+// and nodes that moved to another parent.
+TEST(Node, DrawnWorldTransformsFollowEveryChangeAboveThem) {
+    EngineHarness h;
+    Layer* layer = Layer::create();
+    Node* left = Node::create();
+    Node* right = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    Node* other = Node::create();
+    layer->addChild(left);
+    layer->addChild(right);
+    left->addChild(middle);
+    middle->addChild(leaf);
+    right->addChild(other);
+    left->setPosition(10, 20);
+    right->setPosition(300, 40);
+    middle->setPosition(5, 5);
+    middle->setContentSize(Size(40, 30));
+    leaf->setPosition(7, 3);
+    other->setPosition(-4, 9);
+    Scene* scene = h.runLayer(layer);
+    h.step();
+
+    const struct {
+        const char* name;
+        void (*change)(Layer*, Node*, Node*, Node*, Node*);
+    } steps[] = {
+        {"layer moves", [](Layer* l, Node*, Node*, Node*, Node*) { l->setPosition(50, 60); }},
+        {"middle scales", [](Layer*, Node*, Node* m, Node*, Node*) { m->setScale(1.5f); }},
+        {"middle turns about its anchor",
+         [](Layer*, Node*, Node* m, Node*, Node*) {
+             m->setAnchorPoint(Point(0.5f, 0.5f));
+             m->setRotation(30.f);
+         }},
+        {"middle's size moves its anchor", [](Layer*, Node*, Node* m, Node*, Node*) { m->setContentSize(Size(80, 10)); }},
+        {"middle ignores its anchor", [](Layer*, Node*, Node* m, Node*, Node*) { m->ignoreAnchorPointForPosition(true); }},
+        {"middle hidden while left moves",
+         [](Layer*, Node* left, Node* m, Node*, Node*) {
+             m->setVisible(false);
+             left->setPosition(-30, 80);
+         }},
+        {"middle shown again", [](Layer*, Node*, Node* m, Node*, Node*) { m->setVisible(true); }},
+        {"leaf moves to right's child",
+         [](Layer*, Node*, Node*, Node* leaf, Node* other) {
+             leaf->retain();
+             leaf->removeFromParentAndCleanup(false);
+             other->addChild(leaf);
+             leaf->release();
+         }},
+        {"other foreshortened about x and y",
+         [](Layer*, Node*, Node*, Node*, Node* other) {
+             other->setRotationX(40.f);
+             other->setRotationY(60.f);
+         }},
+        {"leaf back under middle, which moved meanwhile",
+         [](Layer*, Node* left, Node* m, Node* leaf, Node*) {
+             leaf->retain();
+             leaf->removeFromParentAndCleanup(false);
+             left->setScaleY(0.5f);
+             m->addChild(leaf);
+             leaf->release();
+         }},
+    };
+    for (const auto& s : steps) {
+        s.change(layer, left, middle, leaf, other);
+        h.step();
+        expectDrawnWorldsFresh(scene, s.name);
+    }
+    // A node's drawn transform stays what the last pass that reached it made.
+    const AffineTransform before = leaf->getLastWorldTransform();
+    middle->setVisible(false);
+    layer->setPosition(0, 0);
+    h.step();
+    EXPECT_EQ(leaf->getLastWorldTransform().tx, before.tx);
+    EXPECT_EQ(leaf->getLastWorldTransform().ty, before.ty);
+}

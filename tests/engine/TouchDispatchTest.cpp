@@ -325,3 +325,35 @@ TEST(TouchDispatch, APriorityChangeMovesThatHandlerAtOnceOrFromTheNextTouch) {
     a->onBegan = nullptr;
     EXPECT_EQ(began(), (Log{"c", "b", "a"}));
 }
+
+// A layer that leaves and comes back, between touches or inside its own handler, is asked once per
+// touch from the next one on, and never twice.
+TEST(TouchDispatch, ALayerThatLeavesAndComesBackIsAskedOncePerTouch) {
+    EngineHarness h;
+    Log log;
+    auto* probe = TargetProbe::make("probe", 0, false, &log);
+    Scene* scene = Scene::create();
+    scene->addChild(probe);
+    h.runScene(scene);
+    probe->retain();
+    probe->removeFromParent();
+    scene->addChild(probe);
+    h.tap(kCentre);
+    EXPECT_EQ(log, (Log{"probe:began", "probe:ended"}));
+
+    // Out and back in during its own began: the touch it was claiming is gone with the old handler.
+    log.clear();
+    bool bounce = true;
+    probe->onBegan = [&](Touch*) {
+        if (!bounce) return;
+        bounce = false;
+        probe->removeFromParent();
+        scene->addChild(probe);
+    };
+    h.tap(kCentre);
+    EXPECT_EQ(log, (Log{"probe:began"}));
+    log.clear();
+    h.tap(kCentre);
+    EXPECT_EQ(log, (Log{"probe:began", "probe:ended"}));
+    probe->release();
+}

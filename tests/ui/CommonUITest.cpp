@@ -113,7 +113,9 @@ TEST(CommonUI, SheetAnimationsFindTwoThreeOrFourDigitFrames) {
     ASSERT_TRUE(
         vqtest::writeManifest(h,
                               "fx/three.plist\tframes\tprefix=boom_ count=3 start=0 digits=3 size=10x10\n"
-                              "fx/two.plist\tframes\tprefix=hit_ count=5 start=0 digits=2 size=10x10\n"));
+                              "fx/two.plist\tframes\tprefix=hit_ count=5 start=0 digits=2 size=10x10\n"
+                              "fx/four.plist\tframes\tprefix=long_effect_name_zap_ count=12 start=0 digits=4 "
+                              "size=10x10\n"));
     Animation* three = CommonUI::animatebyplist("fx/three.plist", "boom_", 3);
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(three->getFrameCount(), 3u);
@@ -124,6 +126,10 @@ TEST(CommonUI, SheetAnimationsFindTwoThreeOrFourDigitFrames) {
     EXPECT_EQ(two->getFrameCount(), 5u);
     // The cache was emptied before the second sheet.
     EXPECT_EQ(SpriteFrameCache::getInstance()->spriteFrameByName("boom_000.png"), nullptr);
+    // Four digits, past ten frames, under a prefix longer than a short text holds.
+    Animation* four = CommonUI::animatebyplist("fx/four.plist", "long_effect_name_zap_", 12);
+    ASSERT_NE(four, nullptr);
+    EXPECT_EQ(four->getFrameCount(), 12u);
     EXPECT_EQ(CommonUI::animatebyplist("fx/none.plist", "x_", 3), nullptr);
 }
 

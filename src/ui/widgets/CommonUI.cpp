@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/Common.h"
@@ -335,11 +336,17 @@ Animation* CommonUI::animatebyplist(const char* plist, const char* prefix, int c
     cache->removeSpriteFrames();
     cache->addSpriteFramesWithFile(plist);
     std::vector<SpriteFrame*> frames;
-    static const char* const kForms[] = {"%s%02d.png", "%s%03d.png", "%s%04d.png"};
+    // Frame names are the prefix and the index in two, three or four digits at least, then
+    // ".png"; one text is reused for every name tried.
+    std::string name = prefix;
+    const size_t prefixLength = name.size();
     for (int i = 0; i < count; ++i) {
-        for (const char* form : kForms) {
-            char name[512];
-            snprintf(name, sizeof name, form, prefix, i);
+        const std::string digits = std::to_string(i);
+        for (size_t width = 2; width <= 4; ++width) {
+            name.resize(prefixLength);
+            if (digits.size() < width) name.append(width - digits.size(), '0');
+            name += digits;
+            name += ".png";
             if (SpriteFrame* f = cache->spriteFrameByName(name)) {
                 frames.push_back(f);
                 break;
