@@ -37,6 +37,7 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 using namespace bootdoc;
@@ -81,8 +82,12 @@ platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
 // running when a boot ends is not started twice. Each boot sets the addresses afresh.
 PatchDownloader* processDownloader() {
     static PatchDownloader* downloader = nullptr;
-    if (!downloader)
-        downloader = new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), "");
+    engine::lifetime::single(
+        downloader, [] { return new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), ""); },
+        [](PatchDownloader* gone) {
+            // A transfer thread still at work keeps its downloader: it is never freed under it.
+            if (!gone->isRunning()) delete gone;
+        });
     downloader->setPackageUrl(patchUrl("patch/dl0.zip"));
     downloader->setVersionFileUrl(patchUrl("patch/dlversion"));
     return downloader;
@@ -522,7 +527,8 @@ void LoadingLayer::callbackRecheck(Ref*) { Check_APK_Version(true); }
 void LoadingLayer::parseXmlWithNoticeData(const std::string& text) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     forEachRecord(text, [gd](const pugi::xml_node& rec) {
-        static stNoticeXmlData stored;  // the game state keeps a pointer for the whole process
+        static engine::Resettable<stNoticeXmlData> record;  // the game state keeps a pointer to it
+        stNoticeXmlData& stored = *record;
         stored.strVersion = cut(field(rec, "VERSION"), 255);
         stored.nFlag = leadingNumber(field(rec, "FLAG"));
         stored.nType = leadingNumber(field(rec, "TYPE"));

@@ -4,10 +4,11 @@
 
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
+#include "engine/Lifetime.h"
 
 GameDataMgr* GameDataMgr::getInstance() {
-    static GameDataMgr* instance = new GameDataMgr();
-    return instance;
+    static GameDataMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new GameDataMgr(); });
 }
 
 GameDataMgr::GameDataMgr() {

@@ -8,12 +8,13 @@
 #include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCachePlist.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
 AnimationCache* AnimationCache::getInstance() {
-    static AnimationCache* instance = new AnimationCache();
-    return instance;
+    static AnimationCache* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new AnimationCache(); });
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

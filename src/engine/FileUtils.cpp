@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "engine/Lifetime.h"
 
 namespace engine {
 
@@ -44,8 +45,8 @@ bool regularFileExists(const std::string& path) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = new FileUtils();
-    return instance;
+    static FileUtils* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new FileUtils(); });
 }
 
 FileUtils::FileUtils() {

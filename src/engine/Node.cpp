@@ -9,11 +9,12 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
 namespace {
-unsigned long long g_arrival = 0;
+Resettable<unsigned long long> g_arrival{0};
 Node::VisitObserver g_visitObserver = nullptr;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }  // namespace
@@ -65,7 +66,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child, int z) {
     child->retain();
     child->zOrder_ = z;
-    child->orderOfArrival_ = ++g_arrival;
+    child->orderOfArrival_ = ++*g_arrival;
     placeChild(child);
 }
 

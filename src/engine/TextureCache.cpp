@@ -6,12 +6,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
 #include "engine/Texture2D.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* instance = new TextureCache();
-    return instance;
+    static TextureCache* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new TextureCache(); });
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

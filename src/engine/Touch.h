@@ -82,6 +82,7 @@ public:
 class TouchDispatcher {
 public:
     TouchDispatcher() = default;
+    ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 

@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/LoadingMgr.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -15,12 +16,12 @@ constexpr int kScrollBack = 170;  // the offset each row added at the end moves 
 }  // namespace
 
 InventoryMgr* InventoryMgr::getInstance() {
-    static InventoryMgr* grid = [] {
+    static InventoryMgr* grid = nullptr;
+    return engine::lifetime::singleRef(grid, [] {
         auto* g = new InventoryMgr();
         g->init();
         return g;
-    }();
-    return grid;
+    });
 }
 
 TableView* InventoryMgr::getTableView() const {

@@ -15,6 +15,7 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteCollectCard.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -38,15 +39,14 @@ const int UICollection::nCreatureTitle[12] = {5308, 5309, 5310, 5311, 5312, 5313
 UICollection* UICollection::m_sInstance = nullptr;
 
 UICollection* UICollection::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UICollection* {
         auto* book = new UICollection();
         if (!book->init()) {
             book->release();
             return nullptr;
         }
-        m_sInstance = book;  // kept for the process's life
-    }
-    return m_sInstance;
+        return book;  // kept until a reset
+    });
 }
 
 Node* UICollection::setUIContents(const Point& position) {

@@ -18,6 +18,7 @@
 #include "social/ProfilePhotoLoader.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;
@@ -55,8 +56,8 @@ TextStyle plain(float size, Size box, TextAlignment h = kTextAlignmentLeft) {
 }  // namespace
 
 ProfilePhotoLoader& UIDetailStage::m_queHttpRequest() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 UIDetailStage* UIDetailStage::create() {

@@ -15,6 +15,7 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/UINoticeBoard.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;
@@ -95,14 +96,14 @@ UI_Quest* UI_Quest::create() {
 
 UI_Quest* UI_Quest::getInstance() {
     static UI_Quest* instance = nullptr;
-    if (!instance) {
-        instance = new UI_Quest();
-        if (!instance->init()) {
-            delete instance;
-            instance = nullptr;
+    return engine::lifetime::singleRef(instance, []() -> UI_Quest* {
+        auto* quest = new UI_Quest();
+        if (!quest->init()) {
+            delete quest;
+            return nullptr;
         }
-    }
-    return instance;
+        return quest;
+    });
 }
 
 UI_Quest::~UI_Quest() { m_arrRows.clear(); }

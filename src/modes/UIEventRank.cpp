@@ -21,6 +21,7 @@
 #include "social/ProfilePhotoLoader.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/SingleTouchMenu.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;
@@ -60,8 +61,8 @@ UIEventRank<Traits>::~UIEventRank() {
 
 template <class Traits>
 ProfilePhotoLoader& UIEventRank<Traits>::photoLoader() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();  // for the process, never freed
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 template <class Traits>

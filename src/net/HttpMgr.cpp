@@ -16,6 +16,7 @@
 #include "engine/HttpResponse.h"
 #include "net/PacketCipher.h"
 #include "ui/widgets/LoadingMgr.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -34,12 +35,12 @@ uint64_t userDataToSerial(void* data) { return static_cast<uint64_t>(reinterpret
 }  // namespace
 
 HttpMgr* HttpMgr::getInstance() {
-    static HttpMgr* instance = [] {
+    static HttpMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] {
         auto* made = new HttpMgr();
         made->init();
         return made;
-    }();
-    return instance;
+    });
 }
 
 HttpMgr::HttpMgr() { HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeout); }

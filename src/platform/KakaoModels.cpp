@@ -1,6 +1,7 @@
 #include "platform/KakaoModels.h"
 
 #include <cstdlib>
+#include "engine/Lifetime.h"
 
 namespace platform {
 namespace {
@@ -25,8 +26,8 @@ const json::Value& objectOr(const json::Value* v) {
 
 template <class T>
 T* single() {
-    static T* instance = new T();
-    return instance;
+    static T* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new T(); });
 }
 
 }  // namespace

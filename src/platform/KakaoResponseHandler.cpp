@@ -3,6 +3,7 @@
 #include "platform/JsonRead.h"
 #include "platform/KakaoModels.h"
 #include "platform/SavedLogin.h"
+#include "engine/Lifetime.h"
 
 namespace platform {
 namespace {
@@ -47,8 +48,8 @@ const json::Value& objectOr(const json::Value* v) {
 }  // namespace
 
 KakaoResponseHandler* KakaoResponseHandler::getInstance() {
-    static KakaoResponseHandler* instance = new KakaoResponseHandler();
-    return instance;
+    static KakaoResponseHandler* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new KakaoResponseHandler(); });
 }
 
 bool KakaoResponseHandler::actionOf(const std::string& name, Action& out) {

@@ -22,6 +22,7 @@
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
 #include "ui/widgets/SingleTouchMenu.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -83,8 +84,8 @@ void SelectFriend::releaseOverlay() {
 }
 
 ProfilePhotoLoader& SelectFriend::photoLoader() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();  // class-wide, for the process's life
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 void SelectFriend::initHttpRequest() { photoLoader().initHttpRequest(); }

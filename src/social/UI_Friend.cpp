@@ -20,6 +20,7 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;
@@ -56,16 +57,15 @@ MenuItemImage* searchButton(Node* menu, const char* normal, const char* pressed,
 UI_Friend* UI_Friend::m_sInstance = nullptr;
 
 UI_Friend* UI_Friend::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UI_Friend* {
         auto* screen = new UI_Friend();
         if (!screen->init()) {
             screen->release();
             return nullptr;
         }
         screen->setTouchEnabled(true);
-        m_sInstance = screen;  // kept for the process's life
-    }
-    return m_sInstance;
+        return screen;  // kept until a reset
+    });
 }
 
 UI_Friend::UI_Friend() = default;

@@ -11,6 +11,7 @@
 #include "engine/FileUtils.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Lifetime.h"
 #include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
@@ -121,11 +122,10 @@ PlayWorld::PlayWorld(uint64_t seed) : rng_(seed) {
 }
 
 PlayWorld::~PlayWorld() {
-    HttpMgr::getInstance()->setTransport(nullptr);
-    HttpMgr::getInstance()->setAppEnd(nullptr);
+    // The client's whole state goes with the world (its hooks and transport with it), while what a
+    // leaving screen still sends lands in this world's queue; the next world starts afresh.
+    engine::lifetime::reset();
     ProfilePhotoLoader::setFetch(nullptr);
-    platform::JniHelper::getInstance()->setHook("onPurchaseGem", nullptr);
-    platform::JniHelper::getInstance()->setHook(platform::kBridgeEntryMethod, nullptr);
     for (Pending& p : pending_)
         if (p.request) p.request->release();
 }

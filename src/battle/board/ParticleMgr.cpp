@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -31,12 +32,12 @@ bool skillExists(int id) { return findInIntMap(TableMgr::getInstance()->m_mapSki
 }  // namespace
 
 ParticleMgr* ParticleMgr::getInstance() {
-    static ParticleMgr* instance = [] {
+    static ParticleMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] {
         auto* m = new ParticleMgr();
         m->init();
         return m;
-    }();
-    return instance;
+    });
 }
 
 float ParticleMgr::attackDuration(const Point& start, const Point& end) {

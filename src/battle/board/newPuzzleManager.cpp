@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -24,8 +25,8 @@ int textureIndex(int type) {
 }  // namespace
 
 newPuzzleManager* newPuzzleManager::getInstance() {
-    static newPuzzleManager* instance = new newPuzzleManager();
-    return instance;
+    static newPuzzleManager* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new newPuzzleManager(); });
 }
 
 void newPuzzleManager::initData() {

@@ -3,10 +3,11 @@
 #include "battle/combat/Creature.h"
 #include "core/GameDataMgr.h"
 #include "core/SpriteAnim.h"
+#include "engine/Lifetime.h"
 
 AddCreature* AddCreature::getInstance() {
-    static AddCreature* instance = new AddCreature();
-    return instance;
+    static AddCreature* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new AddCreature(); });
 }
 
 Creature* AddCreature::createAllyCreature(int team, const stInvenCharacterInfo* card) {

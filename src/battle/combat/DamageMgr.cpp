@@ -22,6 +22,7 @@
 #include "engine/LabelAtlas.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
+#include "engine/Lifetime.h"
 
 using engine::Point;
 
@@ -52,8 +53,8 @@ bool spriteOnLayer(const stCreature* rec) { return rec && rec->pSprite && rec->p
 }  // namespace
 
 DamageMgr* DamageMgr::getInstance() {
-    static DamageMgr* instance = new DamageMgr();
-    return instance;
+    static DamageMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new DamageMgr(); });
 }
 
 double DamageMgr::defenceRatio(int def, int level) {

@@ -6,10 +6,11 @@
 #include "core/Rand48.h"
 #include "core/TableMgr.h"
 #include "net/HttpMgr.h"
+#include "engine/Lifetime.h"
 
 RewardMgr* RewardMgr::getInstance() {
-    static RewardMgr* instance = new RewardMgr();
-    return instance;
+    static RewardMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new RewardMgr(); });
 }
 
 bool RewardMgr::rollGold(int rewardGoldId, int* gold) {

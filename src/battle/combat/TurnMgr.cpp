@@ -7,6 +7,7 @@
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
 #include "engine/Node.h"
+#include "engine/Lifetime.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ private:
 }  // namespace
 
 TurnMgr* TurnMgr::getInstance() {
-    static TurnMgr* instance = new TurnMgr();
-    return instance;
+    static TurnMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new TurnMgr(); });
 }
 
 void TurnMgr::dropTicker() {

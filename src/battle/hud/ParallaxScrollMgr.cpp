@@ -8,6 +8,7 @@
 #include "engine/ParallaxNode.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -18,8 +19,8 @@ Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 }  // namespace
 
 ParallaxScrollMgr* ParallaxScrollMgr::getInstance() {
-    static ParallaxScrollMgr* instance = new ParallaxScrollMgr();
-    return instance;
+    static ParallaxScrollMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new ParallaxScrollMgr(); });
 }
 
 void ParallaxScrollMgr::initData() {

@@ -6,6 +6,7 @@
 #include "engine/Actions.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -33,8 +34,8 @@ constexpr int kStartStep = 4;
 }  // namespace
 
 PlayReadyAni* PlayReadyAni::getInstance() {
-    static PlayReadyAni* instance = new PlayReadyAni();
-    return instance;
+    static PlayReadyAni* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new PlayReadyAni(); });
 }
 
 void PlayReadyAni::dropContainer() {

@@ -25,6 +25,7 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "ui/widgets/CommonUI.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -63,8 +64,8 @@ int hpPercent(int cur, int max) { return max > 0 ? cur * 100 / max : 100; }
 }  // namespace
 
 UI_BattleMission* UI_BattleMission::getInstance() {
-    static UI_BattleMission* instance = new UI_BattleMission();
-    return instance;
+    static UI_BattleMission* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new UI_BattleMission(); });
 }
 
 void UI_BattleMission::dropPanel() {

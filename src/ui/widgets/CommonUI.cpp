@@ -29,6 +29,7 @@
 #include "engine/TableView.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/SpriteHeroCard.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -193,8 +194,8 @@ void addPartyPlace(Node* row, int place, SpriteHeroCard* card, const stInvenChar
 }  // namespace
 
 CommonUI* CommonUI::getInstance() {
-    static CommonUI* instance = new CommonUI();
-    return instance;
+    static CommonUI* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new CommonUI(); });
 }
 
 RenderTexture* CommonUI::createStroke(LabelTTF* label, float size, const Color3B& colour, uint8_t opacity) {

@@ -1,0 +1,94 @@
+// One process, many runs: a reset of the process state between two plays of one event stream makes
+// the second play the first again, event for event, and leaves nothing of the first behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/GameDataMgr.h"
+#include "core/Rand48.h"
+#include "engine/Director.h"
+#include "engine/Lifetime.h"
+#include "engine/Ref.h"
+#include "net/HttpMgr.h"
+#include "support/EngineHarness.h"
+#include "support/Monkey.h"
+#include "support/PlayWorld.h"
+
+namespace {
+
+struct Play {
+    std::string broken;
+    std::string story;
+    double seconds = 0;
+    unsigned long long frames = 0;
+};
+
+Play playOnce(uint64_t seed, const std::vector<uint8_t>& events) {
+    Play out;
+    vqtest::PlayWorld world(seed);
+    EXPECT_TRUE(world.ready()) << world.setupError();
+    if (!world.ready()) return out;
+    vqtest::Monkey monkey(world);
+    out.broken = monkey.play(events.data(), events.size());
+    out.story = monkey.story();
+    out.seconds = vqtest::EngineHarness::simulatedSeconds();
+    out.frames = engine::Director::getInstance()->getFrameIndex();
+    return out;  // the world's end resets the process state
+}
+
+std::vector<uint8_t> eventsOf(uint64_t seed, size_t events) {
+    std::mt19937_64 gen(seed);
+    std::vector<uint8_t> bytes(events * 3);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(gen());
+    return bytes;
+}
+
+// Seeds whose streams reach battles, shops and the resend popup within their first events.
+class RunTwice : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(RunTwice, SameStreamSameTrace) {
+    const std::vector<uint8_t> events = eventsOf(GetParam(), 600);
+    const Play first = playOnce(GetParam(), events);
+    ASSERT_FALSE(first.story.empty());
+    EXPECT_EQ(first.broken, "") << first.story;
+    const Play second = playOnce(GetParam(), events);
+    EXPECT_EQ(second.broken, first.broken);
+    EXPECT_EQ(second.story, first.story);
+    EXPECT_EQ(second.seconds, first.seconds);
+    EXPECT_EQ(second.frames, first.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RunTwice, ::testing::Values(3, 7));
+
+// What the registry ends is made anew: a fresh instance, the counters and clocks at their start,
+// and nothing left in the autorelease pool.
+TEST(Reset, MakesEveryInstanceAnewWithItsCountersAtTheStart) {
+    GameDataMgr::getInstance()->m_strBattleEndTag = "gameend";
+    HttpMgr::getInstance();
+    Rand48::srand48(99);
+    Rand48::lrand48();
+    const uint64_t fresh = [] {
+        engine::lifetime::reset();
+        return Rand48::state();
+    }();
+    EXPECT_EQ(GameDataMgr::getInstance()->m_strBattleEndTag, "");
+    {
+        vqtest::EngineHarness h;
+        h.advance(2.f);
+        EXPECT_GT(vqtest::EngineHarness::simulatedSeconds(), 1.9);
+        engine::lifetime::reset();
+    }
+    EXPECT_EQ(vqtest::EngineHarness::simulatedSeconds(), 0.0);
+    EXPECT_EQ(vqtest::EngineHarness::epochClock(), vqtest::EngineHarness::kEpoch);
+    EXPECT_EQ(engine::Director::getInstance()->getFrameIndex(), 0u);
+    EXPECT_EQ(Rand48::state(), fresh);
+    engine::lifetime::reset();
+    EXPECT_EQ(engine::AutoreleasePool::getInstance()->size(), 0u);
+    EXPECT_EQ(engine::lifetime::joined(), 0u);
+}
+
+}  // namespace
