@@ -42,8 +42,10 @@ std::vector<std::string> placesNow() {
         engine::Node* n = stack.back();
         stack.pop_back();
         if (!n->isVisibleInTree()) continue;
-        if (auto* lobby = dynamic_cast<LobbyLayer*>(n)) out.push_back("tab-" + std::to_string(lobby->getCurrTab()));
-        if (auto* shop = dynamic_cast<UI_Shop_2*>(n)) out.push_back("shop-" + std::to_string(shop->getCurrentTab()));
+        if (auto* lobby = dynamic_cast<LobbyLayer*>(n))
+            out.push_back("tab-" + std::to_string(lobby->getCurrTab()));
+        if (auto* shop = dynamic_cast<UI_Shop_2*>(n))
+            out.push_back("shop-" + std::to_string(shop->getCurrentTab()));
         if (dynamic_cast<UIGotcha*>(n)) out.push_back("show-hero");
         if (dynamic_cast<UIGotchaItem*>(n)) out.push_back("show-item");
         if (dynamic_cast<UI_GroupGotcha*>(n)) out.push_back("show-eleven");

@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
@@ -37,7 +38,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using namespace bootdoc;
@@ -83,7 +83,8 @@ platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
 PatchDownloader* processDownloader() {
     static PatchDownloader* downloader = nullptr;
     engine::lifetime::single(
-        downloader, [] { return new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), ""); },
+        downloader,
+        [] { return new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), ""); },
         [](PatchDownloader* gone) {
             // A transfer thread still at work keeps its downloader: it is never freed under it.
             if (!gone->isRunning()) delete gone;

@@ -3,6 +3,7 @@
 #include "core/Rand48.h"
 
 #include <ctime>
+
 #include "engine/Lifetime.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 #include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCachePlist.h"
-#include "engine/Lifetime.h"
 
 namespace engine {
 

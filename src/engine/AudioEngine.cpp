@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include <algorithm>
+
 #include "engine/Lifetime.h"
 
 namespace engine {

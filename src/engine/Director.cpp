@@ -3,11 +3,11 @@
 #include "engine/ActionManager.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
-#include "engine/Lifetime.h"
 
 namespace engine {
 

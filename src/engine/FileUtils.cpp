@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
 #include "engine/Lifetime.h"
 
 namespace engine {

@@ -7,9 +7,9 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
-#include "engine/Lifetime.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
-#include "engine/Lifetime.h"
 
 namespace engine {
 

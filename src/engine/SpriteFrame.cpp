@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/Lifetime.h"
 
 namespace engine {
 

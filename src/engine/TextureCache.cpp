@@ -5,8 +5,8 @@
 #include "engine/AssetManifest.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
-#include "engine/Texture2D.h"
 #include "engine/Lifetime.h"
+#include "engine/Texture2D.h"
 
 namespace engine {
 

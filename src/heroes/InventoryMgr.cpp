@@ -4,9 +4,9 @@
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/LoadingMgr.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

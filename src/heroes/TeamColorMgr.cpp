@@ -7,8 +7,8 @@
 #include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "ui/widgets/LoadingMgr.h"
 #include "engine/Lifetime.h"
+#include "ui/widgets/LoadingMgr.h"
 
 namespace {
 

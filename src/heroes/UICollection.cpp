@@ -6,6 +6,7 @@
 #include "core/GameDataMgr.h"
 #include "core/GameRecords.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -15,7 +16,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteCollectCard.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

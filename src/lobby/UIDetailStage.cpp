@@ -9,6 +9,7 @@
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -18,7 +19,6 @@
 #include "social/ProfilePhotoLoader.h"
 #include "ui/widgets/BlockLayer.h"
 #include "ui/widgets/CommonUI.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;

@@ -7,6 +7,7 @@
 #include "core/Progressbar.h"
 #include "core/TableMgr.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Lifetime.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
@@ -15,7 +16,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/UINoticeBoard.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;

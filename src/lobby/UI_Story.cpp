@@ -1,4 +1,5 @@
 #include "lobby/UI_Story.h"
+
 #include "engine/Lifetime.h"
 
 UI_Story* UI_Story::getInstance() {

@@ -8,6 +8,7 @@
 #include "core/SndMgr.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -21,7 +22,6 @@
 #include "social/ProfilePhotoLoader.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/SingleTouchMenu.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;

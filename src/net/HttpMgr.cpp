@@ -14,9 +14,9 @@
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Lifetime.h"
 #include "net/PacketCipher.h"
 #include "ui/widgets/LoadingMgr.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

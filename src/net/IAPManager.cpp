@@ -1,10 +1,10 @@
 #include "net/IAPManager.h"
 
 #include "core/Common.h"
+#include "engine/Lifetime.h"
 #include "net/HttpMgr.h"
 #include "net/PurchaseReport.h"
 #include "ui/widgets/LoadingMgr.h"
-#include "engine/Lifetime.h"
 
 IAPManager* IAPManager::getInstance() {
     static IAPManager* instance = nullptr;

@@ -1,4 +1,5 @@
 #include "platform/Browser.h"
+
 #include "engine/Lifetime.h"
 
 namespace platform {

@@ -1,4 +1,5 @@
 #include "platform/JniHelper.h"
+
 #include "engine/Lifetime.h"
 
 namespace platform {

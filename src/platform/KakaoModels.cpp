@@ -1,6 +1,7 @@
 #include "platform/KakaoModels.h"
 
 #include <cstdlib>
+
 #include "engine/Lifetime.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
-#include "engine/Lifetime.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "platform/KakaoResponseHandler.h"
 
+#include "engine/Lifetime.h"
 #include "platform/JsonRead.h"
 #include "platform/KakaoModels.h"
 #include "platform/SavedLogin.h"
-#include "engine/Lifetime.h"
 
 namespace platform {
 namespace {

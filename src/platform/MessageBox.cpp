@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+
 #include "engine/Lifetime.h"
 
 namespace platform {

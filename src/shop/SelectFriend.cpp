@@ -8,6 +8,7 @@
 #include "core/SocialRecords.h"
 #include "core/TableMgr.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -22,7 +23,6 @@
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
 #include "ui/widgets/SingleTouchMenu.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -7,6 +7,7 @@
 #include "core/SndMgr.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/UINoticeBoard.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

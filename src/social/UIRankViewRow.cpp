@@ -6,12 +6,12 @@
 #include "core/Common.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
 #include "social/ProfilePhotoLoader.h"
 #include "ui/widgets/CommonUI.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -26,7 +27,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SpriteHeroCard.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scale9Sprite.h"
@@ -20,7 +21,6 @@
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 using lobbykit_ui::TextStyle;

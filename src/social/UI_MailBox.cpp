@@ -10,6 +10,7 @@
 #include "core/SndMgr.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -19,7 +20,6 @@
 #include "net/HttpMgr.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/CustomPopup.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

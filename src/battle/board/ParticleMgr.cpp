@@ -9,9 +9,9 @@
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

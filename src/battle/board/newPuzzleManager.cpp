@@ -2,10 +2,10 @@
 
 #include "battle/board/PuzzleSprite.h"
 #include "battle/puzzle/CalcLaneGemBoard.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

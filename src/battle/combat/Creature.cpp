@@ -19,10 +19,10 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Lifetime.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
-#include "engine/Lifetime.h"
 
 using engine::Point;
 using engine::Size;

@@ -5,8 +5,8 @@
 #include "core/GameDataMgr.h"
 #include "core/Rand48.h"
 #include "core/TableMgr.h"
-#include "net/HttpMgr.h"
 #include "engine/Lifetime.h"
+#include "net/HttpMgr.h"
 
 RewardMgr* RewardMgr::getInstance() {
     static RewardMgr* instance = nullptr;

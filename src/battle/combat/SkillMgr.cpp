@@ -13,8 +13,8 @@
 #include "core/Rand48.h"
 #include "core/SpriteAnim.h"
 #include "core/TableMgr.h"
-#include "ui/widgets/CommonUI.h"
 #include "engine/Lifetime.h"
+#include "ui/widgets/CommonUI.h"
 
 namespace {
 

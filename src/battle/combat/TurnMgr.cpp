@@ -6,8 +6,8 @@
 #include "core/GameDataMgr.h"
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
-#include "engine/Node.h"
 #include "engine/Lifetime.h"
+#include "engine/Node.h"
 
 namespace {
 

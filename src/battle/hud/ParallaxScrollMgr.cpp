@@ -5,10 +5,10 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/ParallaxNode.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 #include "core/SndMgr.h"
 #include "engine/Actions.h"
 #include "engine/Layer.h"
-#include "engine/Sprite.h"
 #include "engine/Lifetime.h"
+#include "engine/Sprite.h"
 
 using namespace engine;
 

@@ -7,9 +7,9 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -19,13 +19,13 @@
 #include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 #include "ui/widgets/CommonUI.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Actions.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/MenuItem.h"
 #include "engine/Lifetime.h"
+#include "engine/MenuItem.h"
 
 using namespace engine;
 

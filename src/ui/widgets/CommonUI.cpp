@@ -21,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/RenderTexture.h"
@@ -29,7 +30,6 @@
 #include "engine/TableView.h"
 #include "ui/widgets/ClippingLayer.h"
 #include "ui/widgets/SpriteHeroCard.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 

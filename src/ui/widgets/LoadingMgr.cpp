@@ -5,10 +5,10 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
-#include "engine/Lifetime.h"
 
 using namespace engine;
 
