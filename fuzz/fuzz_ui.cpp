@@ -5,12 +5,14 @@
 //
 // With VQ_UI_CORPUS=<folder> set the target searches seeded streams instead and writes, for each
 // place of the client it finds (a lobby tab, a shop tab, a draw show, a stage battle, a PvP fight),
-// the shortest prefix of the first stream that reached it into that folder, then exits.
+// the prefix of the first stream that reached it into that folder, then exits. VQ_UI_BASE=<file>
+// starts every stream with that file's bytes.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -46,7 +48,8 @@ std::vector<std::string> placesNow() {
             out.push_back("tab-" + std::to_string(lobby->getCurrTab()));
         if (auto* shop = dynamic_cast<UI_Shop_2*>(n))
             out.push_back("shop-" + std::to_string(shop->getCurrentTab()));
-        if (dynamic_cast<UIGotcha*>(n)) out.push_back("show-hero");
+        // The hero show stays attached to the lobby, empty between shows.
+        if (dynamic_cast<UIGotcha*>(n) && !n->getChildren().empty()) out.push_back("show-hero");
         if (dynamic_cast<UIGotchaItem*>(n)) out.push_back("show-item");
         if (dynamic_cast<UI_GroupGotcha*>(n)) out.push_back("show-eleven");
         if (dynamic_cast<GamePVPLayer*>(n))
@@ -58,12 +61,19 @@ std::vector<std::string> placesNow() {
     return out;
 }
 
-int searchCorpus(const std::string& folder, uint64_t seeds) {
+int searchCorpus(const std::string& folder, uint64_t first, uint64_t seeds) {
     std::map<std::string, std::vector<uint8_t>> found;
-    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+    // Every stream may start with a known prefix (one that reaches a screen near the place sought).
+    std::vector<uint8_t> base;
+    if (const char* from = std::getenv("VQ_UI_BASE")) {
+        std::ifstream in(from, std::ios::binary);
+        base.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
         std::mt19937_64 gen(seed);
-        std::vector<uint8_t> bytes(3000);
-        for (uint8_t& b : bytes) b = static_cast<uint8_t>(gen());
+        std::vector<uint8_t> bytes = base;
+        bytes.resize(base.size() + 3000);
+        for (size_t i = base.size(); i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(gen());
         vqtest::PlayWorld world(kWorldSeed);
         if (!world.ready()) {
             std::fprintf(stderr, "fuzz_ui: %s\n", world.setupError().c_str());
@@ -75,11 +85,13 @@ int searchCorpus(const std::string& folder, uint64_t seeds) {
                 if (!found.count(place)) found[place].assign(bytes.begin(), bytes.begin() + consumed);
         });
         monkey.play(bytes.data(), bytes.size());
+        engine::lifetime::reset();
     }
     for (const auto& [place, bytes] : found) {
         std::ofstream out(folder + "/" + place, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::fprintf(stderr, "fuzz_ui: %s in %zu bytes\n", place.c_str(), bytes.size());
+        std::fflush(stderr);
     }
     return 0;
 }
@@ -88,8 +100,10 @@ int searchCorpus(const std::string& folder, uint64_t seeds) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* folder = std::getenv("VQ_UI_CORPUS")) {
+        const char* first = std::getenv("VQ_UI_FIRST_SEED");
         const char* seeds = std::getenv("VQ_UI_SEEDS");
-        std::exit(searchCorpus(folder, seeds ? std::strtoull(seeds, nullptr, 10) : 200));
+        std::exit(searchCorpus(folder, first ? std::strtoull(first, nullptr, 10) : 1,
+                               seeds ? std::strtoull(seeds, nullptr, 10) : 200));
     }
     return 0;
 }

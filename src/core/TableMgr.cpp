@@ -142,6 +142,10 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
 
 void TableMgr::freeRow(void* row) { ::operator delete(row); }
 
+TableMgr::~TableMgr() {
+    for (const void* row : m_vecKeptRows) freeRow(const_cast<void*>(row));
+}
+
 bool TableMgr::hasCodedText(const char* fileName) const {
     const std::string* coded = GameDataMgr::getInstance()->findEncodedTableData(fileName);
     return coded && !coded->empty();

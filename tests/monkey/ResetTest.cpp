@@ -29,6 +29,8 @@ struct Play {
 
 Play playOnce(uint64_t seed, const std::vector<uint8_t>& events) {
     Play out;
+    // What the last world's teardown made again goes too: both plays start from nothing.
+    engine::lifetime::reset();
     vqtest::PlayWorld world(seed);
     EXPECT_TRUE(world.ready()) << world.setupError();
     if (!world.ready()) return out;
