@@ -6,7 +6,8 @@
 // With VQ_UI_CORPUS=<folder> set the target searches seeded streams instead and writes, for each
 // place of the client it finds (a lobby tab, a shop tab, a draw show, a stage battle, a PvP fight),
 // the prefix of the first stream that reached it into that folder, then exits. VQ_UI_BASE=<file>
-// starts every stream with that file's bytes.
+// starts every stream with that file's bytes; VQ_UI_GENTLE=1 draws streams of menu taps and
+// accepted answers mostly, where a player on a good network goes.
 
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +66,7 @@ int searchCorpus(const std::string& folder, uint64_t first, uint64_t seeds) {
     std::map<std::string, std::vector<uint8_t>> found;
     // Every stream may start with a known prefix (one that reaches a screen near the place sought).
     std::vector<uint8_t> base;
+    const bool gentle = std::getenv("VQ_UI_GENTLE") != nullptr;
     if (const char* from = std::getenv("VQ_UI_BASE")) {
         std::ifstream in(from, std::ios::binary);
         base.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -72,8 +74,27 @@ int searchCorpus(const std::string& folder, uint64_t first, uint64_t seeds) {
     for (uint64_t seed = first; seed < first + seeds; ++seed) {
         std::mt19937_64 gen(seed);
         std::vector<uint8_t> bytes = base;
-        bytes.resize(base.size() + 3000);
-        for (size_t i = base.size(); i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(gen());
+        if (gentle) {
+            // A player on a good network: menu taps and accepted answers, a few frames, bottom
+            // buttons and back keys (the monkey's encoding: kind byte, then its operands).
+            while (bytes.size() < base.size() + 3000) {
+                const unsigned roll = gen() % 100;
+                const auto any = [&] { return static_cast<uint8_t>(gen()); };
+                if (roll < 45)
+                    bytes.insert(bytes.end(), {static_cast<uint8_t>(gen() % 10), any()});
+                else if (roll < 80)
+                    bytes.insert(bytes.end(), {23, 0, any()});
+                else if (roll < 92)
+                    bytes.insert(bytes.end(), {18, any()});
+                else if (roll < 97)
+                    bytes.insert(bytes.end(), {10, any()});
+                else
+                    bytes.push_back(17);
+            }
+        } else {
+            bytes.resize(base.size() + 3000);
+            for (size_t i = base.size(); i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(gen());
+        }
         vqtest::PlayWorld world(kWorldSeed);
         if (!world.ready()) {
             std::fprintf(stderr, "fuzz_ui: %s\n", world.setupError().c_str());

@@ -17,11 +17,19 @@ constexpr int kScrollBack = 170;  // the offset each row added at the end moves 
 
 InventoryMgr* InventoryMgr::getInstance() {
     static InventoryMgr* grid = nullptr;
-    return engine::lifetime::singleRef(grid, [] {
-        auto* g = new InventoryMgr();
-        g->init();
-        return g;
-    });
+    // The reset lets go of the rows the instance holds, then of the instance.
+    return engine::lifetime::single(
+        grid,
+        [] {
+            auto* g = new InventoryMgr();
+            g->init();
+            return g;
+        },
+        [](InventoryMgr* gone) {
+            for (Layer* row : gone->m_vecRows) row->release();
+            gone->m_vecRows.clear();
+            gone->release();
+        });
 }
 
 TableView* InventoryMgr::getTableView() const {

@@ -36,11 +36,19 @@ uint64_t userDataToSerial(void* data) { return static_cast<uint64_t>(reinterpret
 
 HttpMgr* HttpMgr::getInstance() {
     static HttpMgr* instance = nullptr;
-    return engine::lifetime::singleRef(instance, [] {
-        auto* made = new HttpMgr();
-        made->init();
-        return made;
-    });
+    // The reset lets go of the resend popup the instance holds, then of the instance.
+    return engine::lifetime::single(
+        instance,
+        [] {
+            auto* made = new HttpMgr();
+            made->init();
+            return made;
+        },
+        [](HttpMgr* gone) {
+            if (gone->m_pResendPopup) gone->m_pResendPopup->release();
+            gone->m_pResendPopup = nullptr;
+            gone->release();
+        });
 }
 
 HttpMgr::HttpMgr() { HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeout); }

@@ -7,7 +7,12 @@
 
 AddCreature* AddCreature::getInstance() {
     static AddCreature* instance = nullptr;
-    return engine::lifetime::single(instance, [] { return new AddCreature(); });
+    // The reset frees the waiting helpers, then the instance.
+    return engine::lifetime::single(instance, [] { return new AddCreature(); },
+                                    [](AddCreature* gone) {
+                                        gone->initAddCreature();
+                                        delete gone;
+                                    });
 }
 
 Creature* AddCreature::createAllyCreature(int team, const stInvenCharacterInfo* card) {

@@ -41,7 +41,12 @@ private:
 
 TurnMgr* TurnMgr::getInstance() {
     static TurnMgr* instance = nullptr;
-    return engine::lifetime::single(instance, [] { return new TurnMgr(); });
+    // The reset lets go of the tick node the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new TurnMgr(); },
+                                    [](TurnMgr* gone) {
+                                        gone->dropTicker();
+                                        delete gone;
+                                    });
 }
 
 void TurnMgr::dropTicker() {

@@ -20,7 +20,12 @@ Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 
 ParallaxScrollMgr* ParallaxScrollMgr::getInstance() {
     static ParallaxScrollMgr* instance = nullptr;
-    return engine::lifetime::singleRef(instance, [] { return new ParallaxScrollMgr(); });
+    // The reset lets go of the battlefield the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new ParallaxScrollMgr(); },
+                                    [](ParallaxScrollMgr* gone) {
+                                        gone->dropNode();
+                                        gone->release();
+                                    });
 }
 
 void ParallaxScrollMgr::initData() {

@@ -35,7 +35,12 @@ constexpr int kStartStep = 4;
 
 PlayReadyAni* PlayReadyAni::getInstance() {
     static PlayReadyAni* instance = nullptr;
-    return engine::lifetime::singleRef(instance, [] { return new PlayReadyAni(); });
+    // The reset lets go of the countdown the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new PlayReadyAni(); },
+                                    [](PlayReadyAni* gone) {
+                                        gone->dropContainer();
+                                        gone->release();
+                                    });
 }
 
 void PlayReadyAni::dropContainer() {

@@ -65,7 +65,16 @@ int hpPercent(int cur, int max) { return max > 0 ? cur * 100 / max : 100; }
 
 UI_BattleMission* UI_BattleMission::getInstance() {
     static UI_BattleMission* instance = nullptr;
-    return engine::lifetime::singleRef(instance, [] { return new UI_BattleMission(); });
+    // The reset lets go of the panel and the icons the instance holds, then of the instance.
+    return engine::lifetime::single(
+        instance, [] { return new UI_BattleMission(); },
+        [](UI_BattleMission* gone) {
+            gone->dropPanel();
+            for (Texture2D*& icon : gone->m_pIcon)
+                if (icon) icon->release();
+            std::fill(std::begin(gone->m_pIcon), std::end(gone->m_pIcon), nullptr);
+            gone->release();
+        });
 }
 
 void UI_BattleMission::dropPanel() {

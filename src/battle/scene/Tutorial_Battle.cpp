@@ -151,7 +151,12 @@ private:
 
 Tutorial_Battle* Tutorial_Battle::getInstance() {
     static Tutorial_Battle* instance = nullptr;
-    return engine::lifetime::single(instance, [] { return new Tutorial_Battle(); });
+    // The reset lets go of the sprites the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new Tutorial_Battle(); },
+                                    [](Tutorial_Battle* gone) {
+                                        gone->releaseNodes();
+                                        delete gone;
+                                    });
 }
 
 void Tutorial_Battle::releaseNodes() {
