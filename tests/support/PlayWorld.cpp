@@ -7,6 +7,7 @@
 #include "boot/LoadingLayer.h"
 #include "boot/LogoLayer.h"
 #include "core/AppConfig.h"
+#include "core/Rand48.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpRequest.h"
@@ -15,6 +16,7 @@
 #include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
+#include "lobby/ScrollWorldMap.h"
 #include "net/HttpMgr.h"
 #include "net/PacketCipher.h"
 #include "platform/JniHelper.h"
@@ -25,6 +27,7 @@
 #include "support/MessengerBridge.h"
 #include "support/TableFixture.h"
 #include "ui/widgets/CustomPopup.h"
+#include "ui/widgets/UINoticeBoard.h"
 
 namespace vqtest {
 
@@ -65,6 +68,10 @@ std::string clockText(const char* format) {
 }  // namespace
 
 PlayWorld::PlayWorld(uint64_t seed) : rng_(seed) {
+    // The generators that seed from a clock take the frame clock: a run is its events' alone.
+    Rand48::setClock(&EngineHarness::epochClock);
+    UINoticeBoard::setClock(&EngineHarness::epochClock64);
+    ScrollWorldMap::setClock(&EngineHarness::epochClock64);
     AppConfig::set(AppConfig::kCipherKey, kKey);
     AppConfig::set(AppConfig::kCipherIv, kIv);
     AppConfig::set(AppConfig::kServerBaseUrl, "http://127.0.0.1:9/");
