@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,29 +43,32 @@ Play playOnce(uint64_t seed, const std::vector<uint8_t>& events) {
     return out;  // the world's end resets the process state
 }
 
-std::vector<uint8_t> eventsOf(uint64_t seed, size_t events) {
-    std::mt19937_64 gen(seed);
-    std::vector<uint8_t> bytes(events * 3);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(gen());
-    return bytes;
+std::vector<uint8_t> streamOf(const std::string& name) {
+    std::ifstream in(std::string(VQ_SOURCE_DIR) + "/fuzz/corpus-ui/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Seeds whose streams reach battles, shops and the resend popup within their first events.
-class RunTwice : public ::testing::TestWithParam<uint64_t> {};
+// Streams of the UI fuzz target's corpus: a stage battle (board, creatures, skills and the end
+// request), the hero draw show and the shop's gold tab, each played twice in this process.
+class RunTwice : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RunTwice, SameStreamSameTrace) {
-    const std::vector<uint8_t> events = eventsOf(GetParam(), 600);
-    const Play first = playOnce(GetParam(), events);
+    const std::vector<uint8_t> events = streamOf(GetParam());
+    ASSERT_FALSE(events.empty()) << GetParam();
+    const Play first = playOnce(1, events);
     ASSERT_FALSE(first.story.empty());
+    if (std::string(GetParam()) == "battle-stage") {
+        EXPECT_NE(first.story.find("accepted \"gamestart\""), std::string::npos) << first.story;
+    }
     EXPECT_EQ(first.broken, "") << first.story;
-    const Play second = playOnce(GetParam(), events);
+    const Play second = playOnce(1, events);
     EXPECT_EQ(second.broken, first.broken);
     EXPECT_EQ(second.story, first.story);
     EXPECT_EQ(second.seconds, first.seconds);
     EXPECT_EQ(second.frames, first.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RunTwice, ::testing::Values(3, 7));
+INSTANTIATE_TEST_SUITE_P(Corpus, RunTwice, ::testing::Values("battle-stage", "show-hero", "shop-3"));
 
 // What the registry ends is made anew: a fresh instance, the counters and clocks at their start,
 // and nothing left in the autorelease pool.
