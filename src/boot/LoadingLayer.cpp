@@ -22,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/ProgressTimer.h"
@@ -81,8 +82,13 @@ platform::JniHelper* jni() { return platform::JniHelper::getInstance(); }
 // running when a boot ends is not started twice. Each boot sets the addresses afresh.
 PatchDownloader* processDownloader() {
     static PatchDownloader* downloader = nullptr;
-    if (!downloader)
-        downloader = new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), "");
+    engine::lifetime::single(
+        downloader,
+        [] { return new PatchDownloader(patchUrl("patch/dl0.zip"), patchUrl("patch/dlversion"), ""); },
+        [](PatchDownloader* gone) {
+            // A transfer thread still at work keeps its downloader: it is never freed under it.
+            if (!gone->isRunning()) delete gone;
+        });
     downloader->setPackageUrl(patchUrl("patch/dl0.zip"));
     downloader->setVersionFileUrl(patchUrl("patch/dlversion"));
     return downloader;
@@ -522,7 +528,8 @@ void LoadingLayer::callbackRecheck(Ref*) { Check_APK_Version(true); }
 void LoadingLayer::parseXmlWithNoticeData(const std::string& text) {
     GameDataMgr* gd = GameDataMgr::getInstance();
     forEachRecord(text, [gd](const pugi::xml_node& rec) {
-        static stNoticeXmlData stored;  // the game state keeps a pointer for the whole process
+        static engine::Resettable<stNoticeXmlData> record;  // the game state keeps a pointer to it
+        stNoticeXmlData& stored = *record;
         stored.strVersion = cut(field(rec, "VERSION"), 255);
         stored.nFlag = leadingNumber(field(rec, "FLAG"));
         stored.nType = leadingNumber(field(rec, "TYPE"));

@@ -70,6 +70,12 @@ PatchDownloader::PatchDownloader(const std::string& packageUrl, const std::strin
                                                               false);
 }
 
+PatchDownloader::~PatchDownloader() {
+    if (!m_pPump) return;
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(m_pPump);
+    m_pPump->release();
+}
+
 void PatchDownloader::setStoragePath(const std::string& path) {
     m_strStoragePath = path;
     if (!m_strStoragePath.empty() && m_strStoragePath.back() != '/') m_strStoragePath += '/';

@@ -42,6 +42,10 @@ public:
 
     PatchDownloader(const std::string& packageUrl, const std::string& versionFileUrl,
                     const std::string& storagePath);
+    // Never while isRunning(): the transfer thread works on the downloader.
+    ~PatchDownloader();
+    PatchDownloader(const PatchDownloader&) = delete;
+    PatchDownloader& operator=(const PatchDownloader&) = delete;
 
     void setStoragePath(const std::string& path);
     void setPackageUrl(const std::string& url) { m_strPackageUrl = url; }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/AppConfig.h"
+#include "engine/Lifetime.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ size_t decodeGroups(const uint8_t* in, size_t count, uint8_t* out) {
 }  // namespace
 
 EncryptionMgr* EncryptionMgr::getInstance() {
-    static EncryptionMgr* instance = new EncryptionMgr();
-    return instance;
+    static EncryptionMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new EncryptionMgr(); });
 }
 
 EncryptionMgr::TableKey EncryptionMgr::makeKey(std::string_view text) {

@@ -2,12 +2,50 @@
 
 #include "core/GameDataMgr.h"
 
+#include "core/GameDataMgrLists.h"
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
+#include "engine/Lifetime.h"
 
 GameDataMgr* GameDataMgr::getInstance() {
-    static GameDataMgr* instance = new GameDataMgr();
-    return instance;
+    static GameDataMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new GameDataMgr(); });
+}
+
+GameDataMgr::~GameDataMgr() {
+    using gamelists::clearOwned;
+    // The battle's units first: they report to the summaries as they go.
+    releaseCreatureData();
+    clearReleaseCreaturePool();
+    initCollectData();
+    m_vecItemUpgrade.clear();  // entries of the item inventory
+    clearOwned(m_vecHeroInven);
+    clearOwned(m_vecItemInven);
+    clearOwned(m_vecSummary);
+    clearOwned(m_vecIntroBanner);
+    clearOwned(m_vecEndBanner);
+    clearOwned(m_vecFriendRank);
+    clearOwned(m_vecFriend);
+    clearOwned(m_vecFriendSearch);
+    clearOwned(m_vecFriendRequest);
+    clearOwned(m_vecKakaoFriend);
+    clearOwned(m_vecNoAppKakaoFriend);
+    clearOwned(m_vecMailStamina);
+    clearOwned(m_vecMailFriendPoint);
+    clearOwned(m_vecMailCoupon);
+    clearOwned(m_vecMailPresent);
+    clearOwned(m_vecStageScore);
+    clearOwned(m_vecStageRank);
+    clearOwned(m_vecExt1Rank);
+    clearOwned(m_vecExt1FriendRank);
+    clearOwned(m_vecExt2Rank);
+    clearOwned(m_vecExt2FriendRank);
+    delete m_pReward;
+    delete m_pMyFriendRank;
+    delete m_pMyExt2Rank;
+    delete m_pPVPEnemy;
+    if (m_pHelperInfo != m_pChangedHero) delete m_pHelperInfo;
+    delete m_pChangedHero;
 }
 
 GameDataMgr::GameDataMgr() {

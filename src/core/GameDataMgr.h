@@ -45,6 +45,10 @@ extern const char* const g_szSoundSetUp[4];
 class GameDataMgr {
 public:
     static GameDataMgr* getInstance();
+    // Frees every record it owns (a reset of the process state ends the instance).
+    ~GameDataMgr();
+    GameDataMgr(const GameDataMgr&) = delete;
+    GameDataMgr& operator=(const GameDataMgr&) = delete;
 
     // =========================================================================================
     // Core: profile, balances, progress, navigation (GameDataMgr.cpp)

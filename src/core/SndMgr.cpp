@@ -6,6 +6,7 @@
 #include "core/TableMgr.h"
 #include "core/xFileIO.h"
 #include "engine/AudioEngine.h"
+#include "engine/Lifetime.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
 }  // namespace
 
 SndMgr* SndMgr::getInstance() {
-    static SndMgr* instance = new SndMgr();
-    return instance;
+    static SndMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new SndMgr(); });
 }
 
 std::string SndMgr::GetSndPath(int id) {

@@ -11,6 +11,7 @@
 #include "core/EncryptionMgr.h"
 #include "core/GameDataMgr.h"
 #include "core/TableSchema.h"
+#include "engine/Lifetime.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
 }  // namespace
 
 TableMgr* TableMgr::getInstance() {
-    static TableMgr* instance = new TableMgr();
-    return instance;
+    static TableMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new TableMgr(); });
 }
 
 size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t length, const RowSink& sink,
@@ -140,6 +141,10 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
 }
 
 void TableMgr::freeRow(void* row) { ::operator delete(row); }
+
+TableMgr::~TableMgr() {
+    for (const void* row : m_vecKeptRows) freeRow(const_cast<void*>(row));
+}
 
 bool TableMgr::hasCodedText(const char* fileName) const {
     const std::string* coded = GameDataMgr::getInstance()->findEncodedTableData(fileName);

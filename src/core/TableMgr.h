@@ -27,6 +27,8 @@ const T* findInIntMap(const std::map<int, T*>& map, int key) {
 class TableMgr : public engine::Layer {
 public:
     static TableMgr* getInstance();
+    // Frees the rows it kept (a reset of the process state ends the instance).
+    ~TableMgr() override;
 
     // Empties every map except the drop-gauge, skill-group, evolution and UI string maps. The rows
     // stay in memory.

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 
 xFileIO* xFileIO::getInstance() {
-    static xFileIO* instance = new xFileIO();
-    return instance;
+    static xFileIO* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new xFileIO(); });
 }
 
 xFileIO::xFileIO() { m_szDefaultPath[0] = '\0'; }

@@ -21,6 +21,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+ActionManager::~ActionManager() {
+    for (Entry& e : entries_)
+        if (!e.removed) {
+            e.removed = true;
+            e.action->stop();
+            e.action->release();
+            e.target->release();
+        }
+}
+
 void ActionManager::removeAt(size_t i) {
     Entry e = entries_[i];
     entries_[i].removed = true;

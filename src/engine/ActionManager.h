@@ -16,6 +16,8 @@ class Node;
 class ActionManager {
 public:
     ActionManager() = default;
+    // Stops and lets go of every action left (with its target).
+    ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 

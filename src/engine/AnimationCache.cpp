@@ -8,6 +8,7 @@
 
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 #include "engine/PropertyList.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCachePlist.h"
@@ -15,8 +16,8 @@
 namespace engine {
 
 AnimationCache* AnimationCache::getInstance() {
-    static AnimationCache* instance = new AnimationCache();
-    return instance;
+    static AnimationCache* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new AnimationCache(); });
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

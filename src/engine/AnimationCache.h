@@ -23,6 +23,7 @@ class Animation;
 class AnimationCache {
 public:
     static AnimationCache* getInstance();
+    ~AnimationCache() { removeAllAnimations(); }
 
     // Retains `animation`, replacing one of the same name; null or an empty name is ignored.
     void addAnimation(Animation* animation, const std::string& name);

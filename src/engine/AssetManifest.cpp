@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
@@ -121,8 +122,8 @@ bool AssetManifest::parseSize(const std::string& text, Size* out) {
 // --- the manifest ---
 
 AssetManifest* AssetManifest::getInstance() {
-    static AssetManifest* instance = new AssetManifest();
-    return instance;
+    static AssetManifest* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new AssetManifest(); });
 }
 
 void AssetManifest::loadFromString(const std::string& text) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/Lifetime.h"
+
 namespace engine {
 
 AudioEngine* AudioEngine::getInstance() {
-    static AudioEngine* instance = new AudioEngine();
-    return instance;
+    static AudioEngine* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new AudioEngine(); });
 }
 
 void AudioEngine::record(const char* what, const std::string& path, bool loop, unsigned id) {

@@ -3,6 +3,7 @@
 #include "engine/ActionManager.h"
 #include "engine/GLView.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Ref.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
@@ -11,8 +12,8 @@
 namespace engine {
 
 Director* Director::getInstance() {
-    static Director* director = new Director();
-    return director;
+    static Director* director = nullptr;
+    return engine::lifetime::single(director, [] { return new Director(); });
 }
 
 Director::Director()
@@ -20,6 +21,18 @@ Director::Director()
       actionManager_(new ActionManager()),
       touchDispatcher_(new TouchDispatcher()),
       keypadDispatcher_(new KeypadDispatcher()) {}
+
+Director::~Director() {
+    endScenes();
+    if (pendingScene_) pendingScene_->release();
+    pendingScene_ = nullptr;
+    // Queued completions hold references of their own; they never run now.
+    tasks_.clear();
+    delete actionManager_;
+    delete scheduler_;
+    delete touchDispatcher_;
+    delete keypadDispatcher_;
+}
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(720.f, 1280.f); }
 
@@ -59,6 +72,11 @@ void Director::popScene() {
 void Director::end() {
     pendingOp_ = Op::End;
     setPending(pendingScene_, nullptr);
+}
+
+void Director::endScenes() {
+    end();
+    applySceneChange();
 }
 
 void Director::pause() { paused_ = true; }

@@ -26,7 +26,11 @@ class TouchDispatcher;
 
 class Director {
 public:
+    // Made on first use; a reset of the process state (engine/Lifetime.h) ends it.
     static Director* getInstance();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
 
     // Scene changes take effect at the start of the next frame; the last request wins.
     void runWithScene(Scene* scene);
@@ -35,6 +39,8 @@ public:
     void popScene();
     // Ends the game: every scene leaves and the frame loop stops.
     void end();
+    // The same at once, outside a frame (the process-state reset).
+    void endScenes();
     // The scene on top (a transition scene while one runs); null before the first frame.
     Scene* getRunningScene() const { return stack_.empty() ? nullptr : stack_.back(); }
     size_t getSceneCount() const { return stack_.size(); }

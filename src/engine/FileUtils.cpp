@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Lifetime.h"
+
 namespace engine {
 
 namespace {
@@ -44,8 +46,8 @@ bool regularFileExists(const std::string& path) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = new FileUtils();
-    return instance;
+    static FileUtils* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new FileUtils(); });
 }
 
 FileUtils::FileUtils() {

@@ -271,6 +271,7 @@ struct HttpClient::Worker {
     struct Job {
         uint64_t id = 0;
         TransferPlan plan;
+        Director* director = nullptr;  // the one at sending: its completion goes there
     };
 
     std::mutex lock;
@@ -279,7 +280,7 @@ struct HttpClient::Worker {
     bool started = false;  // main thread only
 
     // The worker thread's whole life: never returns, the process may exit while it waits.
-    static void run(Worker* self, HttpClient* client, Director* director) {
+    static void run(Worker* self, HttpClient* client) {
         CURL* curl = curl_easy_init();
         for (;;) {
             Job job;
@@ -301,7 +302,7 @@ struct HttpClient::Worker {
             } else {
                 outcome->result = failure(HttpError::Transfer, "could not start a transfer");
             }
-            director->performOnMainThread([client, outcome] { client->deliver(*outcome); });
+            job.director->performOnMainThread([client, outcome] { client->deliver(*outcome); });
         }
     }
 };
@@ -311,12 +312,12 @@ HttpClient* HttpClient::getInstance() {
     return client;
 }
 
-HttpClient::HttpClient() : director_(Director::getInstance()), worker_(new Worker()) {}
+HttpClient::HttpClient() : worker_(new Worker()) {}
 
 bool HttpClient::startWorker() {
     if (worker_->started) return true;
     try {
-        std::thread(&Worker::run, worker_, this, director_).detach();
+        std::thread(&Worker::run, worker_, this).detach();
     } catch (const std::system_error&) {
         return false;
     }
@@ -333,6 +334,7 @@ void HttpClient::send(HttpRequest* request) {
 
     Worker::Job job;
     job.id = id;
+    job.director = Director::getInstance();
     job.plan.post = request->getRequestType() == HttpRequest::Type::POST;
     job.plan.url = request->getUrl();
     job.plan.headers = request->getHeaders();
@@ -344,7 +346,7 @@ void HttpClient::send(HttpRequest* request) {
         auto outcome = std::make_shared<Outcome>();
         outcome->id = id;
         outcome->result = failure(HttpError::Transfer, "could not start the transfer thread");
-        director_->performOnMainThread([this, outcome] { deliver(*outcome); });
+        Director::getInstance()->performOnMainThread([this, outcome] { deliver(*outcome); });
         return;
     }
     {

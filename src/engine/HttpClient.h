@@ -66,7 +66,6 @@ private:
     bool startWorker();
     void deliver(Outcome& outcome);
 
-    Director* director_;
     Worker* worker_;
     HttpTimeouts defaults_{kDefaultConnectTimeout, kDefaultReadTimeout, kDefaultTotalTimeout};
     uint64_t nextId_ = 1;

@@ -7,13 +7,15 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 
 namespace engine {
 
 namespace {
-unsigned long long g_arrival = 0;
+Resettable<unsigned long long> g_arrival{0};
+// Never reset: a stamp stays unique for the process, so no node matches a stale parent's.
 unsigned long long g_worldStamp = 0;
 Node::VisitObserver g_visitObserver = nullptr;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
@@ -68,7 +70,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child, int z) {
     child->retain();
     child->zOrder_ = z;
-    child->orderOfArrival_ = ++g_arrival;
+    child->orderOfArrival_ = ++*g_arrival;
     placeChild(child);
 }
 

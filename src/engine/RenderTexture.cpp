@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
@@ -9,10 +10,10 @@ namespace engine {
 
 namespace {
 std::vector<RenderTexture*>& activeStack() {
-    static std::vector<RenderTexture*>* stack = new std::vector<RenderTexture*>();
-    return *stack;
+    static std::vector<RenderTexture*>* stack = nullptr;
+    return *lifetime::single(stack, [] { return new std::vector<RenderTexture*>(); });
 }
-unsigned long long g_textureSerial = 0;
+Resettable<unsigned long long> g_textureSerial{0};
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
@@ -35,7 +36,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height) {
     if (width < 1 || height < 1 || sprite_) return false;
     const Size size(static_cast<float>(width), static_cast<float>(height));
     Texture2D* texture =
-        Texture2D::createPlaceholder(size, "RenderTexture#" + std::to_string(++g_textureSerial));
+        Texture2D::createPlaceholder(size, "RenderTexture#" + std::to_string(++*g_textureSerial));
     if (!texture) return false;
     Sprite* sprite = Sprite::createWithTexture(texture);
     if (!sprite) return false;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/Lifetime.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
 
@@ -68,8 +69,8 @@ SpriteFrame* SpriteFrame::clone() const {
 // --- cache ---
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* instance = new SpriteFrameCache();
-    return instance;
+    static SpriteFrameCache* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new SpriteFrameCache(); });
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -66,6 +66,7 @@ private:
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
+    ~SpriteFrameCache() { removeSpriteFrames(); }
 
     // Replaces a frame already cached under `name`.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);

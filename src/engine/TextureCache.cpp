@@ -5,13 +5,14 @@
 #include "engine/AssetManifest.h"
 #include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/Lifetime.h"
 #include "engine/Texture2D.h"
 
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* instance = new TextureCache();
-    return instance;
+    static TextureCache* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new TextureCache(); });
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

@@ -16,6 +16,7 @@ class Texture2D;
 class TextureCache {
 public:
     static TextureCache* getInstance();
+    ~TextureCache() { removeAllTextures(); }
 
     // The cached texture for `path`, or a new one: a real image file gives its real pixel size; a
     // path with no file that the asset manifest lists as an image gives a placeholder of the listed

@@ -242,6 +242,10 @@ void TouchDispatcher::handleTouchCancel(int id, const Point& p) {
     }
 }
 
+TouchDispatcher::~TouchDispatcher() {
+    for (Touch* t : live_) t->release();
+}
+
 void TouchDispatcher::cancelAllTouches() {
     std::vector<Touch*> live;
     live.swap(live_);

@@ -83,6 +83,7 @@ public:
 class TouchDispatcher {
 public:
     TouchDispatcher() = default;
+    ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 
 namespace engine {
 
@@ -31,8 +32,8 @@ long long fileStamp(const std::string& path) {
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
-    static UserDefault* instance = new UserDefault();
-    return instance;
+    static UserDefault* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new UserDefault(); });
 }
 
 std::string UserDefault::getFilePath() const {

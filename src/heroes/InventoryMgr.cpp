@@ -4,6 +4,7 @@
 #include "core/GameDataMgr.h"
 #include "core/HeroRecords.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "ui/widgets/CommonUI.h"
 #include "ui/widgets/LoadingMgr.h"
 
@@ -15,12 +16,20 @@ constexpr int kScrollBack = 170;  // the offset each row added at the end moves 
 }  // namespace
 
 InventoryMgr* InventoryMgr::getInstance() {
-    static InventoryMgr* grid = [] {
-        auto* g = new InventoryMgr();
-        g->init();
-        return g;
-    }();
-    return grid;
+    static InventoryMgr* grid = nullptr;
+    // The reset lets go of the rows the instance holds, then of the instance.
+    return engine::lifetime::single(
+        grid,
+        [] {
+            auto* g = new InventoryMgr();
+            g->init();
+            return g;
+        },
+        [](InventoryMgr* gone) {
+            for (Layer* row : gone->m_vecRows) row->release();
+            gone->m_vecRows.clear();
+            gone->release();
+        });
 }
 
 TableView* InventoryMgr::getTableView() const {

@@ -7,6 +7,7 @@
 #include "core/TableMgr.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "ui/widgets/LoadingMgr.h"
 
 namespace {
@@ -20,12 +21,12 @@ void countIn(int (&counts)[N], int value) {
 }  // namespace
 
 TeamColorMgr* TeamColorMgr::getInstance() {
-    static TeamColorMgr* instance = [] {
+    static TeamColorMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] {
         auto* m = new TeamColorMgr();
         m->init();
-        return m;  // kept by its creation reference
-    }();
-    return instance;
+        return m;  // kept by its creation reference until a reset
+    });
 }
 
 void TeamColorMgr::setCalcPartyData(int id1, int id2, int id3, int id4, int id5) {

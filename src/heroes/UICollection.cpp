@@ -6,6 +6,7 @@
 #include "core/GameDataMgr.h"
 #include "core/GameRecords.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -38,15 +39,14 @@ const int UICollection::nCreatureTitle[12] = {5308, 5309, 5310, 5311, 5312, 5313
 UICollection* UICollection::m_sInstance = nullptr;
 
 UICollection* UICollection::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UICollection* {
         auto* book = new UICollection();
         if (!book->init()) {
             book->release();
             return nullptr;
         }
-        m_sInstance = book;  // kept for the process's life
-    }
-    return m_sInstance;
+        return book;  // kept until a reset
+    });
 }
 
 Node* UICollection::setUIContents(const Point& position) {

@@ -22,6 +22,7 @@
 #include "lobby/LobbyLayer.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/SingleTouchMenu.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -40,7 +41,7 @@ constexpr float kDragThreshold = 10.f;
 constexpr int kDifficultyRefusedText = 5087;
 
 int64_t wallClock() { return static_cast<int64_t>(std::time(nullptr)); }
-ScrollWorldMap::ClockFunc g_clock = wallClock;
+engine::Resettable<ScrollWorldMap::ClockFunc> g_clock{wallClock};
 
 const TB_WORLDMAP* rowOf(int page) { return findInIntMap(TableMgr::getInstance()->m_mapWorldMap, page); }
 
@@ -91,7 +92,7 @@ int tutorialIndex(int step) { return step == 1 ? 0 : step == 4 ? 1 : step == 6 ?
 
 }  // namespace
 
-void ScrollWorldMap::setClock(ClockFunc clock) { g_clock = clock ? clock : wallClock; }
+void ScrollWorldMap::setClock(ClockFunc clock) { *g_clock = clock ? clock : wallClock; }
 
 // ---- Rules ----
 
@@ -185,7 +186,7 @@ void ScrollWorldMap::reloadContent(int page) {
 void ScrollWorldMap::build() {
     GameDataMgr* gd = GameDataMgr::getInstance();
     m_nMarkerStage = markerStage(gd->m_nBestStage, gd->m_nDifficulty, gd->m_nOpenDifficulty);
-    m_random.seed(static_cast<uint64_t>(g_clock()));
+    m_random.seed(static_cast<uint64_t>((*g_clock)()));
     makeWorldMapSprite();
     makeworldMapBtn();
 }

@@ -9,6 +9,7 @@
 #include "core/GameDataMgr.h"
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -55,8 +56,8 @@ TextStyle plain(float size, Size box, TextAlignment h = kTextAlignmentLeft) {
 }  // namespace
 
 ProfilePhotoLoader& UIDetailStage::m_queHttpRequest() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 UIDetailStage* UIDetailStage::create() {

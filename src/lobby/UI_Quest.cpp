@@ -7,6 +7,7 @@
 #include "core/Progressbar.h"
 #include "core/TableMgr.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Lifetime.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "lobby/LobbyLayer.h"
@@ -95,14 +96,14 @@ UI_Quest* UI_Quest::create() {
 
 UI_Quest* UI_Quest::getInstance() {
     static UI_Quest* instance = nullptr;
-    if (!instance) {
-        instance = new UI_Quest();
-        if (!instance->init()) {
-            delete instance;
-            instance = nullptr;
+    return engine::lifetime::singleRef(instance, []() -> UI_Quest* {
+        auto* quest = new UI_Quest();
+        if (!quest->init()) {
+            delete quest;
+            return nullptr;
         }
-    }
-    return instance;
+        return quest;
+    });
 }
 
 UI_Quest::~UI_Quest() { m_arrRows.clear(); }

@@ -8,6 +8,7 @@
 #include "core/SndMgr.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -60,8 +61,8 @@ UIEventRank<Traits>::~UIEventRank() {
 
 template <class Traits>
 ProfilePhotoLoader& UIEventRank<Traits>::photoLoader() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();  // for the process, never freed
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 template <class Traits>

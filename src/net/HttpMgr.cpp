@@ -14,6 +14,7 @@
 #include "engine/HttpClient.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Lifetime.h"
 #include "net/PacketCipher.h"
 #include "ui/widgets/LoadingMgr.h"
 
@@ -34,12 +35,20 @@ uint64_t userDataToSerial(void* data) { return static_cast<uint64_t>(reinterpret
 }  // namespace
 
 HttpMgr* HttpMgr::getInstance() {
-    static HttpMgr* instance = [] {
-        auto* made = new HttpMgr();
-        made->init();
-        return made;
-    }();
-    return instance;
+    static HttpMgr* instance = nullptr;
+    // The reset lets go of the resend popup the instance holds, then of the instance.
+    return engine::lifetime::single(
+        instance,
+        [] {
+            auto* made = new HttpMgr();
+            made->init();
+            return made;
+        },
+        [](HttpMgr* gone) {
+            if (gone->m_pResendPopup) gone->m_pResendPopup->release();
+            gone->m_pResendPopup = nullptr;
+            gone->release();
+        });
 }
 
 HttpMgr::HttpMgr() { HttpClient::getInstance()->setTimeoutForConnect(kConnectTimeout); }

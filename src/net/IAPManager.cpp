@@ -1,13 +1,14 @@
 #include "net/IAPManager.h"
 
 #include "core/Common.h"
+#include "engine/Lifetime.h"
 #include "net/HttpMgr.h"
 #include "net/PurchaseReport.h"
 #include "ui/widgets/LoadingMgr.h"
 
 IAPManager* IAPManager::getInstance() {
-    static IAPManager* instance = new IAPManager();
-    return instance;
+    static IAPManager* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new IAPManager(); });
 }
 
 void IAPManager::payForProduct(const std::string&, int index) {

@@ -1,10 +1,12 @@
 #include "platform/Browser.h"
 
+#include "engine/Lifetime.h"
+
 namespace platform {
 namespace {
 std::vector<std::string>& urls() {
-    static std::vector<std::string> v;
-    return v;
+    static engine::Resettable<std::vector<std::string>> v;
+    return *v;
 }
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "platform/JniHelper.h"
 
+#include "engine/Lifetime.h"
+
 namespace platform {
 
 JniHelper* JniHelper::getInstance() {
-    static JniHelper* instance = new JniHelper();
-    return instance;
+    static JniHelper* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new JniHelper(); });
 }
 
 void JniHelper::registerStaticMethod(const std::string& className, const std::string& method,

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/Lifetime.h"
+
 namespace platform {
 namespace {
 
@@ -25,8 +27,8 @@ const json::Value& objectOr(const json::Value* v) {
 
 template <class T>
 T* single() {
-    static T* instance = new T();
-    return instance;
+    static T* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new T(); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "platform/JniHelper.h"
 #include "platform/SavedLogin.h"
 
@@ -19,8 +20,8 @@ std::string q(const std::string& text) { return KakaoNativeExtension::escape(tex
 }  // namespace
 
 KakaoNativeExtension* KakaoNativeExtension::getInstance() {
-    static KakaoNativeExtension* instance = new KakaoNativeExtension();
-    return instance;
+    static KakaoNativeExtension* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new KakaoNativeExtension(); });
 }
 
 std::string KakaoNativeExtension::escape(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "platform/KakaoResponseHandler.h"
 
+#include "engine/Lifetime.h"
 #include "platform/JsonRead.h"
 #include "platform/KakaoModels.h"
 #include "platform/SavedLogin.h"
@@ -47,8 +48,8 @@ const json::Value& objectOr(const json::Value* v) {
 }  // namespace
 
 KakaoResponseHandler* KakaoResponseHandler::getInstance() {
-    static KakaoResponseHandler* instance = new KakaoResponseHandler();
-    return instance;
+    static KakaoResponseHandler* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new KakaoResponseHandler(); });
 }
 
 bool KakaoResponseHandler::actionOf(const std::string& name, Action& out) {

@@ -1,10 +1,12 @@
 #include "platform/MessageBox.h"
 
+#include "engine/Lifetime.h"
+
 namespace platform {
 namespace {
 std::vector<MessageBoxShown>& boxes() {
-    static std::vector<MessageBoxShown> v;
-    return v;
+    static engine::Resettable<std::vector<MessageBoxShown>> v;
+    return *v;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/SocialRecords.h"
 #include "core/TableMgr.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -83,8 +84,8 @@ void SelectFriend::releaseOverlay() {
 }
 
 ProfilePhotoLoader& SelectFriend::photoLoader() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();  // class-wide, for the process's life
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 void SelectFriend::initHttpRequest() { photoLoader().initHttpRequest(); }

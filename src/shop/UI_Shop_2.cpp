@@ -7,6 +7,7 @@
 #include "core/SndMgr.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -35,15 +36,14 @@ constexpr const char* kTabImages[UI_Shop_2::kTabCount][2] = {
 UI_Shop_2* UI_Shop_2::m_sInstance = nullptr;
 
 UI_Shop_2* UI_Shop_2::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UI_Shop_2* {
         auto* shop = new UI_Shop_2();
         if (!shop->init()) {
             shop->release();
             return nullptr;
         }
-        m_sInstance = shop;  // kept for the process's life
-    }
-    return m_sInstance;
+        return shop;  // kept until a reset
+    });
 }
 
 UI_Shop_2::~UI_Shop_2() {

@@ -6,6 +6,7 @@
 #include "core/Common.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
@@ -51,8 +52,8 @@ Color3B UIRankViewRow::nameColour() const { return unset(m_colorName) ? Color3B(
 Color3B UIRankViewRow::scoreColour() const { return unset(m_colorScore) ? Color3B(46, 16, 0) : m_colorScore; }
 
 ProfilePhotoLoader& UIRankViewRow::photoLoader() {
-    static ProfilePhotoLoader* loader = new ProfilePhotoLoader();  // for the process, never freed
-    return *loader;
+    static ProfilePhotoLoader* loader = nullptr;  // class-wide, until a reset
+    return *engine::lifetime::single(loader, [] { return new ProfilePhotoLoader(); });
 }
 
 void UIRankViewRow::getProfileImageAtUrl(Node* holder, const std::string& url) {

@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -77,15 +78,14 @@ Sprite* startFace(const char* image, int cost, const Point& at, bool pressed) {
 
 UISelectHelper* UISelectHelper::getInstance() {
     static UISelectHelper* instance = nullptr;
-    if (!instance) {
+    return engine::lifetime::singleRef(instance, []() -> UISelectHelper* {
         auto* helper = new UISelectHelper();
         if (!helper->init()) {
             helper->release();
             return nullptr;
         }
-        instance = helper;  // the instance's own reference, kept for the process's life
-    }
-    return instance;
+        return helper;  // the instance's own reference, kept until a reset
+    });
 }
 
 UISelectHelper::~UISelectHelper() = default;

@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scale9Sprite.h"
@@ -56,16 +57,15 @@ MenuItemImage* searchButton(Node* menu, const char* normal, const char* pressed,
 UI_Friend* UI_Friend::m_sInstance = nullptr;
 
 UI_Friend* UI_Friend::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UI_Friend* {
         auto* screen = new UI_Friend();
         if (!screen->init()) {
             screen->release();
             return nullptr;
         }
         screen->setTouchEnabled(true);
-        m_sInstance = screen;  // kept for the process's life
-    }
-    return m_sInstance;
+        return screen;  // kept until a reset
+    });
 }
 
 UI_Friend::UI_Friend() = default;

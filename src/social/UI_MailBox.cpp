@@ -10,6 +10,7 @@
 #include "core/SndMgr.h"
 #include "engine/Director.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -58,16 +59,15 @@ bool mailOutstanding() {
 UI_MailBox* UI_MailBox::m_sInstance = nullptr;
 
 UI_MailBox* UI_MailBox::getInstance() {
-    if (!m_sInstance) {
+    return engine::lifetime::singleRef(m_sInstance, []() -> UI_MailBox* {
         auto* screen = new UI_MailBox();
         if (!screen->init()) {
             screen->release();
             return nullptr;
         }
         screen->setTouchEnabled(true);
-        m_sInstance = screen;  // kept for the process's life
-    }
-    return m_sInstance;
+        return screen;  // kept until a reset
+    });
 }
 
 UI_MailBox::~UI_MailBox() {

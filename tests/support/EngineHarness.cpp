@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/FileUtils.h"
+#include "engine/Lifetime.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
 
@@ -13,14 +14,15 @@ namespace vqtest {
 using namespace engine;
 
 namespace {
-double g_simulated = 0.0;
-long long g_epoch = EngineHarness::kEpoch;
-double g_sinceEpoch = 0.0;  // seconds of frames the newest harness has run
+// Process state like the client's: a reset of it (engine/Lifetime.h) starts the clocks again.
+engine::Resettable<double> g_simulated{0.0};
+engine::Resettable<long long> g_epoch{EngineHarness::kEpoch};
+engine::Resettable<double> g_sinceEpoch{0.0};  // seconds of frames the newest harness has run
 }  // namespace
 
 EngineHarness::EngineHarness(Size frame, long long epoch) : view_(frame) {
-    g_epoch = epoch;
-    g_sinceEpoch = 0.0;
+    *g_epoch = epoch;
+    *g_sinceEpoch = 0.0;
     std::string pattern = (std::filesystem::temp_directory_path() / "vqtest-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
@@ -55,13 +57,13 @@ Scene* EngineHarness::runLayer(Node* layer, int z, int tag) {
     return runScene(s);
 }
 
-long long EngineHarness::epochClock() { return g_epoch + static_cast<long long>(g_sinceEpoch); }
+long long EngineHarness::epochClock() { return *g_epoch + static_cast<long long>(*g_sinceEpoch); }
 
-double EngineHarness::simulatedSeconds() { return g_simulated; }
+double EngineHarness::simulatedSeconds() { return *g_simulated; }
 
 void EngineHarness::step(float dt) {
-    g_simulated += dt;
-    g_sinceEpoch += dt;
+    *g_simulated += dt;
+    *g_sinceEpoch += dt;
     director()->mainLoop(dt);
 }
 

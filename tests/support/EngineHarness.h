@@ -1,7 +1,8 @@
 #pragma once
 // The engine harness: a director at 720 x 1280 with a manual clock, touches in design points
 // (origin bottom left) and tree queries. Each test case runs in a process of its own, so a harness
-// per test is the whole set-up.
+// per test is the whole set-up; a process that plays several runs resets the process state between
+// them (engine::lifetime::reset), which also starts the clocks below again.
 
 #include <cstdint>
 #include <string>

@@ -399,6 +399,7 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
         if (LobbyLayer* lobby = runningLobby()) what += " [tab " + std::to_string(lobby->getCurrTab()) + "]";
         if (!world_.pending().empty()) what += " [" + std::to_string(world_.pending().size()) + " out]";
         note(std::move(what));
+        if (afterEvent_) afterEvent_(in.at);
         if (const char* t = std::getenv("VQ_MONKEY_TREE");
             t && std::atoi(t) == static_cast<int>(story_.size()))
             std::fprintf(stderr, "%s\nresend waiting %zu outstanding %zu overlay %d\n",

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     std::string play(const uint8_t* data, size_t size);
     // The events played, in words, one a line.
     std::string story() const;
+    // Called after each event with the bytes read so far (a corpus search watches where a run goes).
+    void setAfterEvent(std::function<void(size_t consumed)> after) { afterEvent_ = std::move(after); }
 
 private:
     struct Reader {
@@ -64,6 +67,7 @@ private:
     double lastQuietCheck_ = -1;
     std::map<int, uint64_t> endSerials_;  // play key -> serial of its end request
     size_t endsSeen_ = 0;
+    std::function<void(size_t)> afterEvent_;
 };
 
 }  // namespace vqtest

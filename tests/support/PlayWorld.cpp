@@ -7,13 +7,16 @@
 #include "boot/LoadingLayer.h"
 #include "boot/LogoLayer.h"
 #include "core/AppConfig.h"
+#include "core/Rand48.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/HttpRequest.h"
 #include "engine/HttpResponse.h"
+#include "engine/Lifetime.h"
 #include "engine/MenuItem.h"
 #include "engine/UserDefault.h"
 #include "lobby/LobbyLayer.h"
+#include "lobby/ScrollWorldMap.h"
 #include "net/HttpMgr.h"
 #include "net/PacketCipher.h"
 #include "platform/JniHelper.h"
@@ -24,6 +27,7 @@
 #include "support/MessengerBridge.h"
 #include "support/TableFixture.h"
 #include "ui/widgets/CustomPopup.h"
+#include "ui/widgets/UINoticeBoard.h"
 
 namespace vqtest {
 
@@ -64,6 +68,10 @@ std::string clockText(const char* format) {
 }  // namespace
 
 PlayWorld::PlayWorld(uint64_t seed) : rng_(seed) {
+    // The generators that seed from a clock take the frame clock: a run is its events' alone.
+    Rand48::setClock(&EngineHarness::epochClock);
+    UINoticeBoard::setClock(&EngineHarness::epochClock64);
+    ScrollWorldMap::setClock(&EngineHarness::epochClock64);
     AppConfig::set(AppConfig::kCipherKey, kKey);
     AppConfig::set(AppConfig::kCipherIv, kIv);
     AppConfig::set(AppConfig::kServerBaseUrl, "http://127.0.0.1:9/");
@@ -121,11 +129,10 @@ PlayWorld::PlayWorld(uint64_t seed) : rng_(seed) {
 }
 
 PlayWorld::~PlayWorld() {
-    HttpMgr::getInstance()->setTransport(nullptr);
-    HttpMgr::getInstance()->setAppEnd(nullptr);
+    // The client's whole state goes with the world (its hooks and transport with it), while what a
+    // leaving screen still sends lands in this world's queue; the next world starts afresh.
+    engine::lifetime::reset();
     ProfilePhotoLoader::setFetch(nullptr);
-    platform::JniHelper::getInstance()->setHook("onPurchaseGem", nullptr);
-    platform::JniHelper::getInstance()->setHook(platform::kBridgeEntryMethod, nullptr);
     for (Pending& p : pending_)
         if (p.request) p.request->release();
 }

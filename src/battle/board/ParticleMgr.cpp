@@ -9,6 +9,7 @@
 #include "core/TableMgr.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 
@@ -31,12 +32,12 @@ bool skillExists(int id) { return findInIntMap(TableMgr::getInstance()->m_mapSki
 }  // namespace
 
 ParticleMgr* ParticleMgr::getInstance() {
-    static ParticleMgr* instance = [] {
+    static ParticleMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] {
         auto* m = new ParticleMgr();
         m->init();
         return m;
-    }();
-    return instance;
+    });
 }
 
 float ParticleMgr::attackDuration(const Point& start, const Point& end) {

@@ -2,6 +2,7 @@
 
 #include "battle/board/PuzzleSprite.h"
 #include "battle/puzzle/CalcLaneGemBoard.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
@@ -24,8 +25,8 @@ int textureIndex(int type) {
 }  // namespace
 
 newPuzzleManager* newPuzzleManager::getInstance() {
-    static newPuzzleManager* instance = new newPuzzleManager();
-    return instance;
+    static newPuzzleManager* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new newPuzzleManager(); });
 }
 
 void newPuzzleManager::initData() {

@@ -3,10 +3,16 @@
 #include "battle/combat/Creature.h"
 #include "core/GameDataMgr.h"
 #include "core/SpriteAnim.h"
+#include "engine/Lifetime.h"
 
 AddCreature* AddCreature::getInstance() {
-    static AddCreature* instance = new AddCreature();
-    return instance;
+    static AddCreature* instance = nullptr;
+    // The reset frees the waiting helpers, then the instance.
+    return engine::lifetime::single(instance, [] { return new AddCreature(); },
+                                    [](AddCreature* gone) {
+                                        gone->initAddCreature();
+                                        delete gone;
+                                    });
 }
 
 Creature* AddCreature::createAllyCreature(int team, const stInvenCharacterInfo* card) {

@@ -19,6 +19,7 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Lifetime.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kMoveActionTag = 2;
 
-int g_nNextBattleID = 1;
+engine::Resettable<int> g_nNextBattleID{1};
 
 const TB_SKILL* skillRow(int id) { return findInIntMap(TableMgr::getInstance()->m_mapSkill, id); }
 
@@ -41,7 +42,7 @@ void copyText(char* dst, size_t size, const char* src) {
 
 }  // namespace
 
-Creature::Creature() : m_nBattleID(g_nNextBattleID++) {}
+Creature::Creature() : m_nBattleID((*g_nNextBattleID)++) {}
 
 Creature::~Creature() {
     for (stAdditionalStatus* s : m_vecAdditionalStatus) delete s;

@@ -20,6 +20,7 @@
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/LabelAtlas.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
 
@@ -52,8 +53,8 @@ bool spriteOnLayer(const stCreature* rec) { return rec && rec->pSprite && rec->p
 }  // namespace
 
 DamageMgr* DamageMgr::getInstance() {
-    static DamageMgr* instance = new DamageMgr();
-    return instance;
+    static DamageMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new DamageMgr(); });
 }
 
 double DamageMgr::defenceRatio(int def, int level) {

@@ -14,6 +14,7 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
 
@@ -34,8 +35,8 @@ Creature* targetOf(Creature* attacker) {
 }  // namespace
 
 MissileMgr* MissileMgr::getInstance() {
-    static MissileMgr* instance = new MissileMgr();
-    return instance;
+    static MissileMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new MissileMgr(); });
 }
 
 Point MissileMgr::getMissileStartPos(const stCreature* record) {

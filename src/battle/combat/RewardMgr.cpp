@@ -5,11 +5,12 @@
 #include "core/GameDataMgr.h"
 #include "core/Rand48.h"
 #include "core/TableMgr.h"
+#include "engine/Lifetime.h"
 #include "net/HttpMgr.h"
 
 RewardMgr* RewardMgr::getInstance() {
-    static RewardMgr* instance = new RewardMgr();
-    return instance;
+    static RewardMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new RewardMgr(); });
 }
 
 bool RewardMgr::rollGold(int rewardGoldId, int* gold) {

@@ -13,6 +13,7 @@
 #include "core/Rand48.h"
 #include "core/SpriteAnim.h"
 #include "core/TableMgr.h"
+#include "engine/Lifetime.h"
 #include "ui/widgets/CommonUI.h"
 
 namespace {
@@ -39,8 +40,8 @@ int dotTicks(const TB_SKILL* row, float rate) {
 }  // namespace
 
 SkillMgr* SkillMgr::getInstance() {
-    static SkillMgr* instance = new SkillMgr();
-    return instance;
+    static SkillMgr* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new SkillMgr(); });
 }
 
 void SkillMgr::initData() {

@@ -6,6 +6,7 @@
 #include "core/GameDataMgr.h"
 #include "core/IBattleLayer.h"
 #include "core/TableMgr.h"
+#include "engine/Lifetime.h"
 #include "engine/Node.h"
 
 namespace {
@@ -39,8 +40,13 @@ private:
 }  // namespace
 
 TurnMgr* TurnMgr::getInstance() {
-    static TurnMgr* instance = new TurnMgr();
-    return instance;
+    static TurnMgr* instance = nullptr;
+    // The reset lets go of the tick node the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new TurnMgr(); },
+                                    [](TurnMgr* gone) {
+                                        gone->dropTicker();
+                                        delete gone;
+                                    });
 }
 
 void TurnMgr::dropTicker() {

@@ -5,6 +5,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Lifetime.h"
 #include "engine/ParallaxNode.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
@@ -18,8 +19,13 @@ Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
 }  // namespace
 
 ParallaxScrollMgr* ParallaxScrollMgr::getInstance() {
-    static ParallaxScrollMgr* instance = new ParallaxScrollMgr();
-    return instance;
+    static ParallaxScrollMgr* instance = nullptr;
+    // The reset lets go of the battlefield the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new ParallaxScrollMgr(); },
+                                    [](ParallaxScrollMgr* gone) {
+                                        gone->dropNode();
+                                        gone->release();
+                                    });
 }
 
 void ParallaxScrollMgr::initData() {

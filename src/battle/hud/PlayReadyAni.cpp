@@ -5,6 +5,7 @@
 #include "core/SndMgr.h"
 #include "engine/Actions.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -33,8 +34,13 @@ constexpr int kStartStep = 4;
 }  // namespace
 
 PlayReadyAni* PlayReadyAni::getInstance() {
-    static PlayReadyAni* instance = new PlayReadyAni();
-    return instance;
+    static PlayReadyAni* instance = nullptr;
+    // The reset lets go of the countdown the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new PlayReadyAni(); },
+                                    [](PlayReadyAni* gone) {
+                                        gone->dropContainer();
+                                        gone->release();
+                                    });
 }
 
 void PlayReadyAni::dropContainer() {

@@ -7,6 +7,7 @@
 #include "engine/Actions.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/CommonUI.h"
 
@@ -39,8 +40,8 @@ const Emoticon* emoticonOf(int subState) {
 }  // namespace
 
 SkillUIManager* SkillUIManager::getInstance() {
-    static SkillUIManager* instance = new SkillUIManager();
-    return instance;
+    static SkillUIManager* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new SkillUIManager(); });
 }
 
 bool SkillUIManager::getState_NoSkill(int seq) const {

@@ -19,6 +19,7 @@
 #include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
 #include "engine/LabelTTF.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -63,8 +64,17 @@ int hpPercent(int cur, int max) { return max > 0 ? cur * 100 / max : 100; }
 }  // namespace
 
 UI_BattleMission* UI_BattleMission::getInstance() {
-    static UI_BattleMission* instance = new UI_BattleMission();
-    return instance;
+    static UI_BattleMission* instance = nullptr;
+    // The reset lets go of the panel and the icons the instance holds, then of the instance.
+    return engine::lifetime::single(
+        instance, [] { return new UI_BattleMission(); },
+        [](UI_BattleMission* gone) {
+            gone->dropPanel();
+            for (Texture2D*& icon : gone->m_pIcon)
+                if (icon) icon->release();
+            std::fill(std::begin(gone->m_pIcon), std::end(gone->m_pIcon), nullptr);
+            gone->release();
+        });
 }
 
 void UI_BattleMission::dropPanel() {

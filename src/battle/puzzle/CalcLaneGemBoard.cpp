@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "core/Rand48.h"
+#include "engine/Lifetime.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ constexpr int kMaxRecolourCells = 200;
 }  // namespace
 
 CalcLaneGemBoard* CalcLaneGemBoard::getInstance() {
-    static CalcLaneGemBoard* instance = new CalcLaneGemBoard();
-    return instance;
+    static CalcLaneGemBoard* instance = nullptr;
+    return engine::lifetime::single(instance, [] { return new CalcLaneGemBoard(); });
 }
 
 CalcLaneGemBoard::CalcLaneGemBoard() {

@@ -9,6 +9,7 @@
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
 #include "engine/Actions.h"
+#include "engine/Lifetime.h"
 #include "engine/Sprite.h"
 #include "net/HttpMgr.h"
 
@@ -126,7 +127,7 @@ stTutorialPuzzle entry(const std::vector<stTutorialPuzzle>& list, int index) {
 }
 
 // A child of the battle layer whose leaving lets the tutorial drop the nodes of that battle.
-unsigned g_nGuardGeneration = 0;
+engine::Resettable<unsigned> g_nGuardGeneration{0};
 
 class TutorialGuard : public Node {
 public:
@@ -138,7 +139,7 @@ public:
     }
     const char* getTypeName() const override { return "TutorialGuard"; }
     void onExit() override {
-        if (m_nGeneration == g_nGuardGeneration) Tutorial_Battle::getInstance()->releaseNodes();
+        if (m_nGeneration == *g_nGuardGeneration) Tutorial_Battle::getInstance()->releaseNodes();
         Node::onExit();
     }
 
@@ -149,8 +150,13 @@ private:
 }  // namespace
 
 Tutorial_Battle* Tutorial_Battle::getInstance() {
-    static Tutorial_Battle* instance = new Tutorial_Battle();
-    return instance;
+    static Tutorial_Battle* instance = nullptr;
+    // The reset lets go of the sprites the instance holds, then of the instance.
+    return engine::lifetime::single(instance, [] { return new Tutorial_Battle(); },
+                                    [](Tutorial_Battle* gone) {
+                                        gone->releaseNodes();
+                                        delete gone;
+                                    });
 }
 
 void Tutorial_Battle::releaseNodes() {
@@ -159,8 +165,8 @@ void Tutorial_Battle::releaseNodes() {
 }
 
 void Tutorial_Battle::attachGuard() {
-    ++g_nGuardGeneration;
-    if (GameMainLayer* layer = battleLayer()) layer->addChild(TutorialGuard::create(g_nGuardGeneration));
+    ++*g_nGuardGeneration;
+    if (GameMainLayer* layer = battleLayer()) layer->addChild(TutorialGuard::create(*g_nGuardGeneration));
 }
 
 void Tutorial_Battle::setTutorialState(int step) {

@@ -5,6 +5,7 @@
 
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/MenuItem.h"
 
 using namespace engine;
@@ -19,8 +20,8 @@ struct Entry {
 };
 
 std::vector<Entry>& entries() {
-    static std::vector<Entry>* list = new std::vector<Entry>();
-    return *list;
+    static std::vector<Entry>* list = nullptr;
+    return *engine::lifetime::single(list, [] { return new std::vector<Entry>(); });
 }
 
 bool inRunningScene(const Node* node) {

@@ -22,6 +22,7 @@
 #include "engine/FileUtils.h"
 #include "engine/LabelAtlas.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/RenderTexture.h"
@@ -194,8 +195,8 @@ void addPartyPlace(Node* row, int place, SpriteHeroCard* card, const stInvenChar
 }  // namespace
 
 CommonUI* CommonUI::getInstance() {
-    static CommonUI* instance = new CommonUI();
-    return instance;
+    static CommonUI* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new CommonUI(); });
 }
 
 RenderTexture* CommonUI::createStroke(LabelTTF* label, float size, const Color3B& colour, uint8_t opacity) {

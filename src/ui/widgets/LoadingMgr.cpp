@@ -5,6 +5,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Lifetime.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
@@ -19,8 +20,8 @@ constexpr const char* kTextImage = "Images/loading/loading_text.png";
 }  // namespace
 
 LoadingMgr* LoadingMgr::getInstance() {
-    static LoadingMgr* instance = new LoadingMgr();
-    return instance;
+    static LoadingMgr* instance = nullptr;
+    return engine::lifetime::singleRef(instance, [] { return new LoadingMgr(); });
 }
 
 LoadingMgr::~LoadingMgr() { dropLayer(); }

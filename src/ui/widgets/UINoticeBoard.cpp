@@ -6,6 +6,7 @@
 #include "engine/LabelTTF.h"
 #include "engine/Sprite.h"
 #include "ui/widgets/ClippingLayer.h"
+#include "engine/Lifetime.h"
 
 using namespace engine;
 
@@ -13,11 +14,11 @@ namespace {
 
 int64_t wallClock() { return static_cast<int64_t>(std::time(nullptr)); }
 
-UINoticeBoard::ClockFunc g_clock = wallClock;
+engine::Resettable<UINoticeBoard::ClockFunc> g_clock{wallClock};
 
 }  // namespace
 
-void UINoticeBoard::setClock(ClockFunc clock) { g_clock = clock ? clock : wallClock; }
+void UINoticeBoard::setClock(ClockFunc clock) { *g_clock = clock ? clock : wallClock; }
 
 UINoticeBoard* UINoticeBoard::create() {
     auto* b = new UINoticeBoard();
@@ -76,7 +77,7 @@ void UINoticeBoard::setString(const std::string& text) {
     if (!m_bPlaying) {
         m_bPlaying = true;
         schedule(schedule_selector(UINoticeBoard::scrollTick));
-        m_random.seed(static_cast<uint64_t>(g_clock()));
+        m_random.seed(static_cast<uint64_t>((*g_clock)()));
     }
 }
 
