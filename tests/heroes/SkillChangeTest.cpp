@@ -168,7 +168,8 @@ TEST_F(SkillChange, AChangeTheServerDidNotTakeClosesTheSubPopupAndThePopupTakesT
         h.frames(1);
         ASSERT_NE(p->getSkillPopup(), nullptr);
         h.tapNode(p->getSkillOkItem());
-        h.frames(1);
+        // Before any frame: a frame may already handle a quick refusal and close the sub-popup.
+        ASSERT_NE(p->getSkillOkItem(), nullptr);
         EXPECT_FALSE(p->getSkillOkItem()->isEnabled());
         ASSERT_TRUE(finishEnding("skillchange", c.ending));
         h.frames(2);

@@ -117,9 +117,13 @@ protected:
             if (auto* popup = dynamic_cast<CustomPopup*>(n)) return popup;
         return nullptr;
     }
+    // Waits for the resend popup; true once it shows its Cancel.
+    bool awaitResendPopup() {
+        return stepUntil([&] { return resendPopup() && resendPopup()->getCancelItem(); }, 6000);
+    }
     // Waits for the resend popup and taps its Cancel: the waiting requests are dropped.
     bool tapResendCancel() {
-        if (!stepUntil([&] { return resendPopup() && resendPopup()->getCancelItem(); }, 6000)) return false;
+        if (!awaitResendPopup()) return false;
         h.tapNode(resendPopup()->getCancelItem());
         h.frames(1);
         return HttpMgr::getInstance()->getResendWaitingCount() == 0;
@@ -129,9 +133,11 @@ protected:
     // until nothing is outstanding, the screen's own refreshes included.
     bool finishEnding(const std::string& tag, Ending ending) {
         if (ending != Ending::Refused) {
-            const bool cancelled = tapResendCancel();
+            // The drop ends while the popup holds the requests: a refresh the screen posts on the
+            // Cancel must reach the server, not meet a failure that would open the popup again.
+            const bool shown = awaitResendPopup();
             server.endDrop(tag);
-            if (!cancelled) return false;
+            if (!shown || !tapResendCancel()) return false;
         }
         // A screen that sees its wait end may ask the stale data again on its next frames.
         if (!settle()) return false;
@@ -263,6 +269,7 @@ protected:
         h.frames(2);
         ASSERT_TRUE(settle());
         for (int i = 0; i < 3 && lobby()->getCurrTab() == s.tab; ++i) {
+            ASSERT_TRUE(settle()) << "the back key does nothing while a request is out";
             h.backKey();
             h.frames(2);
         }

@@ -327,14 +327,13 @@ TEST_F(InfShop, BackAnswersThePayQuestionThenLeavesTheShop) {
     tap(0);
     shop()->ClickNextBtn(nullptr);
     ASSERT_NE(road.popupWith("Start for 5?"), nullptr);
+    ASSERT_TRUE(road.settle());
     h.backKey();
     h.frames(2);
     EXPECT_EQ(lobby()->getCurrTab(), 17);
     EXPECT_EQ(road.popupWith("Start for 5?"), nullptr);
     EXPECT_EQ(gd()->m_nGold, 400);
-    h.backKey();
-    h.frames(2);
-    EXPECT_EQ(lobby()->getCurrTab(), 16);
+    EXPECT_TRUE(road.backTo(16));
     EXPECT_EQ(gd()->m_nGold, 500);  // left: the hold came back
     EXPECT_EQ(server.count("ext1gamestart"), 0u);
 }

@@ -200,13 +200,9 @@ TEST(MainRoad, TheBackKeyFromTheHelperChoiceLeavesTheBalancesAsTheyWere) {
     vqtest::Served<MainRoad> s;
     ASSERT_TRUE(s.toShop());
     ASSERT_TRUE(s.chooseItemToHelper());
-    s.h.backKey();
-    s.h.frames(2);
-    ASSERT_EQ(s.lobby->getCurrTab(), 6);
+    ASSERT_TRUE(s.road.backTo(6));
     EXPECT_EQ(s.gd()->m_nGold, 500 - kItemPrice);  // held once, not twice
-    s.h.backKey();
-    s.h.frames(2);
-    EXPECT_EQ(s.lobby->getCurrTab(), 2);  // the map the stage shop was opened from
+    EXPECT_TRUE(s.road.backTo(2));  // the map the stage shop was opened from
     EXPECT_EQ(s.gd()->m_nGold, 500);
     EXPECT_EQ(s.gd()->m_nGem, 40);
     EXPECT_EQ(s.shownGold(), "500");

@@ -241,11 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"AnotherTab", [](StageShop*, roadkit::Road&, LobbyLayer* lobby,
                                    vqtest::EngineHarness&) { lobby->changeContentLayerWithMenuIndex(4, 0); }},
         LeaveCase{"BackKeyFromTheHelperThenFromTheShop",
-                  [](StageShop*, roadkit::Road& road, LobbyLayer* lobby, vqtest::EngineHarness& h) {
+                  [](StageShop*, roadkit::Road& road, LobbyLayer* lobby, vqtest::EngineHarness&) {
                       ASSERT_TRUE(road.toHelper());
-                      h.backKey();  // back into the shop, which holds the same choice once
-                      h.frames(2);
-                      ASSERT_EQ(lobby->getCurrTab(), 6);
+                      // Back into the shop, which holds the same choice once; the helper's stage
+                      // ranking may still be on its way then.
+                      ASSERT_TRUE(road.backTo(6));
+                      ASSERT_NE(road.shop(), nullptr);
                       EXPECT_EQ(GameDataMgr::getInstance()->m_nGold, 400);
                       EXPECT_TRUE(road.shop()->getTile(1)->isChosen());
                       lobby->changeContentLayerWithMenuIndex(4, 2);  // a top-bar button

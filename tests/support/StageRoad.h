@@ -155,6 +155,13 @@ struct Road {
     bool settle() {
         return stepUntil([] { return HttpMgr::getInstance()->getOutstandingCount() == 0; });
     }
+    // The back key once no request is out (while one is, it does nothing), then the frames until
+    // the lobby shows `tab`.
+    bool backTo(int tab) {
+        if (!settle()) return false;
+        h.backKey();
+        return stepUntil([&] { return lobby() && lobby()->getCurrTab() == tab; });
+    }
 
     void tapTile(int slot) {
         UI_StageShop* s = shop();
