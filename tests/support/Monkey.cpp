@@ -74,6 +74,7 @@ std::string itemName(const engine::MenuItem* item) {
 }
 
 bool hasText(const engine::Node* node, const std::string& text) {
+    if (text.empty()) return false;  // a missing caption tells no button apart
     if (auto* label = dynamic_cast<const engine::LabelTTF*>(node); label && label->getString() == text)
         return true;
     for (const engine::Node* c : node->getChildren())
@@ -370,6 +371,11 @@ std::string Monkey::exitSequence() {
         if (did.empty() && !running<UI_GameSuccess>(h).empty()) {
             h.tap(Point(360, 640));
             did = "tap the victory popup";
+        }
+        // The credits leave on a touch anywhere; they never turn the back key on.
+        if (did.empty() && !running<CreditLayer>(h).empty()) {
+            h.tap(Point(360, 640));
+            did = "tap the credits";
         }
         if (did.empty() && !running<UI_Attendance>(h).empty()) {
             h.tap(Point(360, 640));
