@@ -232,6 +232,8 @@ void HttpMgr::SCCashBuy(const json::Document& doc) {
             CustomPopup::Create_Popup(l, menu_selector(HttpMgr::loadPackageShop), nullptr, nullptr, 1, "",
                                       Common::GetStr(5044), "", this);
             gd->m_bNewMail = true;
+            // The balances the reply set show at once, as after any other purchase.
+            showBalances(statusBar(l));
             return;
         }
         popup(l, 5044);

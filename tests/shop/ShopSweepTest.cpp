@@ -11,8 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "shop/DrawShowKit.h"
 #include "shop/PremiumKit.h"
+#include "shop/UI_PackageShop.h"
+#include "support/ImageFiles.h"
 #include "support/RequestSweep.h"
 
 namespace {
@@ -162,6 +165,52 @@ public:
         return r;
     }
 
+    // Package 1 (product 3) on offer when the shop tab opens, bought by its buy button: the store
+    // answers at once, the report is "cashbuy", and the taken reply offers package 2.
+    static Row packageOffer(ShopSweep& t) {
+        Row r{};
+        Steps& s = r.steps;
+        s.tab = 4;
+        s.tag = "cashbuy";
+        s.args = [] {
+            const std::string dir = engine::FileUtils::getInstance()->getWritablePath();
+            for (const auto& [index, product] : {std::pair{1, 3}, std::pair{2, 4}}) {
+                uikit::putRow(TableMgr::getInstance()->m_mapPackage, index)->nProduct = product;
+                const std::string name = "package_" + std::to_string(index) + ".png";
+                ASSERT_TRUE(vqtest::writeBytes(dir + name, vqtest::makePng(40, 20)));
+                gd()->setPackageImage(name, index, true);
+            }
+            gd()->setPackageShopIndex(1);
+            gd()->setViewPackageShop(true);
+        };
+        s.prepare = [&t] { ASSERT_NE(t.offerButton(0), nullptr) << "no package offer"; };
+        s.send = [&t] { t.h.tapNode(t.offerButton(0)); };
+        // The offer's cancel leads to the main shop, whose close leads out.
+        s.leave = [&t] {
+            if (engine::MenuItem* cancel = t.offerButton(1)) {
+                t.h.tapNode(cancel);
+                t.h.frames(2);
+            }
+            t.leaveShop();
+        };
+        answerStoreWith(true);
+        t.cashReply = R"({"returncode":1,"buy":{"id":3,"count":310},"packageidx":1})";
+        s.accepted = [](GameSnapshot& g) { g.gem = kGem + 10; };
+        return r;
+    }
+    // The package offer's buttons in order: buy, cancel (null when no offer shows).
+    engine::MenuItem* offerButton(size_t n) const {
+        auto found = h.byType("UI_PackageShop");
+        if (found.empty()) return nullptr;
+        engine::Node* popup = static_cast<UI_PackageShop*>(found.front())->getPurchasePopup();
+        if (!popup) return nullptr;
+        std::vector<engine::MenuItem*> items;
+        for (engine::Node* menu : popup->getChildren())
+            for (engine::Node* item : menu->getChildren())
+                if (auto* m = dynamic_cast<engine::MenuItem*>(item)) items.push_back(m);
+        return n < items.size() ? items[n] : nullptr;
+    }
+
 protected:
     void beforeLobby() override {
         PremiumKit::beforeLobby();
@@ -287,7 +336,7 @@ const ShopRow kShopRows[] = {
     {"PremiumPack", ShopSweep::premiumPack, "its reply posts no follow-up"},
     {"GroupDrawAgain", ShopSweep::groupDrawAgain, nullptr},
     {"ItemDrawAgain", ShopSweep::itemDrawAgain, nullptr},
-    {"PackageOffer", nullptr, "the package offer's purchase is not driven by the sweep yet"},
+    {"PackageOffer", ShopSweep::packageOffer, "its reply posts no follow-up"},
     {"StageShopItem", nullptr,
      "no button of the stage item shop or the tower's shop calls their buy handler; their OK leads to a "
      "battle start, swept with the modes"},
