@@ -19,15 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/scene/GameMainLayer.h"
-#include "battle/scene/GamePVPLayer.h"
-#include "engine/Director.h"
 #include "engine/Lifetime.h"
-#include "lobby/LobbyLayer.h"
-#include "shop/UIGotcha.h"
-#include "shop/UIGotchaItem.h"
-#include "shop/UI_GroupGotcha.h"
-#include "shop/UI_Shop_2.h"
 #include "support/Monkey.h"
 #include "support/PlayWorld.h"
 
@@ -35,32 +27,6 @@ namespace {
 
 // The model's generator: fixed, so that a run is the input's alone.
 constexpr uint64_t kWorldSeed = 1;
-
-// The places of the running scene worth a corpus entry, by name.
-std::vector<std::string> placesNow() {
-    std::vector<std::string> out;
-    std::vector<engine::Node*> stack;
-    if (engine::Scene* s = engine::Director::getInstance()->getRunningScene()) stack.push_back(s);
-    while (!stack.empty()) {
-        engine::Node* n = stack.back();
-        stack.pop_back();
-        if (!n->isVisibleInTree()) continue;
-        if (auto* lobby = dynamic_cast<LobbyLayer*>(n))
-            out.push_back("tab-" + std::to_string(lobby->getCurrTab()));
-        if (auto* shop = dynamic_cast<UI_Shop_2*>(n))
-            out.push_back("shop-" + std::to_string(shop->getCurrentTab()));
-        // The hero show stays attached to the lobby, empty between shows.
-        if (dynamic_cast<UIGotcha*>(n) && !n->getChildren().empty()) out.push_back("show-hero");
-        if (dynamic_cast<UIGotchaItem*>(n)) out.push_back("show-item");
-        if (dynamic_cast<UI_GroupGotcha*>(n)) out.push_back("show-eleven");
-        if (dynamic_cast<GamePVPLayer*>(n))
-            out.push_back("battle-pvp");
-        else if (dynamic_cast<GameMainLayer*>(n))
-            out.push_back("battle-stage");
-        for (engine::Node* c : n->getChildren()) stack.push_back(c);
-    }
-    return out;
-}
 
 int searchCorpus(const std::string& folder, uint64_t first, uint64_t seeds) {
     std::map<std::string, std::vector<uint8_t>> found;
@@ -102,7 +68,7 @@ int searchCorpus(const std::string& folder, uint64_t first, uint64_t seeds) {
         }
         vqtest::Monkey monkey(world);
         monkey.setAfterEvent([&](size_t consumed) {
-            for (const std::string& place : placesNow())
+            for (const std::string& place : vqtest::placesOnScreen())
                 if (!found.count(place)) found[place].assign(bytes.begin(), bytes.begin() + consumed);
         });
         monkey.play(bytes.data(), bytes.size());

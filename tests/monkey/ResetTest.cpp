@@ -49,7 +49,8 @@ std::vector<uint8_t> streamOf(const std::string& name) {
 }
 
 // Streams of the UI fuzz target's corpus: a stage battle (board, creatures, skills and the end
-// request), the hero draw show and the shop's gold tab, each played twice in this process.
+// request), a PvP fight to its time-out (the creatures' own AI), the hero and eleven-card draw
+// shows and the shop's gold tab, each played twice in this process.
 class RunTwice : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RunTwice, SameStreamSameTrace) {
@@ -68,7 +69,9 @@ TEST_P(RunTwice, SameStreamSameTrace) {
     EXPECT_EQ(second.frames, first.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, RunTwice, ::testing::Values("battle-stage", "show-hero", "shop-3"));
+INSTANTIATE_TEST_SUITE_P(Corpus, RunTwice,
+                         ::testing::Values("battle-stage", "battle-pvp", "show-hero", "show-eleven",
+                                           "shop-3"));
 
 // What the registry ends is made anew: a fresh instance, the counters and clocks at their start,
 // and nothing left in the autorelease pool.

@@ -421,6 +421,17 @@ std::string answer(const std::string& tag, const std::string& text, State& s, co
                R"(,"getexp":[],"showreward":[{"type":1,"value":300},{"type":3,"value":5},{"type":1,"value":150}],)"
                R"("score":{"idx":1,"score":2500,"grade":2},"totalgrade":7})";
     }
+    // PvP: the development keys never run out; the opponent is the ranking's rival.
+    if (tag == "ext2gamestart") {
+        s.playKey = 4242 + s.nextSequence++;
+        return R"({"returncode":1,"currentext2key":5,"playauthkey":)" + num(s.playKey) +
+               R"(,"pvpscore":1480,"enemy":)" + profile(3001, "Rival", 203) + "}}";
+    }
+    if (tag == "ext2gameend") {
+        if (s.playKey == 0 || bodyInt(body, "playauthkey") != s.playKey) return kRefused;
+        s.playKey = 0;
+        return R"({"returncode":1,)" + balances(s) + "}";
+    }
     if (tag == "selectreward") {
         if (s.rewardPicks.empty() || !pay(s, 3, 5)) return kRefused;
         s.gold += s.rewardPicks.front();

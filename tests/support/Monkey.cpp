@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "battle/scene/GameMainLayer.h"
+#include "battle/scene/GamePVPLayer.h"
 #include "battle/scene/UIPlayPopup.h"
 #include "battle/scene/UI_GameFail.h"
 #include "battle/scene/UI_GameSuccess.h"
+#include "battle/scene/UI_PvpDefeat.h"
 #include "battle/scene/UI_Result.h"
 #include "core/Common.h"
 #include "core/GameDataMgr.h"
@@ -25,8 +27,10 @@
 #include "lobby/UI_QuestEffect.h"
 #include "net/HttpMgr.h"
 #include "platform/JsonRead.h"
+#include "shop/UIGotcha.h"
 #include "shop/UIGotchaItem.h"
 #include "shop/UI_GroupGotcha.h"
+#include "shop/UI_Shop_2.h"
 #include "social/UI_RankUp.h"
 #include "ui/widgets/CustomPopup.h"
 #include "ui/widgets/LoadingMgr.h"
@@ -83,15 +87,45 @@ bool hasText(const engine::Node* node, const std::string& text) {
 }
 
 template <class T>
-bool inside(const engine::Node* node) {
+const T* ancestor(const engine::Node* node) {
     for (; node; node = node->getParent())
-        if (dynamic_cast<const T*>(node)) return true;
-    return false;
+        if (auto* t = dynamic_cast<const T*>(node)) return t;
+    return nullptr;
+}
+
+template <class T>
+bool inside(const engine::Node* node) {
+    return ancestor<T>(node) != nullptr;
 }
 
 PlayWorld::Outcome outcomeOf(uint8_t b) { return static_cast<PlayWorld::Outcome>(b % 4); }
 
 }  // namespace
+
+std::vector<std::string> placesOnScreen() {
+    std::vector<std::string> out;
+    std::vector<engine::Node*> stack;
+    if (engine::Scene* s = engine::Director::getInstance()->getRunningScene()) stack.push_back(s);
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        if (!n->isVisibleInTree()) continue;
+        if (auto* lobby = dynamic_cast<LobbyLayer*>(n))
+            out.push_back("tab-" + std::to_string(lobby->getCurrTab()));
+        if (auto* shop = dynamic_cast<UI_Shop_2*>(n))
+            out.push_back("shop-" + std::to_string(shop->getCurrentTab()));
+        // The hero show stays attached to the lobby, empty between shows.
+        if (dynamic_cast<UIGotcha*>(n) && !n->getChildren().empty()) out.push_back("show-hero");
+        if (dynamic_cast<UIGotchaItem*>(n)) out.push_back("show-item");
+        if (dynamic_cast<UI_GroupGotcha*>(n)) out.push_back("show-eleven");
+        if (dynamic_cast<GamePVPLayer*>(n))
+            out.push_back("battle-pvp");
+        else if (dynamic_cast<GameMainLayer*>(n))
+            out.push_back("battle-stage");
+        for (engine::Node* c : n->getChildren()) stack.push_back(c);
+    }
+    return out;
+}
 
 std::string Monkey::story() const {
     std::string out;
@@ -325,9 +359,17 @@ std::string Monkey::exitSequence() {
     };
     // The buttons that leave a screen: the lobby buttons of the pause popup (caption 27), the defeat
     // popup and the result screen (30); the rank-up screen's OK (tag 21), the draw shows' OK (1),
-    // the quest effect's close (42).
-    const auto isLeaveButton = [](const engine::MenuItem* item) {
-        return (inside<UIPlayPopup>(item) && hasText(item, Common::GetStr(27))) ||
+    // the quest effect's close (42); the eleven-card show's open-all, which brings its OK; the PvP
+    // fight's pause button, the one item of its layer's own menu, while neither the pause popup nor
+    // the fight's end stands, as its back key does nothing.
+    const auto isLeaveButton = [&h](const engine::MenuItem* item) {
+        const engine::Node* menu = item->getParent();
+        const UI_GroupGotcha* eleven = ancestor<UI_GroupGotcha>(item);
+        const bool pvpPause = menu && dynamic_cast<const GamePVPLayer*>(menu->getParent()) &&
+                              running<UIPlayPopup>(h).empty() && running<UI_GameSuccess>(h).empty() &&
+                              running<UI_PvpDefeat>(h).empty();
+        return (eleven && menu == eleven->getOpenAllMenu()) || pvpPause ||
+               (inside<UIPlayPopup>(item) && hasText(item, Common::GetStr(27))) ||
                ((inside<UI_GameFail>(item) || inside<UI_Result>(item)) &&
                 hasText(item, Common::GetStr(30))) ||
                (inside<UI_RankUp>(item) && item->getTag() == UI_RankUp::kTagOk) ||
@@ -372,6 +414,10 @@ std::string Monkey::exitSequence() {
             h.tap(Point(360, 640));
             did = "tap the victory popup";
         }
+        if (did.empty() && !running<UI_PvpDefeat>(h).empty()) {
+            h.tap(Point(360, 640));
+            did = "tap the PvP defeat screen";
+        }
         // The credits leave on a touch anywhere; they never turn the back key on.
         if (did.empty() && !running<CreditLayer>(h).empty()) {
             h.tap(Point(360, 640));
@@ -407,11 +453,16 @@ std::string Monkey::play(const uint8_t* data, size_t size) {
         note(std::move(what));
         if (afterEvent_) afterEvent_(in.at);
         if (const char* t = std::getenv("VQ_MONKEY_TREE");
-            t && std::atoi(t) == static_cast<int>(story_.size()))
+            t && std::atoi(t) == static_cast<int>(story_.size())) {
             std::fprintf(stderr, "%s\nresend waiting %zu outstanding %zu overlay %d\n",
                          world_.harness().tree().c_str(), HttpMgr::getInstance()->getResendWaitingCount(),
                          HttpMgr::getInstance()->getOutstandingCount(),
                          LoadingMgr::getInstance()->getRefCount());
+            // The k a menu tap takes for each item (k modulo their count), for writing streams by hand.
+            const std::vector<engine::MenuItem*> items = answeringItems();
+            for (size_t i = 0; i < items.size(); ++i)
+                std::fprintf(stderr, "item %zu of %zu: %s\n", i, items.size(), itemName(items[i]).c_str());
+        }
         // Once the app has ended its screens are gone; only the final checks apply.
         if (world_.ended()) break;
         if (std::string broken = check(); !broken.empty()) return broken;

@@ -5,8 +5,9 @@
 // invariants every game must keep checked after each event and at the end: every wait ends, the
 // balances shown and stored are never negative and match the server's, a battle's end request is
 // posted once and its result matches the popup shown, and a short exit sequence leads back to the
-// lobby's main tab. Free of the test framework. By hand, VQ_MONKEY_TREE=<n> prints the scene tree
-// and the server client's waits after event n to standard error.
+// lobby's main tab. Free of the test framework. By hand, VQ_MONKEY_TREE=<n> prints the scene tree,
+// the server client's waits and the answering menu items (the order a menu tap's operand picks
+// from) after event n to standard error.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,11 @@ class MenuItem;
 }
 
 namespace vqtest {
+
+// The places of the running scene a run can reach, by name: "tab-N" for the lobby's tab N,
+// "shop-N" for the shop's sub-tab N, "show-hero", "show-eleven" and "show-item" for the draw shows,
+// "battle-stage" and "battle-pvp" for the fights.
+std::vector<std::string> placesOnScreen();
 
 class Monkey {
 public:
