@@ -40,10 +40,8 @@ if command -v clang++ >/dev/null; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=fuzz/ubsan.supp \
     ./build-fuzz/fuzz/fuzz_replies -max_total_time=30 -max_len=65536 "$fuzz_out/replies" fuzz/corpus-replies
-  # A fixed seed and count: the corpus and the same few mutations on every machine, while the long
-  # run's open findings (the exit sequence after some screens) would fail a random search now and then.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=fuzz/ubsan.supp \
-    ./build-fuzz/fuzz/fuzz_ui -seed=1 -runs=44 -max_total_time=30 -max_len=4096 "$fuzz_out/ui" fuzz/corpus-ui
+    ./build-fuzz/fuzz/fuzz_ui -max_total_time=30 -max_len=4096 "$fuzz_out/ui" fuzz/corpus-ui
   rm -rf "$fuzz_out"
 fi
