@@ -7,8 +7,8 @@
 # those covered and the share.
 #   scripts/fuzz-coverage.sh fuzz/corpus-ui
 #   scripts/fuzz-coverage.sh /path/to/a/run/corpus fuzz/corpus-ui
-# JOBS (default nproc) builds; MAX_LEN (default 4096, as the runs use) cuts longer inputs; KEEP=1
-# leaves the work folder (inputs, profiles, lcov export) in place.
+# JOBS (default nproc) builds and replays; MAX_LEN (default 4096, as the runs use) cuts longer inputs;
+# KEEP=1 leaves the work folder (inputs, profiles, lcov export) in place.
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -50,14 +50,31 @@ for dir in "${corpora[@]}"; do
   echo "fuzz-coverage: $n inputs from $dir" >&2
 done
 
-# One process replays every input; a broken invariant aborts it, and its profile with it.
-if ! LLVM_PROFILE_FILE="$work/profiles/%p.profraw" "$build/fuzz/fuzz_ui" -runs=0 -max_len="${MAX_LEN:-4096}" \
-  "$work/inputs" >"$work/replay.log" 2>&1; then
-  tail -n 40 "$work/replay.log" >&2
+# The inputs are dealt over $jobs replaying processes; a broken invariant aborts its process, and
+# that process's profile with it, so any failure stops the tool.
+i=0
+for f in "$work"/inputs/*; do
+  part="$work/part-$((i % jobs))"
+  mkdir -p "$part"
+  mv "$f" "$part/"
+  i=$((i + 1))
+done
+pids=()
+for part in "$work"/part-*; do
+  LLVM_PROFILE_FILE="$work/profiles/%p.profraw" "$build/fuzz/fuzz_ui" -runs=0 -max_len="${MAX_LEN:-4096}" \
+    "$part" >"$part.log" 2>&1 &
+  pids+=("$!")
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+if [ "$failed" -ne 0 ]; then
+  for log in "$work"/part-*.log; do
+    grep -qE '^#[0-9]+[[:space:]]+DONE' "$log" || tail -n 40 "$log" >&2
+  done
   echo "fuzz-coverage: the replay stopped at a failing input (above); no coverage" >&2
   exit 1
 fi
-grep -E '^#[0-9]+[[:space:]]+DONE' "$work/replay.log" >&2 || true
+echo "fuzz-coverage: replayed $i inputs in ${#pids[@]} processes" >&2
 
 "$llvm_profdata" merge -sparse "$work"/profiles/*.profraw -o "$work/all.profdata"
 "$llvm_cov" export -format=lcov -instr-profile="$work/all.profdata" "$build/fuzz/fuzz_ui" >"$work/all.lcov"

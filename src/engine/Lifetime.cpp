@@ -1,5 +1,6 @@
 #include "engine/Lifetime.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/Director.h"
@@ -15,7 +16,6 @@ std::vector<std::function<void()>>& ends() {
     return *list;
 }
 
-unsigned g_resets = 0;
 bool g_resetting = false;
 
 }  // namespace
@@ -23,8 +23,6 @@ bool g_resetting = false;
 void join(std::function<void()> end) { ends().push_back(std::move(end)); }
 
 size_t joined() { return ends().size(); }
-
-unsigned resets() { return g_resets; }
 
 void reset() {
     if (g_resetting) return;
@@ -40,8 +38,9 @@ void reset() {
         // What an end let go into the pool goes before the next end, while its owners still stand.
         AutoreleasePool::getInstance()->clear();
     }
+    // The C generator (the login mask draws from it) back at its start-up seed.
+    std::srand(1);
     g_resetting = false;
-    ++g_resets;
 }
 
 }  // namespace engine::lifetime

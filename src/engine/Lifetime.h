@@ -16,12 +16,10 @@ namespace lifetime {
 void join(std::function<void()> end);
 // Ends the running scene at once, drains the autorelease pool, then runs every joined end in reverse
 // order of joining. What an end makes again joins again and is ended in the same reset; the pool is
-// drained once more at the close. Nothing the registry ended may be held across a reset.
+// drained once more at the close, and the C generator is seeded as at start-up. Nothing the registry ended may be held across a reset.
 void reset();
 // Ends joined so far and not yet run.
 size_t joined();
-// Resets run in this process.
-unsigned resets();
 
 // The instance kept in `slot`: made by `make` on the first call after the start or a reset, then
 // joined so that the reset runs `end` on it and clears the slot.

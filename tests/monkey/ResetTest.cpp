@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,9 +81,12 @@ TEST(Reset, MakesEveryInstanceAnewWithItsCountersAtTheStart) {
     HttpMgr::getInstance();
     Rand48::srand48(99);
     Rand48::lrand48();
-    const uint64_t fresh = [] {
+    int firstDraw = 0;
+    const uint64_t fresh = [&] {
         engine::lifetime::reset();
-        return Rand48::state();
+        const uint64_t state = Rand48::state();
+        firstDraw = std::rand();
+        return state;
     }();
     EXPECT_EQ(GameDataMgr::getInstance()->m_strBattleEndTag, "");
     {
@@ -95,6 +99,8 @@ TEST(Reset, MakesEveryInstanceAnewWithItsCountersAtTheStart) {
     EXPECT_EQ(vqtest::EngineHarness::epochClock(), vqtest::EngineHarness::kEpoch);
     EXPECT_EQ(engine::Director::getInstance()->getFrameIndex(), 0u);
     EXPECT_EQ(Rand48::state(), fresh);
+    // The C generator the login mask draws from starts over too.
+    EXPECT_EQ(std::rand(), firstDraw);
     engine::lifetime::reset();
     EXPECT_EQ(engine::AutoreleasePool::getInstance()->size(), 0u);
     EXPECT_EQ(engine::lifetime::joined(), 0u);
