@@ -3,8 +3,9 @@
 //   fourth node running an action, every tenth with an interval selector, every fiftieth a touch
 //   layer) replaces an empty scene (enter: onEnter of every node, the first frame) and is replaced
 //   by one (leave: onExit, cleanup and release of every node).
-// - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes scrolled to its end again and
-//   again until every row is prepared (ten rows at a time, as a player scrolling down does).
+// - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes built and scrolled to its end
+//   again and again until every row is prepared (ten rows at a time, as a player scrolling down
+//   does).
 // Prints each step's main-thread CPU time against the step before (4x the work). Goal: each step
 // at most 4.5x.
 
@@ -109,7 +110,9 @@ void BM_SceneEnterLeave(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneEnterLeave)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-// The hero tab's grid of `heroes` cards on a layer of its own, scrolled to its end until whole.
+// The hero tab's grid of `heroes` cards on a layer of its own, built and scrolled to its end until
+// whole: every hero's card is made inside the timed part, so each size is 4x the work of the one
+// before. The previous grid's teardown and its releases stay outside.
 void BM_GridScrollToEnd(benchmark::State& state) {
     const int heroes = static_cast<int>(state.range(0));
     static vqtest::EngineHarness h;
@@ -121,6 +124,8 @@ void BM_GridScrollToEnd(benchmark::State& state) {
     }();
     (void)ready;
     herokit::setHeroes(herokit::manyHeroes(heroes), {});
+    // One value per iteration: the median then skips the first, cold build (textures, frames).
+    std::vector<double>& runs = g_seconds[{kScroll, heroes}];
     double seconds = 0;
     InventoryMgr* grid = InventoryMgr::getInstance();
     for (auto _ : state) {
@@ -128,22 +133,22 @@ void BM_GridScrollToEnd(benchmark::State& state) {
         grid->initInventory(true);
         Layer* holder = Layer::create();
         h.runLayer(holder);
+        state.ResumeTiming();
+        const double t0 = threadSeconds();
         holder->addChild(grid->createInventory(Size(600, 600), false, false, nullptr, nullptr, 0, 10,
                                                InventoryMgr::kInvenNormal, 10, 0),
                          2);
-        h.step();
         TableView* table = grid->getTableView();
         const int rows = (heroes + grid->getCardsPerRow() - 1) / grid->getCardsPerRow();
-        state.ResumeTiming();
-        const double t0 = threadSeconds();
         for (int guard = 0; table && grid->getRowCount() < rows && guard < rows; ++guard)
             table->setContentOffset(table->maxContainerOffset());
-        seconds += elapsed(t0);
-        if (grid->getRowCount() < rows) state.SkipWithError("the grid did not grow to its end");
+        const double run = elapsed(t0);
+        runs.push_back(run);
+        seconds += run;
+        if (grid->getRowCount() < rows || grid->getCardsMade() != heroes)
+            state.SkipWithError("the grid did not grow to its end");
     }
-    const double perRun = seconds / static_cast<double>(state.iterations());
-    g_seconds[{kScroll, heroes}].push_back(perRun);
-    state.counters["scroll_ms"] = perRun * 1e3;
+    state.counters["scroll_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 

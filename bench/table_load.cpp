@@ -2,8 +2,9 @@
 // generated archive of fixed seed and shape, against its floor, the same minizip walk over the same
 // file plus the Base64 decoding alone. Each repetition runs in a child process of its own, so every
 // load starts from empty tables as a boot does. Prints the floor, the full load and its split into
-// decode, parse and insert (medians of 5); the floor and the load in the child's CPU time. Goal: the full
-// load at most 1.4x the floor.
+// decode, parse and insert (medians of 5), and the full load by a floor run made just before it (the
+// pair sees the same load on a busy machine); the floor and the load in the child's CPU time. Goal:
+// the full load at most 1.4x the floor.
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
@@ -143,6 +144,8 @@ void splitWork(double* out) {
 }
 
 std::vector<double> g_floor, g_full, g_decode, g_parse, g_insert;
+// Each full load over a floor run just before it: on a loaded machine the pair sees the same load.
+std::vector<double> g_pairedRatio;
 
 void BM_TableLoadFloor(benchmark::State& state) {
     for (auto _ : state) {
@@ -158,13 +161,15 @@ void BM_TableLoadFloor(benchmark::State& state) {
 
 void BM_TableLoadFull(benchmark::State& state) {
     for (auto _ : state) {
+        const std::vector<double> f = inChild(floorWork);
         const std::vector<double> r = inChild(fullWork);
         const std::vector<double> s = inChild(splitWork);
-        if (r.empty() || s.empty()) {
+        if (f.empty() || r.empty() || s.empty() || f[0] <= 0) {
             state.SkipWithError("child failed");
             return;
         }
         g_full.push_back(r[0]);
+        g_pairedRatio.push_back(r[0] / f[0]);
         g_decode.push_back(s[0]);
         g_parse.push_back(s[1]);
         g_insert.push_back(s[2]);
@@ -210,6 +215,8 @@ int main(int argc, char** argv) {
     std::printf("  floor (minizip walk + Base64): %8.2f ms\n", floor * 1e3);
     std::printf("  full load:                     %8.2f ms  (%.2fx the floor, goal <= 1.4x)\n", full * 1e3,
                 floor > 0 ? full / floor : 0.0);
+    std::printf("  full load by the floor run just before it: %.2fx (median of %zu pairs)\n",
+                median(g_pairedRatio), g_pairedRatio.size());
     std::printf("  split: decode %.2f ms, parse %.2f ms, insert %.2f ms\n", median(g_decode) * 1e3,
                 median(g_parse) * 1e3, median(g_insert) * 1e3);
     std::error_code ec;

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/BattleRecords.h"
@@ -272,7 +273,8 @@ public:
     int setCreatureDataInventory(stInvenCharacterInfo* info, bool flag = false);
     stInvenCharacterInfo* getCreatureDataInventory(int index) const;
     int getCreatureDataInventorySize() const { return static_cast<int>(m_vecHeroInven.size()); }
-    // Null for ids <= 0 and ids not held.
+    // The first stored record of the id; null for ids <= 0 and ids not held. Amortised constant
+    // time: the records' ids are read once per change of the inventory.
     stInvenCharacterInfo* getCreatureDataInventorybySequenceID(int seq) const;
     // Copies a fresh record onto every stored hero of its sequence id (previous level and exp
     // saved first); basic stats, skill 3, flags and equipment stay. The fresh record stays the
@@ -948,4 +950,9 @@ public:
 private:
     GameDataMgr();
     void readStoredSettings();
+    // The first record of each sequence id in m_vecHeroInven, built on the first look-up after the
+    // inventory changed (a grid of n cards looks each of them up: a scan each would cost n^2).
+    void dropHeroIndex() const;
+    mutable std::unordered_map<int, stInvenCharacterInfo*> m_mapHeroBySequence;
+    mutable bool m_bHeroIndexBuilt = false;
 };

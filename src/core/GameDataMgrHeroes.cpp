@@ -11,7 +11,10 @@ using namespace gamelists;
 // ---- Hero inventory ----
 
 int GameDataMgr::setCreatureDataInventory(stInvenCharacterInfo* info, bool) {
-    if (info) m_vecHeroInven.push_back(info);
+    if (!info) return 1;
+    m_vecHeroInven.push_back(info);
+    // Appended last, so it is the first of its id only when the id is new.
+    if (m_bHeroIndexBuilt && info->nSequenceID > 0) m_mapHeroBySequence.try_emplace(info->nSequenceID, info);
     return 1;
 }
 
@@ -21,9 +24,20 @@ stInvenCharacterInfo* GameDataMgr::getCreatureDataInventory(int index) const {
 
 stInvenCharacterInfo* GameDataMgr::getCreatureDataInventorybySequenceID(int seq) const {
     if (seq <= 0) return nullptr;
-    for (stInvenCharacterInfo* hero : m_vecHeroInven)
-        if (hero->nSequenceID == seq) return hero;
-    return nullptr;
+    if (!m_bHeroIndexBuilt) {
+        m_mapHeroBySequence.clear();
+        m_mapHeroBySequence.reserve(m_vecHeroInven.size());
+        for (stInvenCharacterInfo* hero : m_vecHeroInven)
+            if (hero->nSequenceID > 0) m_mapHeroBySequence.try_emplace(hero->nSequenceID, hero);
+        m_bHeroIndexBuilt = true;
+    }
+    const auto it = m_mapHeroBySequence.find(seq);
+    return it == m_mapHeroBySequence.end() ? nullptr : it->second;
+}
+
+void GameDataMgr::dropHeroIndex() const {
+    m_bHeroIndexBuilt = false;
+    m_mapHeroBySequence.clear();
 }
 
 void GameDataMgr::changeCreatureDataInventory(const stInvenCharacterInfo* info) {
@@ -49,7 +63,10 @@ void GameDataMgr::changeCreatureDataInventory(const stInvenCharacterInfo* info) 
     }
 }
 
-void GameDataMgr::initInventoryData() { clearOwned(m_vecHeroInven); }
+void GameDataMgr::initInventoryData() {
+    clearOwned(m_vecHeroInven);
+    dropHeroIndex();
+}
 
 // ---- Item inventory ----
 
@@ -431,6 +448,8 @@ void GameDataMgr::sortCreatureDataInventory(eTAG_HERO_SORTUI type, bool ascendin
     m_nHeroSortType = type;
     m_bHeroSortAsc = ascending;
     for (stInvenCharacterInfo* hero : m_vecHeroInven) hero->bNew = contains(m_vecNewHero, hero->nSequenceID);
+    // A new order may put another record of a repeated id first.
+    dropHeroIndex();
     auto sortBy = [this](auto order) {
         std::stable_sort(m_vecHeroInven.begin(), m_vecHeroInven.end(), order);
     };

@@ -39,6 +39,8 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
             break;
         }
         case ColumnKind::Text: {
+            // The token may end early at a NUL (a cut carriage return).
+            tokenLength = strnlen(token, tokenLength);
             const size_t room = col.width ? col.width - 1u : 0u;
             if (lineBreaks && std::memchr(token, '\\', tokenLength)) {
                 std::string text(token, tokenLength);
@@ -87,8 +89,8 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
         if (layout.cutCR) {
             char* lastEnd = lineEnd;
             while (lastEnd > line && lastEnd[-1] == ',') --lastEnd;
-            char* lastStart = lastEnd;
-            while (lastStart > line && lastStart[-1] != ',') --lastStart;
+            char* comma = static_cast<char*>(memrchr(line, ',', static_cast<size_t>(lastEnd - line)));
+            char* lastStart = comma ? comma + 1 : line;
             if (char* cr = static_cast<char*>(
                     std::memchr(lastStart, '\r', static_cast<size_t>(lastEnd - lastStart))))
                 std::memset(cr, '\0', static_cast<size_t>(lastEnd - cr));
@@ -108,7 +110,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
             char* tokenEnd = comma ? comma : lineEnd;
             *tokenEnd = '\0';  // a comma, the line feed or the text's own NUL
             token[count] = q;
-            tokenLength[count] = strnlen(q, static_cast<size_t>(tokenEnd - q));
+            tokenLength[count] = static_cast<size_t>(tokenEnd - q);  // at most; texts measure their own
             ++count;
             q = tokenEnd + 1;
         }

@@ -188,7 +188,14 @@ public:
     static RowSink sinkFor(std::map<int, T*>& map) {
         return {&map,
                 [](void* m, int key, void* row) {
-                    return static_cast<std::map<int, T*>*>(m)->try_emplace(key, static_cast<T*>(row)).second;
+                    auto& rows = *static_cast<std::map<int, T*>*>(m);
+                    // Table files list their keys in ascending order: a key past the last one goes
+                    // in at the end without a search.
+                    if (rows.empty() || rows.rbegin()->first < key) {
+                        rows.emplace_hint(rows.end(), key, static_cast<T*>(row));
+                        return true;
+                    }
+                    return rows.try_emplace(key, static_cast<T*>(row)).second;
                 },
                 false};
     }

@@ -604,7 +604,31 @@ int32_t tableAtoi(const char* p) {
     return static_cast<int32_t>(value);
 }
 
-double tableAtof(const char* text) { return std::strtod(text, nullptr); }
+double tableAtof(const char* text) {
+    // A plain decimal ("12.50", "-3", ".5") of at most 19 digits whose digits make an integer of
+    // at most 2^53 and with at most 22 after the point is that integer divided by an exact power
+    // of ten: one correctly rounded division, so the same double strtod gives. Anything else
+    // (exponents, hexadecimal, inf and nan, longer digit runs) goes to strtod.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    uint64_t value = 0;
+    int digits = 0, after = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits) value = value * 10 + uint64_t(*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9' && digits < 20; ++p, ++digits, ++after)
+            value = value * 10 + uint64_t(*p - '0');
+    }
+    const bool plain = digits > 0 && digits <= 19 && after <= 22 && value <= (uint64_t{1} << 53) &&
+                       !(*p >= '0' && *p <= '9') && *p != 'e' && *p != 'E' && *p != 'x' && *p != 'X';
+    if (!plain) return std::strtod(text, nullptr);
+    const double v = static_cast<double>(value) / kPow10[after];
+    return negative ? -v : v;
+}
 
 float tableReal(double value) {
     // Rounded as to nearest: only from half a step past the largest float on is it an infinity

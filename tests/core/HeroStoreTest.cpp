@@ -406,6 +406,42 @@ TEST(HeroStore, HeroSortByEveryType) {
     EXPECT_EQ(game->m_nHeroSortType, 9);
 }
 
+
+// The look-up by sequence id answers the first stored record of the id after every kind of change
+// of the inventory: appends before and after a look-up, a sort that puts another record of a
+// repeated id first, and emptying.
+TEST(HeroStore, LookupBySequenceFollowsEveryInventoryChange) {
+    vqtest::EngineHarness h;
+    GameDataMgr* game = GameDataMgr::getInstance();
+    Common::setFakeKey(5151);
+    stInvenCharacterInfo* low = makeHero(8, 10, 10, 10, 1);
+    game->setCreatureDataInventory(low);
+    game->setCreatureDataInventory(makeHero(9, 10, 10, 10, 2));
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(8), low);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(10), nullptr);
+
+    // Appended after the first look-up: a new id is found, a repeated one still answers the first.
+    stInvenCharacterInfo* high = makeHero(8, 10, 10, 10, 40);
+    stInvenCharacterInfo* late = makeHero(10, 10, 10, 10, 3);
+    game->setCreatureDataInventory(high);
+    game->setCreatureDataInventory(late);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(8), low);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(10), late);
+
+    // Highest level first: the level-40 record of id 8 is now the first of its id.
+    game->sortCreatureDataInventory(eTAG_HERO_SORTUI_LEVEL, false);
+    ASSERT_EQ(game->getCreatureDataInventory(0), high);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(8), high);
+    game->sortCreatureDataInventory(eTAG_HERO_SORTUI_LEVEL, true);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(8), low);
+
+    game->initInventoryData();
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(8), nullptr);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(10), nullptr);
+    stInvenCharacterInfo* again = makeHero(10, 10, 10, 10);
+    game->setCreatureDataInventory(again);
+    EXPECT_EQ(game->getCreatureDataInventorybySequenceID(10), again);
+}
 TEST(HeroStore, ItemSortByEveryType) {
     vqtest::EngineHarness h;
     GameDataMgr* game = GameDataMgr::getInstance();

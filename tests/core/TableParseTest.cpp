@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -276,6 +277,59 @@ TEST(TableParse, DuplicateKeysKeepTheFirstButRunTheRowActionForEach) {
     EXPECT_EQ(game->m_vecMissionPool[2][1].nWeight, 40);
     EXPECT_EQ(game->m_vecMissionPool[2][1].nStageStep, 12);
     EXPECT_EQ(game->m_vecMissionPool[2][1].nMissionType, 2);
+}
+
+// Keys that do not rise (a later key below an earlier one, an earlier key again) still land in
+// order, each keeping its first row.
+TEST(TableParse, KeysOutOfOrderKeepTheirFirstRow) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_exp.tbl", "h\n5,1\n3,2\n5,3\n4,4\n7,5\n3,6\n7,7\n8,8\n");
+    t->loadTableExp();
+    std::vector<std::pair<int, int>> rows;
+    for (const auto& [key, row] : t->m_mapExp) rows.emplace_back(key, row->nExp[0]);
+    const std::vector<std::pair<int, int>> expected = {{3, 2}, {4, 4}, {5, 1}, {7, 5}, {8, 8}};
+    EXPECT_EQ(rows, expected);
+}
+
+// Reals read exactly as the C library's strtod reads them, bit for bit: plain decimals of every
+// length around the limits of the short path, and the forms that are not plain decimals.
+TEST(TableParse, RealsReadAsTheCLibraryReadsThem) {
+    const char* cases[] = {
+        "0", "-0", "+0.0", "0.1", "12.50", "-3", ".5", "-.5", "5.", "  \t7.25", "1.5.3", "2.5abc",
+        "9007199254740992", "9007199254740993", "0.9007199254740993", "18446744073709551615",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+        "0.00000000000000000000001", "00000000000000000001.5", "1e5", "1.e5", "2E-3", "1e", "0x1p3",
+        "0X10", "inf", "-nan", "infinity", ".", "-", "+-1", "", "abc", "3.40282347e38",
+        "0.30000000000000004", "123456.789012345678"};
+    for (const char* c : cases) {
+        const double want = std::strtod(c, nullptr), got = tableAtof(c);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << c;
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << c << ": " << got << " != " << want;
+    }
+    // Many decimals of 1 to 19 digits with the point anywhere, as a table file's writer prints them.
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        return state;
+    };
+    int mismatches = 0;
+    for (int i = 0; i < 200000 && mismatches < 5; ++i) {
+        const int digits = 1 + static_cast<int>(next() % 19);
+        std::string text = next() % 4 == 0 ? "-" : "";
+        std::string body;
+        for (int d = 0; d < digits; ++d) body += static_cast<char>('0' + next() % 10);
+        const size_t point = next() % (body.size() + 1);
+        text += body.substr(0, point) + "." + body.substr(point);
+        const double want = std::strtod(text.c_str(), nullptr), got = tableAtof(text.c_str());
+        if (std::memcmp(&want, &got, sizeof want) != 0) {
+            ++mismatches;
+            ADD_FAILURE() << text << ": " << got << " != " << want;
+        }
+    }
 }
 
 TEST(TableParse, EmptyOrMissingTextLeavesTheMap) {
