@@ -168,7 +168,12 @@ TEST(StageDefeat, WithoutItsFramePictureTheDefeatPopupStillLeadsOut) {
     ASSERT_EQ(buttons.size(), 3u);
     const engine::Size f = UI_GameFail::kDefaultFrameSize;
     EXPECT_EQ(buttons[1]->getPosition(), engine::Point(0.f, -f.height / 2.f - 200.f));
-    ASSERT_TRUE(s.pump([&] { return s.server->count("gameend") == 1; }));
+    // The end's reply and what follows it come back first: while a request is out, its overlay
+    // takes the tap.
+    ASSERT_TRUE(s.pump([] {
+        HttpMgr* http = HttpMgr::getInstance();
+        return http->isReplyArrived("gameend") && http->getOutstandingCount() == 0;
+    }));
     s.h.tapNode(buttons[1]->getChildren().front());
     EXPECT_EQ(s.gd()->getGameResult(), eGAMERESULTSTATE_LOBBY);
     s.h.advance(1.2f);
