@@ -91,12 +91,15 @@ void BM_SceneEnterLeave(benchmark::State& state) {
         state.PauseTiming();
         Scene* big = buildScene(count);
         h.director()->replaceScene(big);
+        // A scene is built in a frame of its own, whose end lets go of the builder's references.
+        AutoreleasePool::getInstance()->clear();
         state.ResumeTiming();
         double t0 = threadSeconds();
         h.step();
         enter += elapsed(t0);
         state.PauseTiming();
         h.director()->replaceScene(Scene::create());
+        AutoreleasePool::getInstance()->clear();
         state.ResumeTiming();
         t0 = threadSeconds();
         h.step();

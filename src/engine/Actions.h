@@ -456,8 +456,12 @@ private:
     bool init(const std::vector<FiniteTimeAction*>& parts);
     void advance(bool finishAll);
 
-    std::vector<FiniteTimeAction*> parts_;
-    std::vector<double> starts_;
+    // Each part with the time it starts at, in one block: a step reads both.
+    struct Part {
+        FiniteTimeAction* action;
+        double start;
+    };
+    std::vector<Part> parts_;
     size_t index_ = 0;
     bool partStarted_ = false;
     double partTime_ = 0.0;  // time into the current part

@@ -57,12 +57,10 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& given) {
     if (n == 0) return false;
     double total = 0.0;
     parts_.reserve(n);
-    starts_.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         FiniteTimeAction* p = given[i];
         p->retain();
-        parts_.push_back(p);
-        starts_.push_back(total);
+        parts_.push_back(Part{p, total});
         total += p->getDuration();
     }
     initWithDuration(static_cast<float>(total));
@@ -70,7 +68,7 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& given) {
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* p : parts_) p->release();
+    for (const Part& p : parts_) p.action->release();
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -83,7 +81,7 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::stop() {
     ++run_;
-    if (partStarted_ && index_ < parts_.size()) parts_[index_]->stop();
+    if (partStarted_ && index_ < parts_.size()) parts_[index_].action->stop();
     partStarted_ = false;
     ActionInterval::stop();
 }
@@ -101,7 +99,7 @@ void Sequence::update(float t) {
         advance(true);
         return;
     }
-    partTime_ = std::max(0.0, static_cast<double>(t) * duration_ - starts_[index_]);
+    partTime_ = std::max(0.0, static_cast<double>(t) * duration_ - parts_[index_].start);
     advance(false);
 }
 
@@ -110,7 +108,7 @@ void Sequence::advance(bool finishAll) {
     RefGuard hold(node);
     const unsigned run = run_;
     while (index_ < parts_.size()) {
-        FiniteTimeAction* part = parts_[index_];
+        FiniteTimeAction* part = parts_[index_].action;
         const double d = part->getDuration();
         if (!partStarted_) {
             part->startWithTarget(node);
@@ -132,8 +130,8 @@ void Sequence::advance(bool finishAll) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const FiniteTimeAction* p : parts_) {
-        FiniteTimeAction* c = clonePart(p);
+    for (const Part& p : parts_) {
+        FiniteTimeAction* c = clonePart(p.action);
         if (!c) return nullptr;
         copies.push_back(c);
     }
@@ -143,7 +141,7 @@ Sequence* Sequence::clone() const {
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> reversed;
     for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
-        FiniteTimeAction* r = reversePart(*it);
+        FiniteTimeAction* r = reversePart(it->action);
         if (!r) return nullptr;
         reversed.push_back(r);
     }

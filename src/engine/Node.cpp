@@ -19,6 +19,35 @@ Resettable<unsigned long long> g_arrival{0};
 unsigned long long g_worldStamp = 0;
 Node::VisitObserver g_visitObserver = nullptr;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+
+// The children as a pass over them began, each held until the pass ends: a hook may add, remove
+// or reorder siblings. Most nodes have few children, which are kept on the stack.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ > kInline) {
+            heap_.assign(children.begin(), children.end());
+            data_ = heap_.data();
+        } else {
+            std::copy(children.begin(), children.end(), data_);
+        }
+        for (size_t i = 0; i < size_; ++i) data_[i]->retain();
+    }
+    ~ChildSnapshot() {
+        for (size_t i = 0; i < size_; ++i) data_[i]->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    Node* const* begin() const { return data_; }
+    Node* const* end() const { return data_ + size_; }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t size_;
+    Node* inline_[kInline];
+    Node** data_ = inline_;
+    std::vector<Node*> heap_;
+};
 }  // namespace
 
 Node* Node::create() {
@@ -203,50 +232,41 @@ void Node::setUserObject(Ref* object) {
 
 void Node::onEnter() {
     running_ = true;
-    // Copy: an enter hook may add or remove siblings.
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
-    for (Node* c : kids) {
-        if (c->parent_ == this && !c->running_) c->onEnter();
+    {
+        // A snapshot: an enter hook may add or remove siblings.
+        const ChildSnapshot kids(children_);
+        for (Node* c : kids)
+            if (c->parent_ == this && !c->running_) c->onEnter();
     }
-    for (Node* c : kids) c->release();
     resumeSchedulerAndActions();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
+    const ChildSnapshot kids(children_);
     for (Node* c : kids)
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
-    for (Node* c : kids) c->release();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
+    const ChildSnapshot kids(children_);
     for (Node* c : kids)
         if (c->parent_ == this) c->onExitTransitionDidStart();
-    for (Node* c : kids) c->release();
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
+    const ChildSnapshot kids(children_);
     for (Node* c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
-    for (Node* c : kids) c->release();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     dropInputRegistrations();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
+    const ChildSnapshot kids(children_);
     for (Node* c : kids) c->cleanup();
-    for (Node* c : kids) c->release();
 }
 
 void Node::dropRegistrationsRecursive() {
@@ -254,26 +274,22 @@ void Node::dropRegistrationsRecursive() {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
     dropInputRegistrations();
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) c->retain();
+    const ChildSnapshot kids(children_);
     for (Node* c : kids) c->dropRegistrationsRecursive();
-    for (Node* c : kids) c->release();
 }
 
-void Node::updateWorldTransform() {
-    // Stamps are unique over all nodes, so a new parent never passes for the old one.
-    const unsigned long long seen = parent_ ? parent_->worldStamp_ : 0;
-    if (!worldStale_ && seen == parentWorldStamp_) return;
+void Node::remakeWorldTransform() {
     const AffineTransform& local = nodeToParentTransform();
     worldTransform_ = parent_ ? parent_->worldTransform_.concat(local) : local;
-    parentWorldStamp_ = seen;
     worldStamp_ = ++g_worldStamp;
     worldStale_ = false;
 }
 
 void Node::visit() {
     if (!visible_) return;
-    updateWorldTransform();
+    // Stamps rise over all nodes, so a parent remade after this node (a new parent included) has
+    // the larger one.
+    if (worldStale_ || (parent_ && parent_->worldStamp_ >= worldStamp_)) remakeWorldTransform();
     if (g_visitObserver) g_visitObserver(this, true);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit();

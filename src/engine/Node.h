@@ -194,9 +194,11 @@ public:
     void dropRegistrationsRecursive();
 
 private:
-    // What the draw pass reads of every node comes first, so a visit touches as few cache lines as
-    // it can. The inputs of the local transform are written only through the setters, which mark it
-    // (and the world transform made from it) stale.
+    // The fields a frame reads of every node come first and together: the draw pass of a still
+    // node reads its vtable, flags, children, parent and stamp, which lie within the first 72
+    // bytes (the first three fill the padding after Ref's own fields). The inputs of the local
+    // transform are written only through the setters, which mark it (and the world transform
+    // made from it) stale.
     void markTransformDirty() {
         transformDirty_ = true;
         worldStale_ = true;
@@ -209,8 +211,8 @@ private:
         field = value;
     }
     void updateLocalTransform() const;
-    // Remakes the world transform when the local one or the parent's world changed since it was made.
-    void updateWorldTransform();
+    // Remakes the world transform from the parent's and the local one.
+    void remakeWorldTransform();
 
     mutable bool transformDirty_ = true;
     bool worldStale_ = true;
@@ -218,16 +220,34 @@ private:
 protected:
     bool visible_ = true;
     int zOrder_ = 0;
+    bool running_ = false;
+
+private:
+    bool ignoreAnchor_ = false;
+
+protected:
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
     std::vector<Node*> children_;
     Node* parent_ = nullptr;
+
+private:
+    // The stamp of this node's world transform: unique and rising over all nodes, 0 before the
+    // first. A world transform made after the parent's last one carries a larger stamp, so it is
+    // current while the node's own inputs and parent stay the same (a change of either marks it
+    // stale).
+    unsigned long long worldStamp_ = 0;
+
+protected:
     AffineTransform worldTransform_;
 
 private:
-    // The stamp of this node's world transform (unique over all nodes, 0 before the first) and the
-    // parent's stamp it was made from.
-    unsigned long long worldStamp_ = 0;
-    unsigned long long parentWorldStamp_ = 0;
     mutable AffineTransform localTransform_;
+    Point position_;
+    Point anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
 
 protected:
     void insertChild(Node* child, int z);
@@ -239,23 +259,12 @@ protected:
 
     int tag_ = kInvalidTag;
     unsigned long long orderOfArrival_ = 0;
-    bool running_ = false;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
     uint8_t opacity_ = 255;
     uint8_t displayedOpacity_ = 255;
     Color3B color_ = Color3B::WHITE;
     Color3B displayedColor_ = Color3B::WHITE;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
-
-private:
-    Point position_;
-    Point anchorPoint_;
-    Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
-    float rotation_ = 0.f, rotationX_ = 0.f, rotationY_ = 0.f;
-    bool ignoreAnchor_ = false;
 };
 
 }  // namespace engine

@@ -47,9 +47,11 @@ private:
     void dropWeakBlock();
     void destroy();
 
+    // The count and the marks last, so a derived class's first small fields fill the padding
+    // after them and a node's hot fields start in its first cache line.
+    WeakBlock* weak_ = nullptr;
     unsigned referenceCount_ = 1;
     unsigned char entryMarks_ = 0;
-    WeakBlock* weak_ = nullptr;
 };
 
 // A handle that does not keep its object alive and reads null once the object's delete has started,

@@ -95,26 +95,28 @@ int TouchDispatcher::getPriority(const void* delegate) const {
 }
 
 namespace {
-// Lower priority numbers first; equal priorities: the newest first.
-bool goesBefore(int priorityA, unsigned long long orderA, int priorityB, unsigned long long orderB) {
-    if (priorityA != priorityB) return priorityA < priorityB;
-    return orderA > orderB;
+// Dispatch order: lower priority numbers first; equal priorities: the newest first. The lists
+// are stored the other way round and dispatched from their back, so the common registration (the
+// newest of its priority, no lower number behind it) is an append.
+bool storedBefore(int priorityA, unsigned long long orderA, int priorityB, unsigned long long orderB) {
+    if (priorityA != priorityB) return priorityA > priorityB;
+    return orderA < orderB;
 }
 }  // namespace
 
 void TouchDispatcher::insertHandler(std::vector<Handler>& list, Handler h) {
     const auto at = std::lower_bound(list.begin(), list.end(), h, [](const Handler& a, const Handler& b) {
-        return goesBefore(a.priority, a.order, b.priority, b.order);
+        return storedBefore(a.priority, a.order, b.priority, b.order);
     });
     list.insert(at, std::move(h));
 }
 
 void TouchDispatcher::sortHandlers() {
-    auto byPriority = [](const Handler& a, const Handler& b) {
-        return goesBefore(a.priority, a.order, b.priority, b.order);
+    auto stored = [](const Handler& a, const Handler& b) {
+        return storedBefore(a.priority, a.order, b.priority, b.order);
     };
-    std::stable_sort(targeted_.begin(), targeted_.end(), byPriority);
-    std::stable_sort(standard_.begin(), standard_.end(), byPriority);
+    std::stable_sort(targeted_.begin(), targeted_.end(), stored);
+    std::stable_sort(standard_.begin(), standard_.end(), stored);
 }
 
 void TouchDispatcher::applyPending() {
@@ -140,7 +142,7 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
     TouchSet rest;
     for (Touch* touch : touches) {
         bool swallowed = false;
-        for (size_t i = 0; i < targeted_.size(); ++i) {
+        for (size_t i = targeted_.size(); i-- > 0;) {
             if (targeted_[i].removed) continue;
             TargetedTouchDelegate* d = targeted_[i].targeted;
             RefGuard hold(targeted_[i].owner);
@@ -168,7 +170,7 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
         if (!swallowed) rest.push_back(touch);
     }
     if (!rest.empty()) {
-        for (size_t i = 0; i < standard_.size(); ++i) {
+        for (size_t i = standard_.size(); i-- > 0;) {
             if (standard_[i].removed) continue;
             StandardTouchDelegate* d = standard_[i].standard;
             RefGuard hold(standard_[i].owner);

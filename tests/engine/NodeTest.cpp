@@ -152,6 +152,77 @@ TEST(Node, ExitHooksThatRemoveSiblingsAreSafe) {
     h.step();
 }
 
+// Enter and exit hooks that add and remove siblings, under parents of few and of many children:
+// each child present when a pass begins and still there when its turn comes gets the hook once,
+// a child removed before its turn gets none, and one added meanwhile enters through addChild.
+TEST(Node, LifeCycleHooksThatChangeSiblingsReachEachChildOnce) {
+    struct Counted : Node {
+        int enters = 0, finishes = 0, exits = 0;
+        std::vector<Node*> removeOnEnter, removeOnExit;
+        bool addOnEnter = false;
+        void onEnter() override {
+            Node::onEnter();
+            ++enters;
+            for (Node* n : removeOnEnter) n->removeFromParent();
+            removeOnEnter.clear();
+            if (addOnEnter && getParent()) {
+                auto* newcomer = new Counted();
+                newcomer->autorelease();
+                getParent()->addChild(newcomer);
+            }
+            addOnEnter = false;
+        }
+        void onEnterTransitionDidFinish() override {
+            Node::onEnterTransitionDidFinish();
+            ++finishes;
+        }
+        void onExit() override {
+            Node::onExit();
+            ++exits;
+            for (Node* n : removeOnExit) n->removeFromParent();
+            removeOnExit.clear();
+        }
+    };
+    for (int width : {4, 40}) {
+        EngineHarness h;
+        h.runScene(Scene::create());
+        Scene* scene = Scene::create();
+        Node* parent = Node::create();
+        scene->addChild(parent);
+        std::vector<Counted*> kids;
+        for (int i = 0; i < width; ++i) {
+            auto* c = new Counted();
+            c->autorelease();
+            parent->addChild(c);
+            kids.push_back(c);
+        }
+        for (Counted* c : kids) c->retain();
+        // The first child removes the last one before its turn and adds a newcomer.
+        kids.front()->removeOnEnter = {kids.back()};
+        kids.front()->addOnEnter = true;
+        h.director()->replaceScene(scene);
+        h.step();
+        ASSERT_EQ(parent->getChildrenCount(), static_cast<size_t>(width)) << width;
+        for (size_t i = 0; i + 1 < kids.size(); ++i) {
+            EXPECT_EQ(kids[i]->enters, 1) << width << " child " << i;
+            EXPECT_EQ(kids[i]->finishes, 1) << width << " child " << i;
+        }
+        EXPECT_EQ(kids.back()->enters, 0) << width;
+        auto* newcomer = static_cast<Counted*>(parent->getChildren().back());
+        EXPECT_EQ(newcomer->enters, 1) << width;
+
+        // Leaving: the second child's exit removes the third before its turn.
+        kids[1]->removeOnExit = {kids[2]};
+        h.director()->replaceScene(Scene::create());
+        h.step();
+        EXPECT_EQ(kids[0]->exits, 1) << width;
+        EXPECT_EQ(kids[1]->exits, 1) << width;
+        EXPECT_EQ(kids[2]->exits, 1) << width;  // removed while running: its removal exits it
+        for (size_t i = 3; i + 1 < kids.size(); ++i) EXPECT_EQ(kids[i]->exits, 1) << width << " child " << i;
+        for (Counted* c : kids) c->release();
+    }
+}
+
 namespace {
 // Overrides that skip their bases: the engine must still drop what the node registered.
 class CarelessLayer : public Layer {

@@ -357,3 +357,40 @@ TEST(TouchDispatch, ALayerThatLeavesAndComesBackIsAskedOncePerTouch) {
     EXPECT_EQ(log, (Log{"probe:began", "probe:ended"}));
     probe->release();
 }
+
+// Registrations in any order of priorities: each touch reaches the handlers by priority number,
+// the newest first among equals, for targeted and standard handlers alike (a scene's enter
+// registers its layers in tree order, popups and menus among them).
+TEST(TouchDispatch, MixedPrioritiesInAnyRegistrationOrderKeepTheDispatchOrder) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, int>> registered;
+        Log expected;
+    } cases[] = {
+        {"ascending", {{"a", -5}, {"b", 0}, {"c", 10}}, {"a", "b", "c"}},
+        {"descending", {{"a", 10}, {"b", 0}, {"c", -5}}, {"c", "b", "a"}},
+        {"equals around others",
+         {{"a", 0}, {"b", -5}, {"c", 0}, {"d", -5}, {"e", 10}, {"f", 0}},
+         {"d", "b", "f", "c", "a", "e"}},
+        {"a lower number last", {{"a", 0}, {"b", 0}, {"c", 0}, {"d", -128}}, {"d", "c", "b", "a"}},
+    };
+    for (const auto& c : cases) {
+        for (bool targeted : {true, false}) {
+            EngineHarness h;
+            Log log;
+            Scene* scene = Scene::create();
+            h.runScene(scene);
+            for (const auto& [name, priority] : c.registered) {
+                if (targeted)
+                    scene->addChild(TargetProbe::make(name, priority, false, &log));
+                else
+                    scene->addChild(StandardProbe::make(name, priority, &log));
+            }
+            h.touchDown(kCentre);
+            Log order;
+            for (const std::string& e : log) order.push_back(e.substr(0, e.find(':')));
+            EXPECT_EQ(order, c.expected) << c.name << (targeted ? " (targeted)" : " (standard)");
+            h.touchUp(kCentre);
+        }
+    }
+}
