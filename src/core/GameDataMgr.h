@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/BattleRecords.h"
@@ -395,7 +396,7 @@ public:
     std::deque<stNewGem> m_queNewGem;
     std::vector<stChangeGem> m_vecChangeGemLog;
     std::deque<stChangeGem> m_queChangeGem;
-    std::vector<ICreature*> m_vecCreature;  // owned
+    std::vector<ICreature*> m_vecCreature;  // owned; changed only through the unit calls below
     int m_nDeathCount[2] = {};              // team 1, the other team
     bool m_bFightFinish = false;
     bool m_bDefeat = false;
@@ -409,6 +410,8 @@ public:
     // (UnityAdsComplete) sends it. A report without it sends nothing.
     bool m_bRewardVideoPending = false;
     std::vector<stSummary*> m_vecSummary;          // owned; entry 0 the team-1 totals
+    size_t m_nSummaryHint = 1;                     // after the entry setSummary found last
+    std::unordered_multiset<const ICreature*> m_setListedCreature;  // m_vecCreature's entries
     stRewardInfo* m_pReward = new stRewardInfo();  // owned
     int m_nHelperSelect = 0;
     bool m_bHelperShown = false;
@@ -483,6 +486,11 @@ public:
     ICreature* getCreatureData(int index) const;
     int getCreatureDataSize() const { return static_cast<int>(m_vecCreature.size()); }
     ICreature* getCreatureDataWithSequenceID(int seq) const;
+    // Whether `creature` is on the list, without reading it (a pointer kept from before may be
+    // stale); the AI asks it for every unit's target on every tick.
+    bool isCreatureListed(const ICreature* creature) const {
+        return m_setListedCreature.find(creature) != m_setListedCreature.end();
+    }
     // Clears every unit's target on it, drops its summary and takes it off the list; with toPool
     // it goes to the release pool (actions stopped, effects cleared), else the caller keeps it.
     void removeCreatureData(ICreature* creature, bool toPool);

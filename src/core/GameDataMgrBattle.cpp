@@ -102,6 +102,7 @@ stChangeGem GameDataMgr::popChangeGem() { return popFront(m_queChangeGem); }
 void GameDataMgr::setCreatureData(ICreature* creature) {
     if (!creature) return;
     m_vecCreature.push_back(creature);
+    m_setListedCreature.insert(creature);
     if (stCreature* record = creature->getStCreature(); record && record->pSprite) record->pSprite->retain();
 }
 
@@ -124,6 +125,7 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
     // A fallen unit (state 13) that leaves the field no longer counts as dead: a revive would find
     // nobody.
     const bool listed = eraseFirst(m_vecCreature, creature);
+    if (listed) m_setListedCreature.erase(m_setListedCreature.find(creature));
     if (listed)
         if (const stCreature* record = creature->getStCreature(); record && record->nState == 13)
             decreaseDeathCreatureInfo(record->nTeam);
@@ -152,6 +154,7 @@ void destroyUnit(ICreature* creature, std::vector<stSummary*>& summaries) {
 void GameDataMgr::releaseCreatureData() {
     std::vector<ICreature*> units;
     units.swap(m_vecCreature);
+    m_setListedCreature.clear();
     for (ICreature* creature : units) destroyUnit(creature, m_vecSummary);
 }
 
@@ -189,8 +192,15 @@ void GameDataMgr::addSummaryStruct(ICreature* creature) {
 
 void GameDataMgr::setSummary(ICreature* creature, const stSummary& delta) {
     if (!creature) return;
-    for (size_t i = 1; i < m_vecSummary.size(); ++i) {
-        if (m_vecSummary[i]->pCreature != creature) continue;
+    // A unit has one entry (made with it, cleared when it is freed), and the battle's tick asks
+    // for the units in their order, which is the entries' order: the entry after the last one
+    // found is tried first.
+    size_t i = m_nSummaryHint;
+    if (i >= m_vecSummary.size() || m_vecSummary[i]->pCreature != creature)
+        for (i = 1; i < m_vecSummary.size() && m_vecSummary[i]->pCreature != creature; ++i) {
+        }
+    if (i < m_vecSummary.size()) {
+        m_nSummaryHint = i + 1;
         addSummaryData(m_vecSummary[i], &delta);
         const stCreature* record = creature->getStCreature();
         if (record && record->nTeam == 1 && !m_vecSummary.empty()) addSummaryData(m_vecSummary[0], &delta);

@@ -187,6 +187,16 @@ TEST(CreatureAI, TargetByAggroThenDistance) {
     EXPECT_TRUE(CreatureAI::isInSightEnemyCreature(mate));
     hero->getStCreature()->pTarget = nullptr;
     EXPECT_FALSE(CreatureAI::isInSightEnemyCreature(mate));
+    // Equals at one distance: the earliest listed; a nearer one that is dead is passed over.
+    Creature* first = placeUnit(2, 6, 10, 20);   // distance 10
+    Creature* second = placeUnit(2, 7, 20, 10);  // distance 10
+    placeUnit(2, 8, 12, 10)->getStCreature()->setCurHP(0);
+    CreatureAI::findTargetCreature(hero);
+    EXPECT_EQ(hero->getStCreature()->pTarget, first);
+    EXPECT_EQ(hero->getStCreature()->fDestDistance, 10.f);
+    first->getStCreature()->nState = eSTATE_CREATURE_DIE;
+    CreatureAI::findTargetCreature(hero);
+    EXPECT_EQ(hero->getStCreature()->pTarget, second);
 }
 
 namespace {

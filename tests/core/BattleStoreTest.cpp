@@ -118,6 +118,7 @@ TEST(BattleStore, UnitsTargetsAndThePool) {
         game->setCreatureData(u);
         game->addSummaryStruct(u);
     }
+    for (FakeCreature* u : {hero, enemy, archer}) EXPECT_TRUE(game->isCreatureListed(u));
     enemy->record.pTarget = hero;
     archer->record.pTarget = hero;
     hero->record.pTarget = enemy;
@@ -126,6 +127,8 @@ TEST(BattleStore, UnitsTargetsAndThePool) {
     EXPECT_EQ(game->getCreatureData(3), nullptr);
 
     game->removeCreatureData(hero, true);
+    EXPECT_FALSE(game->isCreatureListed(hero)) << "pooled";
+    EXPECT_TRUE(game->isCreatureListed(enemy));
     EXPECT_EQ(enemy->record.pTarget, nullptr);
     EXPECT_EQ(archer->record.pTarget, nullptr);
     EXPECT_EQ(game->getCreatureDataSize(), 2);
@@ -134,11 +137,15 @@ TEST(BattleStore, UnitsTargetsAndThePool) {
     EXPECT_EQ(hero->cleared, 3) << "effects, over-time effects and sub-states end";
 
     game->removeCreatureData(archer, false);  // the caller keeps it
+    EXPECT_FALSE(game->isCreatureListed(archer));
+    game->removeCreatureData(archer, false);
+    EXPECT_TRUE(game->isCreatureListed(enemy)) << "a second removal takes nobody else off";
     EXPECT_EQ(game->m_vecReleasePool.size(), 1u);
     EXPECT_EQ(archer->cleared, 0);
 
     g_destroyed = 0;
     game->releaseCreatureData();
+    EXPECT_FALSE(game->isCreatureListed(enemy));
     EXPECT_EQ(g_destroyed, 1);
     EXPECT_EQ(game->getCreatureDataSize(), 0);
     EXPECT_EQ(game->getSummary(1)->pCreature, nullptr) << "no summary points at a freed unit";
@@ -249,6 +256,10 @@ TEST(BattleStore, SummariesAndTeamHp) {
     game->removeSummaryStruct(&enemy);
     EXPECT_EQ(game->m_vecSummary.size(), 3u);
     EXPECT_EQ(game->getSummary(3), nullptr);
+    game->setSummary(&hero, delta(1, 0, 0, 0, 0));
+    game->setSummary(&enemy, delta(1000, 0, 0, 0, 0));  // its entry went: nothing
+    EXPECT_EQ(game->getSummary(1)->nDamage, 12);
+    EXPECT_EQ(game->getSummary(0)->nDamage, 12);
 
     game->setAddMaxTeamHp(500, 1);
     game->setAddCurrentTeamHp(450, 1);

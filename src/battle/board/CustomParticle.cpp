@@ -14,12 +14,21 @@ TrailData* TrailData::create(int battleId, int value, int skillId, float rate) {
 
 CustomParticle* CustomParticle::create() {
     auto* p = new CustomParticle();
-    if (!p->initWithTotalParticles(100)) {
+    if (!p->initWithTotalParticles(kParticles)) {
         delete p;
         return nullptr;
     }
     p->autorelease();
     return p;
+}
+
+void CustomParticle::restart() {
+    removeAllChildrenWithCleanup(true);
+    setUserObject(nullptr);
+    setTexture(nullptr);
+    // The particle list keeps its room: nothing is allocated for the next flight.
+    initWithTotalParticles(kParticles);
+    setRandomSeed(Random::kDefaultSeed);
 }
 
 void CustomParticle::setTrailColour(const Color3B& colour) {

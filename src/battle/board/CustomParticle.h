@@ -18,7 +18,12 @@ public:
 
 class CustomParticle : public engine::ParticleGalaxy {
 public:
+    static constexpr unsigned kParticles = 100;
+
     static CustomParticle* create();
+    // Out of the tree, back to what create() gives: no picture, data, texture or particle, the
+    // preset's settings and the generator's first number.
+    void restart();
     const char* getTypeName() const override { return "CustomParticle"; }
     // Start colour (r, g, b, 1.0), end colour (r, g, b, 0.8), the bytes taken as they are.
     void setTrailColour(const engine::Color3B& colour);

@@ -40,6 +40,24 @@ ParticleMgr* ParticleMgr::getInstance() {
     });
 }
 
+ParticleMgr::~ParticleMgr() {
+    for (CustomParticle* trail : m_vecTrails) trail->release();
+}
+
+CustomParticle* ParticleMgr::freeTrail() {
+    for (CustomParticle* trail : m_vecTrails) {
+        // Landed and let go by the scene, its actions and its timers: only this list holds it.
+        if (trail->getParent() || trail->getReferenceCount() != 1) continue;
+        trail->restart();
+        return trail;
+    }
+    CustomParticle* trail = CustomParticle::create();
+    if (!trail) return nullptr;
+    trail->retain();
+    m_vecTrails.push_back(trail);
+    return trail;
+}
+
 float ParticleMgr::attackDuration(const Point& start, const Point& end) {
     return std::min(start.getDistance(end) / 800.f, 0.8f);
 }
@@ -56,7 +74,7 @@ void ParticleMgr::MakeBezierPoint(const Point& start, const Point& end, Point* c
 CustomParticle* ParticleMgr::makeTrail(const Point& start, const char* texture, const Color3B& colour) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
-    CustomParticle* particle = CustomParticle::create();
+    CustomParticle* particle = freeTrail();
     if (!particle) return nullptr;
     scene->addChild(particle, kZOrder);
     particle->setTrailColour(colour);

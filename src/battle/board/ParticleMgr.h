@@ -2,7 +2,11 @@
 // The flying trails of the combos: a particle trail from the board to a unit, the team HP gauge or
 // a skill card, with a callback on arrival. A layer used only as a lazily created singleton (never
 // destroyed, never on screen) and as the target of the arrival callbacks. Trails fly on the
-// running scene at z 101; each carries its TrailData, freed with the particle.
+// running scene at z 101; each carries its TrailData. The manager keeps the trails it made and
+// flies a landed one again (from its first frame, as a new one would), so a move's trails make
+// no new particle systems.
+
+#include <vector>
 
 #include "engine/Layer.h"
 
@@ -42,5 +46,10 @@ public:
 
 private:
     ParticleMgr() = default;
+    ~ParticleMgr() override;
     CustomParticle* makeTrail(const engine::Point& start, const char* texture, const engine::Color3B& colour);
+    // A kept trail that nothing else holds any more, made as new; else a new one, kept.
+    CustomParticle* freeTrail();
+
+    std::vector<CustomParticle*> m_vecTrails;  // one reference each
 };

@@ -58,22 +58,21 @@ constexpr int kEffectZ = 12;
 constexpr int kGradeZ = 13;
 constexpr float kChangeAfterEffect = 0.05f;
 
-Animation* effectAnimation(const EffectLook& look) {
-    Animation* animation = nullptr;
-    if (look.prefix) {
-        animation = CommonUI::animatebyplist(look.source, look.prefix, kEffectFrames);
-    } else if (Texture2D* texture = TextureCache::getInstance()->addImage(look.source)) {
-        animation = Animation::create();
-        for (int i = 0; i < kEffectFrames; ++i)
-            animation->addSpriteFrameWithTexture(
-                texture,
-                Rect(static_cast<float>(i % 4) * 128.f, static_cast<float>(i / 4) * 128.f, 128.f, 128.f));
-    }
-    if (animation) animation->setDelayPerUnit(look.delay);
+// The 4 x 4 grid of 128 x 128 frames of a picture, shown `delay` seconds each.
+Animation* gridAnimation(Texture2D* texture, float delay) {
+    Animation* animation = Animation::create();
+    for (int i = 0; i < kEffectFrames; ++i)
+        animation->addSpriteFrameWithTexture(
+            texture, Rect(static_cast<float>(i % 4) * 128.f, static_cast<float>(i / 4) * 128.f, 128.f, 128.f));
+    animation->setDelayPerUnit(delay);
     return animation;
 }
 
 }  // namespace
+
+UI_ComboPuzzle::~UI_ComboPuzzle() {
+    if (m_pHitAnimation) m_pHitAnimation->release();
+}
 
 UI_ComboPuzzle* UI_ComboPuzzle::create() {
     auto* layer = new UI_ComboPuzzle();
@@ -242,9 +241,27 @@ void UI_ComboPuzzle::callbackBreakFinish(Node* node) {
     if (m_nBreakCount > 0) --m_nBreakCount;
 }
 
+Animation* UI_ComboPuzzle::effectAnimation(int effect) {
+    const EffectLook& look = kEffects[effect];
+    if (look.prefix) {
+        Animation* animation = CommonUI::animatebyplist(look.source, look.prefix, kEffectFrames);
+        if (animation) animation->setDelayPerUnit(look.delay);
+        return animation;
+    }
+    // A move breaks a dozen gems or more: their frames are cut once and shared by every effect
+    // (an Animate reads its animation when it starts and changes nothing in it).
+    if (!m_pHitAnimation) {
+        Texture2D* texture = TextureCache::getInstance()->addImage(look.source);
+        if (!texture) return nullptr;
+        m_pHitAnimation = gridAnimation(texture, look.delay);
+        m_pHitAnimation->retain();
+    }
+    return m_pHitAnimation;
+}
+
 void UI_ComboPuzzle::playEffect(int effect, const Point& at) {
     const EffectLook& look = kEffects[effect];
-    Animation* animation = effectAnimation(look);
+    Animation* animation = effectAnimation(effect);
     Sprite* fx = Sprite::create();
     if (!fx) return;
     fx->setPosition(at);

@@ -16,6 +16,7 @@ class PuzzleComboAttack;
 class PuzzleSprite;
 class UI_SkillCardLayer;
 namespace engine {
+class Animation;
 class Texture2D;
 }
 
@@ -43,6 +44,7 @@ public:
     static constexpr int kBombSkill = 3000;
 
     static UI_ComboPuzzle* create();
+    ~UI_ComboPuzzle() override;
     const char* getTypeName() const override { return "UI_ComboPuzzle"; }
 
     void initComboImage();
@@ -82,6 +84,8 @@ private:
     // Shrinks the gem away (break counter until then) and plays `effect` at it.
     void breakGem(PuzzleSprite* sprite, int effect);
     void playEffect(int effect, const engine::Point& at);
+    // The effect's frames at their delay; null when its picture or sheet cannot be had.
+    engine::Animation* effectAnimation(int effect);
     void actComboGradeImg(int grade, const engine::Point& centre);
     void act_ScoreImage(int grade, const engine::Point& centre);
 
@@ -89,6 +93,7 @@ private:
     int m_nComboCount = 0;
     std::deque<stPuzzle_ComboInfo> m_queCombo;
     engine::Texture2D* m_pGradeTexture[4] = {};  // grades 2..5, held by the texture cache
+    engine::Animation* m_pHitAnimation = nullptr;  // retained; its frames hold the picture they cut
     int m_nBreakCount = 0;
     int m_nFallCount = 0;
     CalcLaneGemBoard* m_pModel = nullptr;

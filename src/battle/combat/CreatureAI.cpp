@@ -58,9 +58,9 @@ bool CreatureAI::isLiving(const Creature* unit) {
 Creature* CreatureAI::livingTarget(const Creature* unit) {
     const stCreature* r = unit ? unit->getStCreature() : nullptr;
     if (!r || !r->pTarget) return nullptr;
-    // The target pointer is checked against the list: units leave it between waves.
-    const std::vector<ICreature*>& list = battleList();
-    if (std::find(list.begin(), list.end(), r->pTarget) == list.end()) return nullptr;
+    // The target pointer is checked against the list before it is read: units leave it between
+    // waves.
+    if (!gd()->isCreatureListed(r->pTarget)) return nullptr;
     auto* t = static_cast<Creature*>(r->pTarget);
     return isLiving(t) ? t : nullptr;
 }
@@ -464,14 +464,16 @@ void CreatureAI::findTargetCreature(Creature* unit) {
         }
     }
     if (!best) {
-        // The team first: it rules out half the list for the price of one read.
+        // The nearest living enemy, the earliest listed of equals. Every unit asks on every
+        // tick, so the team and the distance rule an entry out before its life is read.
         const int team = r->nTeam, x = r->nTileX, y = r->nTileY;
         for (ICreature* listed : battleList()) {
             Creature* o = asUnit(listed);
             const stCreature* ro = o->getStCreature();
-            if (!ro || ro->nTeam == team || !isLiving(o)) continue;
+            if (!ro || ro->nTeam == team) continue;
             const int d = std::abs(x - ro->nTileX) + std::abs(y - ro->nTileY);
-            if (!best || d < bestDistance) {
+            if (best && d >= bestDistance) continue;
+            if (isLiving(o)) {
                 best = o;
                 bestDistance = d;
             }

@@ -11,6 +11,7 @@
 #include "battle/hud/UISkillCard.h"
 #include "battle/hud/UI_SkillCardLayer.h"
 #include "core/GameEnums.h"
+#include "engine/TextureCache.h"
 
 using namespace boardtest;
 using namespace engine;
@@ -223,4 +224,68 @@ TEST(ComboAttack, AMovedDragThatEndsAsACardCastWithNothingBrokenEndsTheTurn) {
     EXPECT_FALSE(TurnMgr::getInstance()->IsRunnigTime());
     EXPECT_EQ(f.battle.discounts, 0) << "a card drop counts no move";
     EXPECT_FALSE(f.board->getComboPuzzle()->isBlocking());
+}
+
+namespace {
+
+// What a flight shows: the trail's position, its particles' positions and colours, and its
+// children, after each frame until it lands.
+struct Flight {
+    std::vector<Point> positions;
+    std::vector<std::vector<Point>> particles;
+    std::vector<float> alphas;
+    size_t children = 0;
+};
+
+Flight fly(BoardFixture& f, CustomParticle* trail) {
+    Flight out;
+    out.children = trail->getChildrenCount();
+    while (trail->getParent()) {
+        f.tick();
+        out.positions.push_back(trail->getPosition());
+        std::vector<Point> at;
+        for (size_t i = 0; i < trail->getParticleCount(); ++i) at.push_back(trail->getParticlePosition(i));
+        out.particles.push_back(at);
+        out.alphas.push_back(trail->getParticleCount() ? trail->getParticles().front().color.a : -1.f);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ComboAttack, ALandedTrailFliesAgainAsANewOneWouldAndOneStillHeldIsLeftAlone) {
+    BoardFixture f;
+    ParticleMgr* mgr = ParticleMgr::getInstance();
+    const Point from(100.f, 300.f), to(600.f, 1100.f);
+    auto launch = [&](TrailData* data, const char* image) {
+        return mgr->SetMoveSprite(nullptr, from, to, nullptr, data, "Images/fire.png", true, Color3B(0, 255, 0),
+                                  image);
+    };
+    CustomParticle* first = launch(TrailData::create(0, 7, 0, 0.f), "Images/play/comboAttack/green.png");
+    ASSERT_TRUE(first);
+    const Flight fresh = fly(f, first);
+    ASSERT_GT(fresh.positions.size(), 10u);
+    EXPECT_EQ(fresh.children, 1u) << "the spinning picture";
+
+    // Flown again without data or picture: the same path, particles and colours, nothing left over.
+    CustomParticle* again = launch(nullptr, "");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getTrailData(), nullptr);
+    EXPECT_EQ(again->getChildrenCount(), 0u);
+    EXPECT_EQ(again->getTexture(), TextureCache::getInstance()->addImage("Images/fire.png"));
+    const Flight second = fly(f, again);
+    EXPECT_EQ(second.positions, fresh.positions);
+    EXPECT_EQ(second.particles, fresh.particles);
+    EXPECT_EQ(second.alphas, fresh.alphas);
+
+    // A landed trail that someone still holds is not flown again.
+    CustomParticle* held = launch(nullptr, "");
+    held->retain();
+    fly(f, held);
+    const unsigned count = held->getParticleCount();
+    CustomParticle* other = launch(nullptr, "");
+    EXPECT_NE(other, held);
+    EXPECT_EQ(held->getParticleCount(), count);
+    EXPECT_EQ(held->getParent(), nullptr);
+    held->release();
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "BoardKit.h"
 #include "battle/board/PuzzleComboAttack.h"
 #include "engine/LabelAtlas.h"
@@ -249,4 +252,79 @@ TEST(BoardCombo, AnIcedGemInABrokenGroupLosesALayerAndStays) {
     plain->release();
     f.settle();
     EXPECT_EQ(battletest::boardText(), BoardScenario::spriteText());
+}
+
+namespace {
+
+// The break effects on the combo layer (z 12) by the frames they show, each held until the test
+// ends; new effects are added as they appear.
+struct EffectWatch {
+    struct Seen {
+        Sprite* sprite = nullptr;
+        float start = -1.f, removed = -1.f;
+        std::vector<Rect> rects;  // each frame rect shown, in order
+        Texture2D* texture = nullptr;
+    };
+    std::vector<Seen> seen;
+    ~EffectWatch() {
+        for (Seen& s : seen) s.sprite->release();
+    }
+    void look(UI_ComboPuzzle* combo, float now) {
+        for (Node* child : combo->getChildren()) {
+            auto* fx = dynamic_cast<Sprite*>(child);
+            if (!fx || fx->getZOrder() != 12) continue;
+            if (std::none_of(seen.begin(), seen.end(), [fx](const Seen& s) { return s.sprite == fx; })) {
+                fx->retain();
+                Seen s;
+                s.sprite = fx;
+                seen.push_back(s);
+            }
+        }
+        for (Seen& s : seen) {
+            if (s.removed >= 0.f) continue;
+            if (!s.sprite->getParent()) {
+                s.removed = now;
+                continue;
+            }
+            if (!s.sprite->getTexture()) continue;
+            if (s.start < 0.f) s.start = now;
+            s.texture = s.sprite->getTexture();
+            if (s.rects.empty() || !(s.rects.back() == s.sprite->getTextureRect()))
+                s.rects.push_back(s.sprite->getTextureRect());
+        }
+    }
+};
+
+}  // namespace
+
+TEST(BoardCombo, EveryBreakEffectPlaysTheSixteenHitFramesOnItsOwnClock) {
+    BoardFixture f;
+    UI_ComboPuzzle* combo = f.board->getComboPuzzle();
+    std::vector<Rect> grid;
+    for (int i = 0; i < 16; ++i)
+        grid.emplace_back(static_cast<float>(i % 4) * 128.f, static_cast<float>(i / 4) * 128.f, 128.f, 128.f);
+    // Two moves, the chain's breaks coming at two times in each.
+    for (int move = 0; move < 2; ++move) {
+        EffectWatch watch;
+        f.loadBoard(kChain);
+        slideColumn0(f);
+        for (int i = 0; i < 180; ++i) {
+            f.tick();
+            watch.look(combo, f.now);
+        }
+        Texture2D* picture = TextureCache::getInstance()->addImage("Images/break/beadhit.png");
+        ASSERT_TRUE(picture);
+        ASSERT_GE(watch.seen.size(), 7u) << "the red group of four and the blue group after the fall";
+        std::set<float> starts;
+        for (const EffectWatch::Seen& s : watch.seen) {
+            EXPECT_EQ(s.rects, grid) << "move " << move;
+            EXPECT_EQ(s.texture, picture) << "move " << move;
+            ASSERT_GE(s.removed, 0.f);
+            // Sixteen frames of 0.05 s, then the sprite goes.
+            EXPECT_NEAR(s.removed - s.start, 16 * 0.05f, kTol) << "move " << move;
+            starts.insert(s.start);
+        }
+        EXPECT_GE(starts.size(), 2u) << "the chain's effects run on clocks of their own";
+        f.settle();
+    }
 }
