@@ -2,10 +2,9 @@
 // - Scene enter and leave: a tree of 500 / 2,000 / 8,000 nodes (panels of rows of items, every
 //   fourth node running an action, every tenth with an interval selector, every fiftieth a touch
 //   layer) replaces an empty scene (enter: onEnter of every node, the first frame) and is replaced
-//   by one (leave: onExit, cleanup and release of every node). The three sizes take turns in
-//   rounds (each size as many times as makes 8,000 nodes), and each step's figure is the median of
-//   its per-round ratios: a change of the machine's speed between sizes would move a ratio of
-//   sizes measured seconds apart.
+//   by one (leave: onExit, cleanup and release of every node). The three sizes take turns, one
+//   scene of each per round, and each step's figure is the median of its per-round ratios: a change
+//   of the machine's speed between sizes would move a ratio of sizes measured seconds apart.
 // - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes built and scrolled to its end
 //   again and again until every row is prepared (ten rows at a time, as a player scrolling down
 //   does).
@@ -97,26 +96,22 @@ void BM_SceneEnterLeave(benchmark::State& state) {
     for (auto _ : state) {
         double enter[3] = {}, leave[3] = {};
         for (int k = 0; k < 3; ++k) {
-            const int count = kSceneSizes[k];
-            const int times = kSceneSizes[2] / count;
-            for (int t = 0; t < times; ++t) {
-                state.PauseTiming();
-                Scene* big = buildScene(count);
-                h.director()->replaceScene(big);
-                // A scene is built in a frame of its own, whose end lets go of the builder's references.
-                AutoreleasePool::getInstance()->clear();
-                state.ResumeTiming();
-                double t0 = threadSeconds();
-                h.step();
-                enter[k] += elapsed(t0) / times;
-                state.PauseTiming();
-                h.director()->replaceScene(Scene::create());
-                AutoreleasePool::getInstance()->clear();
-                state.ResumeTiming();
-                t0 = threadSeconds();
-                h.step();
-                leave[k] += elapsed(t0) / times;
-            }
+            state.PauseTiming();
+            Scene* big = buildScene(kSceneSizes[k]);
+            h.director()->replaceScene(big);
+            // A scene is built in a frame of its own, whose end lets go of the builder's references.
+            AutoreleasePool::getInstance()->clear();
+            state.ResumeTiming();
+            double t0 = threadSeconds();
+            h.step();
+            enter[k] = elapsed(t0);
+            state.PauseTiming();
+            h.director()->replaceScene(Scene::create());
+            AutoreleasePool::getInstance()->clear();
+            state.ResumeTiming();
+            t0 = threadSeconds();
+            h.step();
+            leave[k] = elapsed(t0);
         }
         for (int k = 0; k < 3; ++k) {
             g_seconds[{kEnter, kSceneSizes[k]}].push_back(enter[k]);
