@@ -14,7 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,23 +82,65 @@ Scene* buildScene(int count) {
 
 // Seconds by (what, size), one value per repetition.
 std::map<std::pair<int, int>, std::vector<double>> g_seconds;
-enum What { kEnter, kLeave, kScroll };
+enum What { kEnter, kLeave, kWalk, kScroll };
 
 // Main-thread CPU seconds since t0.
 double elapsed(double t0) { return threadSeconds() - t0; }
 
-// Per round: the enter and leave step ratios (2,000 / 500 and 8,000 / 2,000).
-std::vector<double> g_enterSteps[2], g_leaveSteps[2];
+// Per round: the enter, leave and bare walk step ratios (2,000 / 500 and 8,000 / 2,000).
+std::vector<double> g_enterSteps[2], g_leaveSteps[2], g_walkSteps[2];
 constexpr int kSceneSizes[] = {500, 2000, 8000};
+
+// The memory's own growth at these sizes: a plain tree of the same shape whose nodes hold as many
+// bytes as the engine's, every fourth with blocks the size of its running action's parts, built
+// as the scene is and walked depth first reading each byte once. It does no work but the loads, so
+// its steps show what the machine's caches alone make of 4x the nodes.
+struct PlainTreeNode {
+    std::vector<PlainTreeNode*> children;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char bytes[sizeof(Node) - sizeof(children) - sizeof(blocks)];
+};
+constexpr size_t kActionBlocks[] = {sizeof(RepeatForever), sizeof(Sequence), sizeof(MoveBy), sizeof(MoveBy)};
+
+std::vector<std::unique_ptr<PlainTreeNode>> buildPlainTree(int count) {
+    std::vector<std::unique_ptr<PlainTreeNode>> nodes;
+    nodes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto n = std::make_unique<PlainTreeNode>();
+        std::memset(n->bytes, i & 0xff, sizeof n->bytes);
+        if (i % 4 == 0)
+            for (size_t size : kActionBlocks) {
+                n->blocks.emplace_back(new char[size]);
+                std::memset(n->blocks.back().get(), i & 0xff, size);
+            }
+        if (i > 0) nodes[static_cast<size_t>((i - 1) / kFanOut)]->children.push_back(n.get());
+        nodes.push_back(std::move(n));
+    }
+    return nodes;
+}
+
+unsigned walkPlainTree(const PlainTreeNode* n) {
+    unsigned sum = 0;
+    for (size_t at = 0; at < sizeof n->bytes; at += 64) sum += static_cast<unsigned char>(n->bytes[at]);
+    for (const auto& b : n->blocks) sum += static_cast<unsigned char>(b[0]);
+    for (const PlainTreeNode* c : n->children) sum += walkPlainTree(c);
+    return sum;
+}
 
 void BM_SceneEnterLeave(benchmark::State& state) {
     static vqtest::EngineHarness h;
     h.runScene(Scene::create());
     double enterTotal[3] = {}, leaveTotal[3] = {};
     for (auto _ : state) {
-        double enter[3] = {}, leave[3] = {};
+        double enter[3] = {}, leave[3] = {}, walk[3] = {};
         for (int k = 0; k < 3; ++k) {
             state.PauseTiming();
+            {
+                const auto plain = buildPlainTree(kSceneSizes[k]);
+                const double t0 = threadSeconds();
+                benchmark::DoNotOptimize(walkPlainTree(plain.front().get()));
+                walk[k] = elapsed(t0);
+            }
             Scene* big = buildScene(kSceneSizes[k]);
             h.director()->replaceScene(big);
             // A scene is built in a frame of its own, whose end lets go of the builder's references.
@@ -116,12 +160,14 @@ void BM_SceneEnterLeave(benchmark::State& state) {
         for (int k = 0; k < 3; ++k) {
             g_seconds[{kEnter, kSceneSizes[k]}].push_back(enter[k]);
             g_seconds[{kLeave, kSceneSizes[k]}].push_back(leave[k]);
+            g_seconds[{kWalk, kSceneSizes[k]}].push_back(walk[k]);
             enterTotal[k] += enter[k];
             leaveTotal[k] += leave[k];
         }
         for (int j = 0; j < 2; ++j) {
             g_enterSteps[j].push_back(enter[j + 1] / enter[j]);
             g_leaveSteps[j].push_back(leave[j + 1] / leave[j]);
+            g_walkSteps[j].push_back(walk[j + 1] / walk[j]);
         }
     }
     const double n = static_cast<double>(state.iterations());
@@ -177,7 +223,8 @@ BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::k
 
 // One row: each size's median time, and each step's ratio: the median of the per-round ratios
 // when given, else the ratio of the medians.
-void printRow(What what, const char* name, const std::vector<int>& sizes, const std::vector<double>* steps) {
+void printRow(What what, const char* name, const std::vector<int>& sizes, const std::vector<double>* steps,
+              bool withGoal = true) {
     std::printf("%s:", name);
     double before = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
@@ -191,12 +238,16 @@ void printRow(What what, const char* name, const std::vector<int>& sizes, const 
             std::printf(" (%.2fx)", t / before);
         before = t;
     }
-    std::printf("  (goal: each 4x step <= %.1fx)\n", kGoal);
+    if (withGoal)
+        std::printf("  (goal: each 4x step <= %.1fx)", kGoal);
+    std::printf("\n");
 }
 
 void printGrowth() {
     printRow(kEnter, "scene enter (nodes)", {500, 2000, 8000}, g_enterSteps);
     printRow(kLeave, "scene leave (nodes)", {500, 2000, 8000}, g_leaveSteps);
+    printRow(kWalk, "bare walk of a plain tree of the same sizes (memory alone)", {500, 2000, 8000}, g_walkSteps,
+             false);
     printRow(kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}, nullptr);
 }
 
