@@ -1,7 +1,9 @@
 // One frame of a lobby-sized tree (2,000 nodes, 500 running actions, 200 interval selectors), and its
 // floor: a bare traversal of a plain tree of the same shape multiplying 2D affine transforms.
-// Prints the frame's main-thread CPU time against the floor's, medians of the repetitions (run with
-// --benchmark_repetitions=N). Goal: the frame at most 1.8x the floor.
+// The two alternate in blocks of a few frames inside one benchmark, so a change of the machine's
+// speed (which moves whole runs here by more than the goal's margin) reaches both. Prints the
+// frame's main-thread CPU time against the floor's: the median of the per-block ratios. Goal: the
+// frame at most 1.8x the floor.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -29,16 +31,10 @@ constexpr int kSelectors = 200;
 constexpr int kFanOut = 10;  // a screen of panels of rows of items
 constexpr double kGoal = 1.8;
 
-// CPU microseconds per iteration of each repetition.
-std::vector<double> g_frame, g_floor;
+constexpr int kBlock = 10;  // frames, then as many bare traversals, per iteration
 
-template <class Body>
-void timedLoop(benchmark::State& state, std::vector<double>& out, Body body) {
-    const double t0 = threadSeconds();
-    for (auto _ : state) body();
-    if (state.iterations() > 0)
-        out.push_back((threadSeconds() - t0) * 1e6 / static_cast<double>(state.iterations()));
-}
+// Per iteration: CPU microseconds of one frame and of one bare traversal, and their ratio.
+std::vector<double> g_frame, g_floor, g_ratio;
 
 class TickTarget : public Node {
 public:
@@ -72,20 +68,6 @@ void buildTree(Scene* scene) {
     }
 }
 
-void BM_EngineFrame(benchmark::State& state) {
-    Director* d = Director::getInstance();
-    static GLView view(Size(720, 1280));
-    view.setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
-    d->setOpenGLView(&view);
-    Scene* scene = Scene::create();
-    buildTree(scene);
-    d->runWithScene(scene);
-    d->mainLoop(1.f / 60);
-    timedLoop(state, g_frame, [d] { d->mainLoop(1.f / 60); });
-    state.counters["nodes"] = kNodes;
-}
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
-
 struct PlainNode {
     float x, y, sx, sy, rot;
     AffineTransform world;
@@ -101,7 +83,8 @@ void visitPlain(std::vector<PlainNode>& nodes, int i, const AffineTransform& par
     for (int child : n.children) visitPlain(nodes, child, n.world);
 }
 
-void BM_PlainTraversalFloor(benchmark::State& state) {
+// The bare traversal's tree: node i's parent is (i - 1) / kFanOut, as in buildTree.
+std::vector<PlainNode> buildPlainTree() {
     std::vector<PlainNode> nodes(kNodes);
     for (int i = 0; i < kNodes; ++i) {
         nodes[static_cast<size_t>(i)] = PlainNode{static_cast<float>(i % 37),
@@ -113,21 +96,45 @@ void BM_PlainTraversalFloor(benchmark::State& state) {
                                                   {}};
         if (i > 0) nodes[static_cast<size_t>((i - 1) / kFanOut)].children.push_back(i);
     }
-    timedLoop(state, g_floor, [&nodes] {
-        visitPlain(nodes, 0, AffineTransform::identity());
-        benchmark::DoNotOptimize(nodes.back().world);
-    });
+    return nodes;
 }
-BENCHMARK(BM_PlainTraversalFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrameAgainstFloor(benchmark::State& state) {
+    Director* d = Director::getInstance();
+    static GLView view(Size(720, 1280));
+    view.setDesignResolutionSize(720, 1280, ResolutionPolicy::NoBorder);
+    d->setOpenGLView(&view);
+    Scene* scene = Scene::create();
+    buildTree(scene);
+    d->runWithScene(scene);
+    d->mainLoop(1.f / 60);
+    std::vector<PlainNode> nodes = buildPlainTree();
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        for (int i = 0; i < kBlock; ++i) d->mainLoop(1.f / 60);
+        const double t1 = threadSeconds();
+        for (int i = 0; i < kBlock; ++i) {
+            visitPlain(nodes, 0, AffineTransform::identity());
+            benchmark::DoNotOptimize(nodes.back().world);
+        }
+        const double t2 = threadSeconds();
+        g_frame.push_back((t1 - t0) * 1e6 / kBlock);
+        g_floor.push_back((t2 - t1) * 1e6 / kBlock);
+        g_ratio.push_back((t1 - t0) / (t2 - t1));
+    }
+    state.counters["nodes"] = kNodes;
+    state.counters["frame_us"] = median(g_frame);
+    state.counters["floor_us"] = median(g_floor);
+    state.counters["ratio"] = median(g_ratio);
+}
+BENCHMARK(BM_EngineFrameAgainstFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!benchrun::runBenchmarks(argc, argv)) return 2;
-    if (!g_frame.empty() && !g_floor.empty()) {
-        const double frame = median(g_frame), floor = median(g_floor);
+    if (!g_ratio.empty())
         std::printf("engine frame %.2f us CPU, bare traversal %.2f us CPU, ratio %.2fx (goal <= %.1fx)\n",
-                    frame, floor, frame / floor, kGoal);
-    }
+                    median(g_frame), median(g_floor), median(g_ratio), kGoal);
     return 0;
 }

@@ -2,7 +2,9 @@
 // - Scene enter and leave: a tree of 500 / 2,000 / 8,000 nodes (panels of rows of items, every
 //   fourth node running an action, every tenth with an interval selector, every fiftieth a touch
 //   layer) replaces an empty scene (enter: onEnter of every node, the first frame) and is replaced
-//   by one (leave: onExit, cleanup and release of every node).
+//   by one (leave: onExit, cleanup and release of every node). The three sizes take turns, one
+//   scene of each per round, and each step's figure is the median of its per-round ratios: a change
+//   of the machine's speed between sizes would move a ratio of sizes measured seconds apart.
 // - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes built and scrolled to its end
 //   again and again until every row is prepared (ten rows at a time, as a player scrolling down
 //   does).
@@ -12,7 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "../tests/heroes/HeroKit.h"
@@ -77,41 +82,102 @@ Scene* buildScene(int count) {
 
 // Seconds by (what, size), one value per repetition.
 std::map<std::pair<int, int>, std::vector<double>> g_seconds;
-enum What { kEnter, kLeave, kScroll };
+enum What { kEnter, kLeave, kWalk, kScroll };
 
 // Main-thread CPU seconds since t0.
 double elapsed(double t0) { return threadSeconds() - t0; }
 
+// Per round: the enter, leave and bare walk step ratios (2,000 / 500 and 8,000 / 2,000).
+std::vector<double> g_enterSteps[2], g_leaveSteps[2], g_walkSteps[2];
+constexpr int kSceneSizes[] = {500, 2000, 8000};
+
+// The memory's own growth at these sizes: a plain tree of the same shape whose nodes hold as many
+// bytes as the engine's, every fourth with blocks the size of its running action's parts, built
+// as the scene is and walked depth first reading each byte once. It does no work but the loads, so
+// its steps show what the machine's caches alone make of 4x the nodes.
+struct PlainTreeNode {
+    std::vector<PlainTreeNode*> children;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char bytes[sizeof(Node) - sizeof(children) - sizeof(blocks)];
+};
+constexpr size_t kActionBlocks[] = {sizeof(RepeatForever), sizeof(Sequence), sizeof(MoveBy), sizeof(MoveBy)};
+
+std::vector<std::unique_ptr<PlainTreeNode>> buildPlainTree(int count) {
+    std::vector<std::unique_ptr<PlainTreeNode>> nodes;
+    nodes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto n = std::make_unique<PlainTreeNode>();
+        std::memset(n->bytes, i & 0xff, sizeof n->bytes);
+        if (i % 4 == 0)
+            for (size_t size : kActionBlocks) {
+                n->blocks.emplace_back(new char[size]);
+                std::memset(n->blocks.back().get(), i & 0xff, size);
+            }
+        if (i > 0) nodes[static_cast<size_t>((i - 1) / kFanOut)]->children.push_back(n.get());
+        nodes.push_back(std::move(n));
+    }
+    return nodes;
+}
+
+unsigned walkPlainTree(const PlainTreeNode* n) {
+    unsigned sum = 0;
+    for (size_t at = 0; at < sizeof n->bytes; at += 64) sum += static_cast<unsigned char>(n->bytes[at]);
+    for (const auto& b : n->blocks) sum += static_cast<unsigned char>(b[0]);
+    for (const PlainTreeNode* c : n->children) sum += walkPlainTree(c);
+    return sum;
+}
+
 void BM_SceneEnterLeave(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
     static vqtest::EngineHarness h;
     h.runScene(Scene::create());
-    double enter = 0, leave = 0;
+    double enterTotal[3] = {}, leaveTotal[3] = {};
     for (auto _ : state) {
-        state.PauseTiming();
-        Scene* big = buildScene(count);
-        h.director()->replaceScene(big);
-        // A scene is built in a frame of its own, whose end lets go of the builder's references.
-        AutoreleasePool::getInstance()->clear();
-        state.ResumeTiming();
-        double t0 = threadSeconds();
-        h.step();
-        enter += elapsed(t0);
-        state.PauseTiming();
-        h.director()->replaceScene(Scene::create());
-        AutoreleasePool::getInstance()->clear();
-        state.ResumeTiming();
-        t0 = threadSeconds();
-        h.step();
-        leave += elapsed(t0);
+        double enter[3] = {}, leave[3] = {}, walk[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            state.PauseTiming();
+            {
+                const auto plain = buildPlainTree(kSceneSizes[k]);
+                const double t0 = threadSeconds();
+                benchmark::DoNotOptimize(walkPlainTree(plain.front().get()));
+                walk[k] = elapsed(t0);
+            }
+            Scene* big = buildScene(kSceneSizes[k]);
+            h.director()->replaceScene(big);
+            // A scene is built in a frame of its own, whose end lets go of the builder's references.
+            AutoreleasePool::getInstance()->clear();
+            state.ResumeTiming();
+            double t0 = threadSeconds();
+            h.step();
+            enter[k] = elapsed(t0);
+            state.PauseTiming();
+            h.director()->replaceScene(Scene::create());
+            AutoreleasePool::getInstance()->clear();
+            state.ResumeTiming();
+            t0 = threadSeconds();
+            h.step();
+            leave[k] = elapsed(t0);
+        }
+        for (int k = 0; k < 3; ++k) {
+            g_seconds[{kEnter, kSceneSizes[k]}].push_back(enter[k]);
+            g_seconds[{kLeave, kSceneSizes[k]}].push_back(leave[k]);
+            g_seconds[{kWalk, kSceneSizes[k]}].push_back(walk[k]);
+            enterTotal[k] += enter[k];
+            leaveTotal[k] += leave[k];
+        }
+        for (int j = 0; j < 2; ++j) {
+            g_enterSteps[j].push_back(enter[j + 1] / enter[j]);
+            g_leaveSteps[j].push_back(leave[j + 1] / leave[j]);
+            g_walkSteps[j].push_back(walk[j + 1] / walk[j]);
+        }
     }
     const double n = static_cast<double>(state.iterations());
-    g_seconds[{kEnter, count}].push_back(enter / n);
-    g_seconds[{kLeave, count}].push_back(leave / n);
-    state.counters["enter_ms"] = enter / n * 1e3;
-    state.counters["leave_ms"] = leave / n * 1e3;
+    for (int k = 0; k < 3; ++k) {
+        const std::string size = std::to_string(kSceneSizes[k]);
+        state.counters["enter_ms_" + size] = enterTotal[k] / n * 1e3;
+        state.counters["leave_ms_" + size] = leaveTotal[k] / n * 1e3;
+    }
 }
-BENCHMARK(BM_SceneEnterLeave)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneEnterLeave)->Unit(benchmark::kMillisecond)->MinTime(1.5);
 
 // The hero tab's grid of `heroes` cards on a layer of its own, built and scrolled to its end until
 // whole: every hero's card is made inside the timed part, so each size is 4x the work of the one
@@ -155,27 +221,34 @@ void BM_GridScrollToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
-void printGrowth() {
-    const struct {
-        What what;
-        const char* name;
-        std::vector<int> sizes;
-    } rows[] = {{kEnter, "scene enter (nodes)", {500, 2000, 8000}},
-                {kLeave, "scene leave (nodes)", {500, 2000, 8000}},
-                {kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}}};
-    for (const auto& r : rows) {
-        std::printf("%s:", r.name);
-        double before = 0;
-        for (int size : r.sizes) {
-            const auto it = g_seconds.find({r.what, size});
-            if (it == g_seconds.end()) continue;
-            const double t = median(it->second);
-            std::printf("  %d: %.3f ms", size, t * 1e3);
-            if (before > 0) std::printf(" (%.2fx)", t / before);
-            before = t;
-        }
-        std::printf("  (goal: each 4x step <= %.1fx)\n", kGoal);
+// One row: each size's median time, and each step's ratio: the median of the per-round ratios
+// when given, else the ratio of the medians.
+void printRow(What what, const char* name, const std::vector<int>& sizes, const std::vector<double>* steps,
+              bool withGoal = true) {
+    std::printf("%s:", name);
+    double before = 0;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const auto it = g_seconds.find({what, sizes[k]});
+        if (it == g_seconds.end()) continue;
+        const double t = median(it->second);
+        std::printf("  %d: %.3f ms", sizes[k], t * 1e3);
+        if (k > 0 && steps && !steps[k - 1].empty())
+            std::printf(" (%.2fx)", median(steps[k - 1]));
+        else if (before > 0)
+            std::printf(" (%.2fx)", t / before);
+        before = t;
     }
+    if (withGoal)
+        std::printf("  (goal: each 4x step <= %.1fx)", kGoal);
+    std::printf("\n");
+}
+
+void printGrowth() {
+    printRow(kEnter, "scene enter (nodes)", {500, 2000, 8000}, g_enterSteps);
+    printRow(kLeave, "scene leave (nodes)", {500, 2000, 8000}, g_leaveSteps);
+    printRow(kWalk, "bare walk of a plain tree of the same sizes (memory alone)", {500, 2000, 8000}, g_walkSteps,
+             false);
+    printRow(kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}, nullptr);
 }
 
 }  // namespace
