@@ -7,12 +7,13 @@
 //   of the machine's speed between sizes would move a ratio of sizes measured seconds apart.
 // - Grid scroll: the shared hero grid of 250 / 1,000 / 4,000 heroes built and scrolled to its end
 //   again and again until every row is prepared (ten rows at a time, as a player scrolling down
-//   does).
+//   does), the three sizes in rounds; each step is the median of its ratios within a round.
 // Prints each step's main-thread CPU time against the step before (4x the work). Goal: each step
 // at most 4.5x.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -179,47 +180,81 @@ void BM_SceneEnterLeave(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneEnterLeave)->Unit(benchmark::kMillisecond)->MinTime(1.5);
 
-// The hero tab's grid of `heroes` cards on a layer of its own, built and scrolled to its end until
-// whole: every hero's card is made inside the timed part, so each size is 4x the work of the one
-// before. The previous grid's teardown and its releases stay outside.
+constexpr int kGridSizes[] = {250, 1000, 4000};
+// Per round: each grid size's seconds over the size before, the two builds run back to back.
+std::vector<double> g_gridSteps[2];
+
+// The timed part: the hero tab's grid of the inventory's heroes added to a running layer and
+// scrolled to its end until every row is made, every hero's card included. Out of line so that a
+// profile shows it apart from the set-up around it.
+[[gnu::noinline]] bool growGridToEnd(Layer* holder, int heroes) {
+    InventoryMgr* grid = InventoryMgr::getInstance();
+    holder->addChild(grid->createInventory(Size(600, 600), false, false, nullptr, nullptr, 0, 10,
+                                           InventoryMgr::kInvenNormal, 10, 0),
+                     2);
+    TableView* table = grid->getTableView();
+    const int rows = (heroes + grid->getCardsPerRow() - 1) / grid->getCardsPerRow();
+    for (int guard = 0; table && grid->getRowCount() < rows && guard < rows; ++guard)
+        table->setContentOffset(table->maxContainerOffset());
+    return grid->getRowCount() >= rows && grid->getCardsMade() == heroes;
+}
+
+// Main-thread seconds of one grid of `heroes`, negative when it did not grow to its end. The
+// previous grid's teardown and the inventory's filling stay outside.
+double timeGrid(vqtest::EngineHarness& h, int heroes) {
+    InventoryMgr::getInstance()->initInventory(true);
+    herokit::setHeroes(herokit::manyHeroes(heroes), {});
+    Layer* holder = Layer::create();
+    h.runLayer(holder);
+    const double t0 = threadSeconds();
+    const bool whole = growGridToEnd(holder, heroes);
+    const double t = elapsed(t0);
+    return whole ? t : -1;
+}
+
+// Rounds of the three sizes, one build each, so that a machine-wide shift of speed moves all three
+// alike; the figures are medians of the per-round ratios.
 void BM_GridScrollToEnd(benchmark::State& state) {
-    const int heroes = static_cast<int>(state.range(0));
     static vqtest::EngineHarness h;
     static bool ready = [] {
         uikit::installManifest(h);
         uikit::putCommonRows();
         herokit::putRows();
+        // A cold round first: textures and frames load once, in no size's figure.
+        for (int heroes : kGridSizes) timeGrid(h, heroes);
         return true;
     }();
     (void)ready;
-    herokit::setHeroes(herokit::manyHeroes(heroes), {});
-    // One value per iteration: the median then skips the first, cold build (textures, frames).
-    std::vector<double>& runs = g_seconds[{kScroll, heroes}];
-    double seconds = 0;
-    InventoryMgr* grid = InventoryMgr::getInstance();
+    std::vector<double> steps[2];
+    double total[3] = {};
+    int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        grid->initInventory(true);
-        Layer* holder = Layer::create();
-        h.runLayer(holder);
-        state.ResumeTiming();
-        const double t0 = threadSeconds();
-        holder->addChild(grid->createInventory(Size(600, 600), false, false, nullptr, nullptr, 0, 10,
-                                               InventoryMgr::kInvenNormal, 10, 0),
-                         2);
-        TableView* table = grid->getTableView();
-        const int rows = (heroes + grid->getCardsPerRow() - 1) / grid->getCardsPerRow();
-        for (int guard = 0; table && grid->getRowCount() < rows && guard < rows; ++guard)
-            table->setContentOffset(table->maxContainerOffset());
-        const double run = elapsed(t0);
-        runs.push_back(run);
-        seconds += run;
-        if (grid->getRowCount() < rows || grid->getCardsMade() != heroes)
+        double t[3];
+        // The order turns each round, so no size always follows the same teardown.
+        for (int k = 0; k < 3; ++k) {
+            const int i = (round + k) % 3;
+            t[i] = timeGrid(h, kGridSizes[i]);
+        }
+        ++round;
+        if (t[0] <= 0 || t[1] <= 0 || t[2] <= 0) {
             state.SkipWithError("the grid did not grow to its end");
+            break;
+        }
+        for (int i = 0; i < 3; ++i) {
+            g_seconds[{kScroll, kGridSizes[i]}].push_back(t[i]);
+            total[i] += t[i];
+        }
+        for (int s = 0; s < 2; ++s) {
+            steps[s].push_back(t[s + 1] / t[s]);
+            g_gridSteps[s].push_back(t[s + 1] / t[s]);
+        }
     }
-    state.counters["scroll_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+    const double n = static_cast<double>(std::max(round, 1));
+    for (int i = 0; i < 3; ++i) state.counters["ms_" + std::to_string(kGridSizes[i])] = total[i] / n * 1e3;
+    state.counters["step_1000"] = median(steps[0]);
+    state.counters["step_4000"] = median(steps[1]);
 }
-BENCHMARK(BM_GridScrollToEnd)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridScrollToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One row: each size's median time, and each step's ratio: the median of the per-round ratios
 // when given, else the ratio of the medians.
@@ -248,7 +283,7 @@ void printGrowth() {
     printRow(kLeave, "scene leave (nodes)", {500, 2000, 8000}, g_leaveSteps);
     printRow(kWalk, "bare walk of a plain tree of the same sizes (memory alone)", {500, 2000, 8000}, g_walkSteps,
              false);
-    printRow(kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}, nullptr);
+    printRow(kScroll, "grid scroll to the end (heroes)", {250, 1000, 4000}, g_gridSteps);
 }
 
 }  // namespace
