@@ -299,8 +299,8 @@ TEST(CreatureAI, FightWithSpritesKeepsTheDrawingOrder) {
         }
         int moved = 0;
         for (size_t i = 0; i < units.size(); ++i)
-            moved += start[i] !=
-                     std::make_pair(units[i]->getStCreature()->nTileX, units[i]->getStCreature()->nTileY);
+            moved += start[i] != std::pair<int, int>(units[i]->getStCreature()->nTileX,
+                                                     units[i]->getStCreature()->nTileY);
         EXPECT_GT(moved, 0);
         EXPECT_GT(orderChanges, 0);
     }
