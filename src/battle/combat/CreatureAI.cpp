@@ -651,14 +651,20 @@ void CreatureAI::setZOrderAllCreature() {
     }
     drewLast = drawn;
     if (!drawn) return;
+    // The order of the last pass, sorted again by insertion: between two passes only the units
+    // that stepped move in it.
     static std::vector<size_t> order;
-    order.resize(places.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
-        const Place& pa = places[a];
-        const Place& pb = places[b];
-        return pa.y != pb.y ? pa.y > pb.y : pa.x > pb.x;
-    });
+    if (order.size() != places.size()) {
+        order.resize(places.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    }
+    const auto higher = [](const Place& a, const Place& b) { return a.y != b.y ? a.y > b.y : a.x > b.x; };
+    for (size_t j = 1; j < order.size(); ++j) {
+        const size_t moving = order[j];
+        size_t k = j;
+        for (; k > 0 && higher(places[moving], places[order[k - 1]]); --k) order[k] = order[k - 1];
+        order[k] = moving;
+    }
     size_t rank = 0;
     for (size_t j = 0; j < order.size(); ++j) {
         Place& p = places[order[j]];
@@ -666,6 +672,6 @@ void CreatureAI::setZOrderAllCreature() {
         if (j > 0 && (p.y != before.y || p.x != before.x)) rank = j;
         if (!p.sprite) continue;
         p.z = 1 + static_cast<int>(rank);
-        p.sprite->setZOrder(p.z);
+        if (p.sprite->getZOrder() != p.z) p.sprite->setZOrder(p.z);
     }
 }
