@@ -638,13 +638,11 @@ void CreatureAI::setZOrderAllCreature() {
         })))
         return;
     orderedAt = stamp;
-    GameDataMgr* g = gd();
-    const int n = g->getCreatureDataSize();
 
     places.clear();
     bool drawn = false;
-    for (int i = 0; i < n; ++i) {
-        if (stCreature* r = rec(unitAt(i))) {
+    for (ICreature* listed : battleList()) {
+        if (const stCreature* r = asUnit(listed)->m_pStCreature) {
             places.push_back({r->nTileY, r->nTileX, r->pSprite, 0});
             drawn = drawn || r->pSprite;
         }
