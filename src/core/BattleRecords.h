@@ -3,6 +3,8 @@
 // model fills for the board animation, the battle record of one unit, unit summaries and the
 // result rewards. Plain values unless said.
 
+#include <type_traits>
+
 #include "core/Common.h"
 
 class ICreature;
@@ -58,14 +60,16 @@ struct BattleStamps {
 };
 
 // A record field written directly throughout the battle code that counts its changes in one of
-// the stamps; it reads and writes as the plain value.
+// the stamps; it reads and writes as the plain value. A record's making counts as a change; its
+// unit counts its removal (Creature::removeStCreature).
 template <class T, unsigned long long& Stamp>
 class StampedField {
 public:
     StampedField() : value_() { ++Stamp; }
     explicit StampedField(T v) : value_(v) { ++Stamp; }
-    StampedField(const StampedField& o) : value_(o.value_) { ++Stamp; }
-    ~StampedField() { ++Stamp; }
+    // Copies and the end are trivial, so the field passes through a printf list as its value.
+    StampedField(const StampedField&) = default;
+    ~StampedField() = default;
     StampedField& operator=(T v) {
         if (v != value_) {
             value_ = v;
@@ -86,8 +90,8 @@ class StampedState {
 public:
     StampedState() : value_(0) { ++BattleStamps::life; }
     explicit StampedState(int v) : value_(v) { ++BattleStamps::life; }
-    StampedState(const StampedState& o) : value_(o.value_) { ++BattleStamps::life; }
-    ~StampedState() { ++BattleStamps::life; }
+    StampedState(const StampedState&) = default;
+    ~StampedState() = default;
     StampedState& operator=(int v) {
         if ((v == kFallen) != (value_ == kFallen)) ++BattleStamps::life;
         value_ = v;
@@ -100,6 +104,11 @@ private:
     static constexpr int kFallen = 13;
     int value_;
 };
+
+static_assert(std::is_trivially_copy_constructible_v<StampedField<int, BattleStamps::place>> &&
+              std::is_trivially_destructible_v<StampedField<int, BattleStamps::place>> &&
+              std::is_trivially_copy_constructible_v<StampedState> &&
+              std::is_trivially_destructible_v<StampedState>);
 
 // The battle record of one unit, owned by its unit. The seven HP, ATT and DEF values are held
 // masked with the per-login mask; use the accessors.

@@ -320,6 +320,7 @@ void Creature::removeStCreature() {
     }
     delete m_pStCreature;
     m_pStCreature = nullptr;
+    ++BattleStamps::roster;
     m_pEmotionSprite = nullptr;
 }
 
