@@ -41,7 +41,7 @@ constexpr double kGoal = 2.2;
 struct Result {
     double perTick8 = 0, perTick16 = 0, ratio = 0;
 };
-// By "with sprites", in the order run.
+// By "with sprites": the last repetition of each.
 std::map<bool, Result> g_results;
 
 // Hero 101's row of the development animation table: one file is an action's sheet and its list.
