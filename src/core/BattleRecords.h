@@ -3,6 +3,8 @@
 // model fills for the board animation, the battle record of one unit, unit summaries and the
 // result rewards. Plain values unless said.
 
+#include <type_traits>
+
 #include "core/Common.h"
 
 class ICreature;
@@ -47,11 +49,73 @@ struct stChangeGem {
     int nCount = 0;
 };
 
+// Change counters of what the AI's passes over the whole battle list read. Each only rises, so a
+// pass that keeps the counters it ran under knows in a few comparisons whether anything it read can
+// have changed since; the AI ticks for every unit, and these passes would otherwise be repeated
+// over every unit for each one.
+struct BattleStamps {
+    static inline unsigned long long roster = 0;  // the battle list, the records, teams, sequence ids
+    static inline unsigned long long place = 0;   // tiles and sprites
+    static inline unsigned long long life = 0;    // a unit falling (state 13, or no HP) or rising
+};
+
+// A record field written directly throughout the battle code that counts its changes in one of
+// the stamps; it reads and writes as the plain value. A record's making counts as a change; its
+// unit counts its removal (Creature::removeStCreature).
+template <class T, unsigned long long& Stamp>
+class StampedField {
+public:
+    StampedField() : value_() { ++Stamp; }
+    explicit StampedField(T v) : value_(v) { ++Stamp; }
+    // Copies and the end are trivial, so the field passes through a printf list as its value.
+    StampedField(const StampedField&) = default;
+    ~StampedField() = default;
+    StampedField& operator=(T v) {
+        if (v != value_) {
+            value_ = v;
+            ++Stamp;
+        }
+        return *this;
+    }
+    StampedField& operator=(const StampedField& o) { return *this = o.value_; }
+    operator T() const { return value_; }
+    T operator->() const { return value_; }
+
+private:
+    T value_;
+};
+
+// A unit's state: only whether it is the fallen state (13) counts as a change of life.
+class StampedState {
+public:
+    StampedState() : value_(0) { ++BattleStamps::life; }
+    explicit StampedState(int v) : value_(v) { ++BattleStamps::life; }
+    StampedState(const StampedState&) = default;
+    ~StampedState() = default;
+    StampedState& operator=(int v) {
+        if ((v == kFallen) != (value_ == kFallen)) ++BattleStamps::life;
+        value_ = v;
+        return *this;
+    }
+    StampedState& operator=(const StampedState& o) { return *this = o.value_; }
+    operator int() const { return value_; }
+
+private:
+    static constexpr int kFallen = 13;
+    int value_;
+};
+
+static_assert(std::is_trivially_copy_constructible_v<StampedField<int, BattleStamps::place>> &&
+              std::is_trivially_destructible_v<StampedField<int, BattleStamps::place>> &&
+              std::is_trivially_copy_constructible_v<StampedState> &&
+              std::is_trivially_destructible_v<StampedState>);
+
 // The battle record of one unit, owned by its unit. The seven HP, ATT and DEF values are held
 // masked with the per-login mask; use the accessors.
 struct stCreature {
     int nCreatureID = 0;  // TB_CREATURE key
-    int nSequenceID = 0;  // the hero card's sequence id; 0 for units made from the table
+    // The hero card's sequence id; 0 for units made from the table.
+    StampedField<int, BattleStamps::roster> nSequenceID;
     char szName[256] = {};
     int nBasicSight = 0;
     float fBasicAttackSpeed = 0.f;
@@ -79,17 +143,17 @@ struct stCreature {
     int nTurnInterval = 0;
     int nTurnCount = 0;
     float fDisplay[5] = {};  // anchor x, anchor y, head height, unused, middle height
-    SpriteAnim* pSprite = nullptr;
-    int nTileX = 0;
-    int nTileY = 0;
+    StampedField<SpriteAnim*, BattleStamps::place> pSprite;
+    StampedField<int, BattleStamps::place> nTileX;
+    StampedField<int, BattleStamps::place> nTileY;
     int nDestX = 0;
     int nDestY = 0;
-    char szDirection[4] = {};  // "ne", "wn", "es" or "sw"
-    int nTeam = 0;             // 1 player side, 2 enemy side
+    char szDirection[4] = {};                       // "ne", "wn", "es" or "sw"
+    StampedField<int, BattleStamps::roster> nTeam;  // 1 player side, 2 enemy side
     int nClass = 0;
     int nAttackType = 0;  // 3 arrow, 4 magic, others melee
     int nPrevState = 0;
-    int nState = 0;
+    StampedState nState;
     int nNextState = 0;
     float fStateTime = 0.f;
     float fKnockback = 0.f;
@@ -125,7 +189,10 @@ struct stCreature {
     int getBasicDEF() const { return Common::getFakeKey(nBasicDEF); }
     void setMaxHP(int v) { nMaxHP = Common::getFakeKey(v); }
     int getMaxHP() const { return Common::getFakeKey(nMaxHP); }
-    void setCurHP(int v) { nCurHP = Common::getFakeKey(v); }
+    void setCurHP(int v) {
+        if ((v >= 1) != (getCurHP() >= 1)) ++BattleStamps::life;
+        nCurHP = Common::getFakeKey(v);
+    }
     int getCurHP() const { return Common::getFakeKey(nCurHP); }
     void setATT(int v) { nATT = Common::getFakeKey(v); }
     int getATT() const { return Common::getFakeKey(nATT); }

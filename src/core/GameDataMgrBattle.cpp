@@ -101,6 +101,7 @@ stChangeGem GameDataMgr::popChangeGem() { return popFront(m_queChangeGem); }
 
 void GameDataMgr::setCreatureData(ICreature* creature) {
     if (!creature) return;
+    ++BattleStamps::roster;
     m_vecCreature.push_back(creature);
     m_setListedCreature.insert(creature);
     if (stCreature* record = creature->getStCreature(); record && record->pSprite) record->pSprite->retain();
@@ -125,6 +126,7 @@ void GameDataMgr::removeCreatureData(ICreature* creature, bool toPool) {
     // A fallen unit (state 13) that leaves the field no longer counts as dead: a revive would find
     // nobody.
     const bool listed = eraseFirst(m_vecCreature, creature);
+    ++BattleStamps::roster;
     if (listed) m_setListedCreature.erase(m_setListedCreature.find(creature));
     if (listed)
         if (const stCreature* record = creature->getStCreature(); record && record->nState == 13)
@@ -154,6 +156,7 @@ void destroyUnit(ICreature* creature, std::vector<stSummary*>& summaries) {
 void GameDataMgr::releaseCreatureData() {
     std::vector<ICreature*> units;
     units.swap(m_vecCreature);
+    ++BattleStamps::roster;
     m_setListedCreature.clear();
     for (ICreature* creature : units) destroyUnit(creature, m_vecSummary);
 }

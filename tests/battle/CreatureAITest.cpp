@@ -299,9 +299,67 @@ TEST(CreatureAI, FightWithSpritesKeepsTheDrawingOrder) {
         }
         int moved = 0;
         for (size_t i = 0; i < units.size(); ++i)
-            moved += start[i] !=
-                     std::make_pair(units[i]->getStCreature()->nTileX, units[i]->getStCreature()->nTileY);
+            moved += start[i] != std::pair<int, int>(units[i]->getStCreature()->nTileX,
+                                                     units[i]->getStCreature()->nTileY);
         EXPECT_GT(moved, 0);
         EXPECT_GT(orderChanges, 0);
+    }
+}
+
+namespace {
+
+// Folds one fight's course, tick by tick, into a number: every unit's life, tile, state, target
+// and, with sprites, drawing order.
+struct Course {
+    unsigned long long hash = 1469598103934665603ull;
+    void add(long long v) {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= static_cast<unsigned long long>(v >> (8 * b)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+};
+
+unsigned long long meleeCourse(int perSide, bool sprites, int ticks) {
+    vqtest::EngineHarness h;
+    aitest::Ticker* field = aitest::runCreatureAI(h);
+    battletest::MeleeFight fight{.perSide = perSide};
+    if (sprites) fight = {.perSide = perSide, .reach = 5.f, .stagger = 4, .field = field};
+    const std::vector<Creature*> units = battletest::setUpMeleeFight(fight);
+    Course course;
+    for (int t = 0; t < ticks; ++t) {
+        aitest::tick(h);
+        for (Creature* c : units) {
+            const stCreature* r = c->getStCreature();
+            const auto* target = static_cast<const Creature*>(r->pTarget);
+            course.add(r->getCurHP());
+            course.add(r->nTileX * 1000 + r->nTileY);
+            course.add(r->nState);
+            course.add(target ? target->getStCreature()->nSequenceID : 0);
+            course.add(r->pSprite ? r->pSprite->getZOrder() : -1);
+        }
+    }
+    return course.hash;
+}
+
+}  // namespace
+
+// The benchmark's fights, without and with sprites, take the course they took when first measured:
+// the same targets, blows, pushes and drawing order on every tick.
+TEST(CreatureAI, BenchmarkFightsKeepTheirCourse) {
+    struct Case {
+        int perSide;
+        bool sprites;
+        unsigned long long course;
+    };
+    const Case cases[] = {
+        {8, false, 7977099328096744459ull},
+        {16, false, 8007282417908195243ull},
+        {8, true, 11015185918103781747ull},
+        {16, true, 17311426793655996887ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.perSide << (c.sprites ? " with sprites" : " without"));
+        EXPECT_EQ(meleeCourse(c.perSide, c.sprites, 300), c.course);
     }
 }

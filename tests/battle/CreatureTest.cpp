@@ -329,3 +329,28 @@ TEST(Creature, MissingRowsAndStateRestriction) {
     GameDataMgr::getInstance()->removeSummaryStruct(none);
     delete none;
 }
+
+// A look-up by sequence id finds the first listed unit of that id, also after ids, records and the
+// list changed since the last look-up.
+TEST(Creature, FindBySequenceIdFollowsTheList) {
+    vqtest::EngineHarness h;
+    GameDataMgr* gd = GameDataMgr::getInstance();
+    Creature* a = addUnit(1, 7);
+    Creature* b = addUnit(2, 7);
+    Creature* c = addUnit(2, 9);
+    EXPECT_EQ(Creature::findBySequenceID(7), a);
+    EXPECT_EQ(Creature::findBySequenceID(9), c);
+    EXPECT_EQ(Creature::findBySequenceID(8), nullptr);
+    a->getStCreature()->nSequenceID = 8;
+    EXPECT_EQ(Creature::findBySequenceID(7), b);
+    EXPECT_EQ(Creature::findBySequenceID(8), a);
+    gd->removeCreatureData(b, false);
+    EXPECT_EQ(Creature::findBySequenceID(7), nullptr);
+    b->removeStCreature();
+    delete b;
+    c->removeStCreature();
+    EXPECT_EQ(Creature::findBySequenceID(9), nullptr);
+    EXPECT_EQ(Creature::findBySequenceID(8), a);
+    Creature* d = addUnit(1, 9);
+    EXPECT_EQ(Creature::findBySequenceID(9), d);
+}

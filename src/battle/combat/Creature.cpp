@@ -1,5 +1,6 @@
 #include "battle/combat/Creature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,13 +68,32 @@ Creature* Creature::findInBattle(int battleId) {
 }
 
 Creature* Creature::findBySequenceID(int seq) {
-    // The AI asks this for every aggro entry of every unit on every tick: the list is walked here,
-    // where each entry's record is read without a virtual call (every entry is a Creature).
-    for (ICreature* listed : GameDataMgr::getInstance()->m_vecCreature) {
-        auto* c = static_cast<Creature*>(listed);
-        if (c->m_pStCreature && c->m_pStCreature->nSequenceID == seq) return c;
+    // The AI asks this for every aggro entry of every unit on every tick. The first listed unit of
+    // each sequence id is kept sorted by id, made again once the list, a record or a sequence id
+    // changed.
+    struct Entry {
+        int seq;
+        int at;  // place in the list: the first listed of one id wins
+        Creature* unit;
+    };
+    static std::vector<Entry> bySeq;
+    static unsigned long long madeAt = ~0ull;
+    if (madeAt != BattleStamps::roster) {
+        bySeq.clear();
+        int at = 0;
+        for (ICreature* listed : GameDataMgr::getInstance()->m_vecCreature) {
+            auto* c = static_cast<Creature*>(listed);
+            if (c->m_pStCreature) bySeq.push_back({c->m_pStCreature->nSequenceID, at, c});
+            ++at;
+        }
+        std::sort(bySeq.begin(), bySeq.end(), [](const Entry& a, const Entry& b) {
+            return a.seq != b.seq ? a.seq < b.seq : a.at < b.at;
+        });
+        madeAt = BattleStamps::roster;
     }
-    return nullptr;
+    const auto it =
+        std::lower_bound(bySeq.begin(), bySeq.end(), seq, [](const Entry& e, int s) { return e.seq < s; });
+    return it != bySeq.end() && it->seq == seq ? it->unit : nullptr;
 }
 
 bool Creature::isDead() const { return !m_pStCreature || m_pStCreature->nState == eSTATE_CREATURE_DIE; }
@@ -300,6 +320,7 @@ void Creature::removeStCreature() {
     }
     delete m_pStCreature;
     m_pStCreature = nullptr;
+    ++BattleStamps::roster;
     m_pEmotionSprite = nullptr;
 }
 

@@ -169,6 +169,11 @@ public:
     int m_nCurrentBossPhase = 0;
     int m_nDropValue = 0;
     int m_nPushCount = 0;
+    // The AI's last nearest-enemy search for this unit and the stamps it ran under (see
+    // BattleStamps): while none moved, its answer stands.
+    unsigned long long m_nNearestStamp = ~0ull;
+    Creature* m_pNearest = nullptr;
+    int m_nNearestDistance = 0;
     std::map<int, float> m_mapAggro;
     std::map<eSUB_STATE_CREATURE, stCreatureSubState*> m_mapSubState;
     bool m_bGameEndObject = false;

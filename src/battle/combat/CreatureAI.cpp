@@ -290,7 +290,7 @@ bool CreatureAI::upkeepConditions(Creature* unit) {
 void CreatureAI::calcDefaultState(Creature* unit, float dt) {
     stCreature* r = rec(unit);
     if (!r) return;
-    if (!unit->checkUseState(static_cast<eSTATE_CREATURE>(r->nState))) {
+    if (!unit->checkUseState(static_cast<eSTATE_CREATURE>(static_cast<int>(r->nState)))) {
         r->nState = eSTATE_CREATURE_IDLE;
         return;
     }
@@ -464,20 +464,28 @@ void CreatureAI::findTargetCreature(Creature* unit) {
         }
     }
     if (!best) {
-        // The nearest living enemy, the earliest listed of equals. Every unit asks on every
-        // tick, so the team and the distance rule an entry out before its life is read.
-        const int team = r->nTeam, x = r->nTileX, y = r->nTileY;
-        for (ICreature* listed : battleList()) {
-            Creature* o = asUnit(listed);
-            const stCreature* ro = o->getStCreature();
-            if (!ro || ro->nTeam == team) continue;
-            const int d = std::abs(x - ro->nTileX) + std::abs(y - ro->nTileY);
-            if (best && d >= bestDistance) continue;
-            if (isLiving(o)) {
-                best = o;
-                bestDistance = d;
+        // The nearest living enemy, the earliest listed of equals. Every unit asks on every tick:
+        // the last answer stands while no unit's place, life or the list changed.
+        const unsigned long long stamp = BattleStamps::roster + BattleStamps::place + BattleStamps::life;
+        if (unit->m_nNearestStamp != stamp) {
+            const int team = r->nTeam, x = r->nTileX, y = r->nTileY;
+            for (ICreature* listed : battleList()) {
+                Creature* o = asUnit(listed);
+                const stCreature* ro = o->getStCreature();
+                if (!ro || ro->nTeam == team) continue;
+                const int d = std::abs(x - ro->nTileX) + std::abs(y - ro->nTileY);
+                if (best && d >= bestDistance) continue;
+                if (isLiving(o)) {
+                    best = o;
+                    bestDistance = d;
+                }
             }
+            unit->m_nNearestStamp = stamp;
+            unit->m_pNearest = best;
+            unit->m_nNearestDistance = bestDistance;
         }
+        best = unit->m_pNearest;
+        bestDistance = unit->m_nNearestDistance;
     }
     if (!hadTarget) unit->setCreatureEmotion(eSTATE_CREATURE_SEARCH, eSUB_STATE_NONE, 1.0f);
     r->pTarget = best;
@@ -612,57 +620,49 @@ void CreatureAI::setZOrderAllCreature() {
     // A unit's order is 1 + the number of units standing higher, or as high and further right: its
     // rank among the units sorted from the top right, units on one tile sharing a rank. It runs
     // once per unit and tick, so it sorts instead of comparing every pair, and an unchanged order
-    // costs the sprite's parent nothing. When no unit's tile or sprite, the unit list nor a
-    // sprite's order changed since the last call, the result is the same and nothing is redone.
+    // costs the sprite's parent nothing. While no unit's tile or sprite nor the unit list changed
+    // since the last full pass (the stamps say so at once) and no sprite's order was changed from
+    // outside, the result is the same and nothing is redone.
     // The buffers are reused: the AI runs on the main thread only.
     struct Place {
         int y, x;
-        stCreature* record;
         SpriteAnim* sprite;
         int z;  // what the sprite was given; 0 without a sprite
     };
     static std::vector<Place> places;
-    // Without a sprite anywhere there is nothing to order; the last full pass says whether there was
-    // one, and `places` stays a true record of what was last ordered.
-    static bool drewLast = false;
-    if (!drewLast && std::none_of(battleList().begin(), battleList().end(), [](ICreature* c) {
-            const stCreature* r = asUnit(c)->getStCreature();
-            return r && r->pSprite;
-        }))
+    static bool drewLast = false;  // whether the last full pass ordered any sprite
+    static unsigned long long orderedAt = ~0ull;
+    const unsigned long long stamp = BattleStamps::roster + BattleStamps::place;
+    if (stamp == orderedAt && (!drewLast || std::none_of(places.begin(), places.end(), [](const Place& p) {
+            return p.sprite && p.sprite->getZOrder() != p.z;
+        })))
         return;
-    GameDataMgr* g = gd();
-    const int n = g->getCreatureDataSize();
-    size_t k = 0;
-    bool same = true;
-    for (ICreature* listed : battleList()) {
-        if (!same) break;
-        stCreature* r = rec(asUnit(listed));
-        if (!r) continue;
-        const Place* p = k < places.size() ? &places[k] : nullptr;
-        same = p && p->record == r && p->y == r->nTileY && p->x == r->nTileX && p->sprite == r->pSprite &&
-               (!r->pSprite || r->pSprite->getZOrder() == p->z);
-        ++k;
-    }
-    if (same && k == places.size()) return;
+    orderedAt = stamp;
 
     places.clear();
     bool drawn = false;
-    for (int i = 0; i < n; ++i) {
-        if (stCreature* r = rec(unitAt(i))) {
-            places.push_back({r->nTileY, r->nTileX, r, r->pSprite, 0});
+    for (ICreature* listed : battleList()) {
+        if (const stCreature* r = asUnit(listed)->m_pStCreature) {
+            places.push_back({r->nTileY, r->nTileX, r->pSprite, 0});
             drawn = drawn || r->pSprite;
         }
     }
     drewLast = drawn;
     if (!drawn) return;
+    // The order of the last pass, sorted again by insertion: between two passes only the units
+    // that stepped move in it.
     static std::vector<size_t> order;
-    order.resize(places.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [](size_t a, size_t b) {
-        const Place& pa = places[a];
-        const Place& pb = places[b];
-        return pa.y != pb.y ? pa.y > pb.y : pa.x > pb.x;
-    });
+    if (order.size() != places.size()) {
+        order.resize(places.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    }
+    const auto higher = [](const Place& a, const Place& b) { return a.y != b.y ? a.y > b.y : a.x > b.x; };
+    for (size_t j = 1; j < order.size(); ++j) {
+        const size_t moving = order[j];
+        size_t k = j;
+        for (; k > 0 && higher(places[moving], places[order[k - 1]]); --k) order[k] = order[k - 1];
+        order[k] = moving;
+    }
     size_t rank = 0;
     for (size_t j = 0; j < order.size(); ++j) {
         Place& p = places[order[j]];
@@ -670,6 +670,6 @@ void CreatureAI::setZOrderAllCreature() {
         if (j > 0 && (p.y != before.y || p.x != before.x)) rank = j;
         if (!p.sprite) continue;
         p.z = 1 + static_cast<int>(rank);
-        p.sprite->setZOrder(p.z);
+        if (p.sprite->getZOrder() != p.z) p.sprite->setZOrder(p.z);
     }
 }

@@ -59,7 +59,7 @@ void GraveAI::update(float dt) {
 void GraveAI::calcDefaultState(Creature* unit, float dt) {
     stCreature* r = unit ? unit->getStCreature() : nullptr;
     if (!r) return;
-    if (!unit->checkUseState(static_cast<eSTATE_CREATURE>(r->nState))) {
+    if (!unit->checkUseState(static_cast<eSTATE_CREATURE>(static_cast<int>(r->nState)))) {
         r->nState = eSTATE_CREATURE_IDLE;
         return;
     }

@@ -640,7 +640,8 @@ vqtest::Replay playLanes(long long epoch) {
     for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
         const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
         std::snprintf(line, sizeof line, "unit %d/%d team %d hp %d/%d state %d\n", r->nCreatureID,
-                      r->nSequenceID, r->nTeam, r->getCurHP(), r->getMaxHP(), r->nState);
+                      static_cast<int>(r->nSequenceID), static_cast<int>(r->nTeam), r->getCurHP(),
+                      r->getMaxHP(), static_cast<int>(r->nState));
         out.outcome += line;
     }
     std::snprintf(line, sizeof line, "ended %d statues %s %s clock %s\n", ended ? 1 : 0,

@@ -65,8 +65,9 @@ struct StageFixture : StageScenario {
         char line[160];
         for (int i = 0; i < gd()->getCreatureDataSize(); ++i) {
             const stCreature* r = static_cast<Creature*>(gd()->getCreatureData(i))->getStCreature();
-            std::snprintf(line, sizeof(line), "unit %d team %d hp %d/%d state %d\n", r->nSequenceID, r->nTeam,
-                          r->getCurHP(), r->getMaxHP(), r->nState);
+            std::snprintf(line, sizeof(line), "unit %d team %d hp %d/%d state %d\n",
+                          static_cast<int>(r->nSequenceID), static_cast<int>(r->nTeam), r->getCurHP(),
+                          r->getMaxHP(), static_cast<int>(r->nState));
             out += line;
         }
         return out;
