@@ -3,6 +3,7 @@
 #include "core/TableMgr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,11 +16,21 @@
 
 namespace {
 
+// Most number fields are a few plain digits: those are read here, anything else (white space, a
+// sign, ten digits or more) as tableAtoi reads it.
+inline int32_t readInt(const char* text) {
+    uint32_t value = 0;
+    const char* p = text;
+    while (static_cast<unsigned char>(*p - '0') < 10 && p - text < 9) value = value * 10 + uint32_t(*p++ - '0');
+    if (p != text && static_cast<unsigned char>(*p - '0') >= 10) return static_cast<int32_t>(value);
+    return tableAtoi(text);
+}
+
 void fillField(const ColumnSpec& col, char* row, const char* token, size_t tokenLength, bool lineBreaks) {
     char* field = row + col.offset;
     switch (col.kind) {
         case ColumnKind::Int: {
-            const int32_t v = tableAtoi(token);
+            const int32_t v = readInt(token);
             std::memcpy(field, &v, sizeof v);
             break;
         }
@@ -34,13 +45,11 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
             break;
         }
         case ColumnKind::Flag: {
-            const bool v = tableAtoi(token) != 0;
+            const bool v = readInt(token) != 0;
             std::memcpy(field, &v, sizeof v);
             break;
         }
         case ColumnKind::Text: {
-            // The token may end early at a NUL (a cut carriage return).
-            tokenLength = strnlen(token, tokenLength);
             const size_t room = col.width ? col.width - 1u : 0u;
             if (lineBreaks && std::memchr(token, '\\', tokenLength)) {
                 std::string text(token, tokenLength);
@@ -53,6 +62,45 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
         }
     }
 }
+
+// The next field of the line from `q`: a run of commas before it is skipped (an empty field gives
+// no value) and the field is ended with a NUL over the comma or line feed after it. Null when the
+// line has no field left. Numbers are a few characters, so their end is looked for byte by byte.
+inline char* nextField(char*& q, char* lineEnd, bool isText, size_t& length) {
+    while (q < lineEnd && *q == ',') ++q;
+    if (q >= lineEnd) return nullptr;
+    char* const start = q;
+    char* stop;
+    if (isText) {
+        stop = static_cast<char*>(std::memchr(q, ',', static_cast<size_t>(lineEnd - q)));
+        if (!stop) stop = lineEnd;
+    } else {
+        stop = q;
+        while (stop < lineEnd && *stop != ',') ++stop;
+    }
+    *stop = '\0';  // a comma, the line feed or the text's own NUL
+    length = static_cast<size_t>(stop - start);
+    q = stop + 1;
+    return start;
+}
+
+// Plain digits ended by a comma or the line's end, the common number field, are read where they
+// stand: the field is ended as nextField ends it and `q` moves past it. False for anything else,
+// which nextField and readInt then take as they come.
+inline bool plainDigitsField(char*& q, char* lineEnd, int32_t& value) {
+    char* d = q;
+    uint32_t v = 0;
+    while (d < lineEnd && static_cast<unsigned char>(*d - '0') < 10 && d - q < 9) v = v * 10 + uint32_t(*d++ - '0');
+    if (d == q || (d < lineEnd && *d != ',')) return false;
+    *d = '\0';
+    value = static_cast<int32_t>(v);
+    q = d + 1;
+    return true;
+}
+
+// Rows the manager keeps are cut from blocks, so a row costs no allocation of its own. A block
+// holds at most this much, so a text of many short lines never asks for one huge block.
+constexpr size_t kRowBlockBytes = 8u << 20;
 
 }  // namespace
 
@@ -73,7 +121,9 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
         p = nl ? nl + 1 : end;
     }
 
-    const size_t wanted = layout.keepKey ? layout.columnCount : layout.columnCount + 1;  // key + values
+    // The free slots of the current block of kept rows.
+    char* slot = nullptr;
+    size_t slotsLeft = 0;
     size_t rows = 0;
     while (p < end) {
         if (*p == '\n') {
@@ -96,47 +146,73 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
                 std::memset(cr, '\0', static_cast<size_t>(lastEnd - cr));
         }
 
-        // Fields at runs of commas; an empty field gives no value.
-        char* token[512];
-        size_t tokenLength[512];
-        size_t count = 0;
-        const size_t limit = wanted < 512 ? wanted : 512;
-        for (char* q = line; q < lineEnd && count < limit;) {
-            if (*q == ',') {
-                ++q;
-                continue;
-            }
-            char* comma = static_cast<char*>(std::memchr(q, ',', static_cast<size_t>(lineEnd - q)));
-            char* tokenEnd = comma ? comma : lineEnd;
-            *tokenEnd = '\0';  // a comma, the line feed or the text's own NUL
-            token[count] = q;
-            tokenLength[count] = static_cast<size_t>(tokenEnd - q);  // at most; texts measure their own
-            ++count;
-            q = tokenEnd + 1;
-        }
-
         // A key below 1 (also a line without any field, or a lone carriage return) ends the table.
-        const int key = count ? tableAtoi(token[0]) : 0;
+        char* q = line;
+        size_t fieldLength = 0;
+        const char* keyField = nextField(q, lineEnd, false, fieldLength);
+        const int key = keyField ? readInt(keyField) : 0;
         if (key < 1) break;
 
-        char* row = static_cast<char*>(::operator new(layout.recordSize, std::nothrow));
-        if (!row) break;
-        std::memset(row, 0, layout.recordSize);
+        char* row;
+        if (sink.ownedBySink) {
+            row = static_cast<char*>(::operator new(layout.recordSize, std::nothrow));
+            if (!row) break;
+            std::memset(row, 0, layout.recordSize);
+        } else {
+            if (slotsLeft == 0) {
+                // Room for every line left (an upper bound on its rows), held to the block size.
+                size_t lines = 2;
+                for (const char* nl = lineEnd; nl + 1 < end; ++lines) {
+                    nl = static_cast<const char*>(std::memchr(nl + 1, '\n', static_cast<size_t>(end - nl - 1)));
+                    if (!nl) break;
+                }
+                const size_t most = kRowBlockBytes / layout.recordSize;
+                const size_t count = lines < most ? lines : (most ? most : 1);
+                slot = static_cast<char*>(std::malloc(count * layout.recordSize));
+                if (!slot) break;
+                m_vecRowBlocks.push_back(slot);
+                slotsLeft = count;
+            }
+            row = slot;
+            std::memset(row, 0, layout.recordSize);
+        }
+
         size_t col = 0;
-        size_t tok = 1;
         if (layout.keepKey) {
             std::memcpy(row + layout.columns[0].offset, &key, sizeof key);
             col = 1;
         }
-        for (; col < layout.columnCount && tok < count; ++col, ++tok)
-            fillField(layout.columns[col], row, token[tok], tokenLength[tok], layout.lineBreaks);
+        for (; col < layout.columnCount; ++col) {
+            const ColumnSpec& spec = layout.columns[col];
+            const bool isText = spec.kind == ColumnKind::Text;
+            if (spec.kind == ColumnKind::Int || spec.kind == ColumnKind::Flag) {
+                while (q < lineEnd && *q == ',') ++q;
+                int32_t value = 0;
+                if (plainDigitsField(q, lineEnd, value)) {
+                    if (spec.kind == ColumnKind::Int) {
+                        std::memcpy(row + spec.offset, &value, sizeof value);
+                    } else {
+                        const bool flag = value != 0;
+                        std::memcpy(row + spec.offset, &flag, sizeof flag);
+                    }
+                    continue;
+                }
+            }
+            char* field = nextField(q, lineEnd, isText, fieldLength);
+            if (!field) break;
+            // Only the carriage-return cut leaves a NUL inside a field.
+            if (isText && layout.cutCR) fieldLength = strnlen(field, fieldLength);
+            fillField(spec, row, field, fieldLength, layout.lineBreaks);
+        }
 
         if (action) action(row);
-        if (sink.insert(sink.map, key, row)) {
-            if (!sink.ownedBySink) m_vecKeptRows.push_back(row);
-        } else {
-            freeRow(row);
-        }
+        const bool kept = sink.insert(sink.map, key, row);
+        if (sink.ownedBySink) {
+            if (!kept) freeRow(row);
+        } else if (kept) {
+            slot += layout.recordSize;
+            --slotsLeft;
+        }  // else the slot serves the next row
         ++rows;
     }
     return rows;
@@ -145,7 +221,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
 void TableMgr::freeRow(void* row) { ::operator delete(row); }
 
 TableMgr::~TableMgr() {
-    for (const void* row : m_vecKeptRows) freeRow(const_cast<void*>(row));
+    for (void* block : m_vecRowBlocks) std::free(block);
 }
 
 bool TableMgr::hasCodedText(const char* fileName) const {
@@ -161,18 +237,23 @@ bool TableMgr::loadCoded(const char* fileName, const RowSink& sink, RowAction ac
         return false;
     }
     if (coded->empty()) return true;
-    size_t plainLength = 0;
-    std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(coded->data(), coded->size(),
-                                                             EncryptionMgr::configuredKey(), &plainLength));
-    if (!plain) return false;
+    // One plain buffer serves every table of a load (LoadTable lets it go at its end).
+    const size_t room = EncryptionMgr::decodedCapacity(coded->size());
+    if (room > m_nPlainRoom) {
+        m_pPlain.reset(new (std::nothrow) char[room]);
+        m_nPlainRoom = m_pPlain ? room : 0;
+        if (!m_pPlain) return false;
+    }
+    size_t plainLength =
+        EncryptionMgr::decodeTableInto(coded->data(), coded->size(), EncryptionMgr::configuredKey(), m_pPlain.get());
     // The plain text ends at its first NUL.
-    plainLength = strnlen(plain.get(), plainLength);
-    parsePlainTable(*layout, plain.get(), plainLength, sink, action);
+    plainLength = strnlen(m_pPlain.get(), plainLength);
+    parsePlainTable(*layout, m_pPlain.get(), plainLength, sink, action);
     return true;
 }
 
 void TableMgr::Init() {
-    // Emptying leaves the rows in memory (m_vecKeptRows): pointers readers hold stay valid. The
+    // Emptying leaves the rows in memory (m_vecRowBlocks): pointers readers hold stay valid. The
     // drop-gauge, skill-group and evolution maps keep the first load's rows; the UI strings come
     // only from the assets.
     m_mapAnimation.clear();
@@ -297,6 +378,8 @@ bool TableMgr::LoadTable() {
     loadTableStarStoreJP();
     loadTableStarStoreEN();
 
+    m_pPlain.reset();
+    m_nPlainRoom = 0;
     for (const std::string& name : m_vecMissingTables) std::fprintf(stderr, "tables: no %s\n", name.c_str());
     return m_vecMissingTables.empty();
 }
