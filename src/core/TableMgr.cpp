@@ -2,6 +2,8 @@
 
 #include "core/TableMgr.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +104,45 @@ inline bool plainDigitsField(char*& q, char* lineEnd, int32_t& value) {
 // holds at most this much, so a text of many short lines never asks for one huge block.
 constexpr size_t kRowBlockBytes = 8u << 20;
 
+// A boot's rows span tens of megabytes: taken in 4 KB pages, faulting them in costs more than
+// parsing them. Blocks of 2 MB and more are mapped on their own and offered huge pages where the
+// system has them (the memory is the same either way).
+constexpr size_t kHugePage = 2u << 20;
+
+// A block starts with its mapped length (0: from malloc), the rows after it.
+constexpr size_t kBlockHead = 64;
+
+char* newRowBlock(size_t rowBytes) {
+    const size_t bytes = kBlockHead + rowBytes;
+    size_t mapped = 0;
+    void* p = nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kHugePage) {
+        const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            p = nullptr;
+        } else {
+            ::madvise(p, length, MADV_HUGEPAGE);
+            mapped = length;
+        }
+    }
+#endif
+    if (!p) p = std::malloc(bytes);
+    if (!p) return nullptr;
+    std::memcpy(p, &mapped, sizeof mapped);
+    return static_cast<char*>(p);
+}
+
+void deleteRowBlock(void* block) {
+    size_t mapped = 0;
+    std::memcpy(&mapped, block, sizeof mapped);
+    if (mapped)
+        ::munmap(block, mapped);
+    else
+        std::free(block);
+}
+
 }  // namespace
 
 TableMgr* TableMgr::getInstance() {
@@ -168,9 +209,10 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
                 }
                 const size_t most = kRowBlockBytes / layout.recordSize;
                 const size_t count = lines < most ? lines : (most ? most : 1);
-                slot = static_cast<char*>(std::malloc(count * layout.recordSize));
-                if (!slot) break;
-                m_vecRowBlocks.push_back(slot);
+                char* block = newRowBlock(count * layout.recordSize);
+                if (!block) break;
+                m_vecRowBlocks.push_back(block);
+                slot = block + kBlockHead;
                 slotsLeft = count;
             }
             row = slot;
@@ -221,7 +263,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
 void TableMgr::freeRow(void* row) { ::operator delete(row); }
 
 TableMgr::~TableMgr() {
-    for (void* block : m_vecRowBlocks) std::free(block);
+    for (void* block : m_vecRowBlocks) deleteRowBlock(block);
 }
 
 bool TableMgr::hasCodedText(const char* fileName) const {
