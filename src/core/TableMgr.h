@@ -220,7 +220,7 @@ private:
     // True when a coded text is stored under the name and it is not empty.
     bool hasCodedText(const char* fileName) const;
 
-    // Every block of rows ever cut, so nothing a reload drops is lost; freed with std::free.
+    // Every block of rows ever cut, so nothing a reload drops is lost (freed at the end).
     std::vector<void*> m_vecRowBlocks;
     // The plain text of the table being parsed, reused from table to table within a load.
     std::unique_ptr<char[]> m_pPlain;
