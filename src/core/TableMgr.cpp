@@ -165,6 +165,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
     // The free slots of the current block of kept rows.
     char* slot = nullptr;
     size_t slotsLeft = 0;
+    size_t linesLeft = 0;
     size_t rows = 0;
     while (p < end) {
         if (*p == '\n') {
@@ -201,14 +202,20 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
             std::memset(row, 0, layout.recordSize);
         } else {
             if (slotsLeft == 0) {
-                // Room for every line left (an upper bound on its rows), held to the block size.
-                size_t lines = 2;
-                for (const char* nl = lineEnd; nl + 1 < end; ++lines) {
-                    nl = static_cast<const char*>(std::memchr(nl + 1, '\n', static_cast<size_t>(end - nl - 1)));
-                    if (!nl) break;
+                // Room for every line left (an upper bound on its rows, counted once), held to the
+                // block size.
+                if (linesLeft == 0) {
+                    linesLeft = 2;
+                    for (const char* nl = lineEnd; nl + 1 < end; ++linesLeft) {
+                        nl = static_cast<const char*>(std::memchr(nl + 1, '\n', static_cast<size_t>(end - nl - 1)));
+                        if (!nl) break;
+                    }
                 }
                 const size_t most = kRowBlockBytes / layout.recordSize;
-                const size_t count = lines < most ? lines : (most ? most : 1);
+                size_t count = linesLeft < most ? linesLeft : most;
+                if (count == 0) count = 1;
+                // Filling the block takes at least as many lines.
+                linesLeft = linesLeft > count ? linesLeft - count : 1;
                 char* block = newRowBlock(count * layout.recordSize);
                 if (!block) break;
                 m_vecRowBlocks.push_back(block);
