@@ -127,7 +127,7 @@ void splitWork(double* out) {
                                    static_cast<std::vector<std::pair<int, void*>>*>(v)->emplace_back(k, row);
                                    return true;
                                },
-                               true};
+                               false};
         TableMgr::getInstance()->parsePlainTable(*layout, plain.get(), strnlen(plain.get(), n), sink);
         auto t2 = Clock::now();
         std::map<int, void*> map;
@@ -136,7 +136,7 @@ void splitWork(double* out) {
         decode += seconds(t0, t1);
         parse += seconds(t1, t2);
         insert += seconds(t2, t3);
-        for (const auto& [k, row] : rows) TableMgr::freeRow(row);
+        // The rows stay with the manager, as a boot's do; the child ends right after.
     }
     out[0] = decode;
     out[1] = parse;

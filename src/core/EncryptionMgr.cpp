@@ -73,6 +73,26 @@ size_t decodeGroups(const uint8_t* in, size_t count, uint8_t* out) {
     return 3 * groups - pads;
 }
 
+// XORs bytes[i] with key[i % 20]. The key is laid out four times over (80 bytes, a whole number of
+// both key lengths and 8-byte words), so the bulk runs as ten word XORs per 80 bytes with the key
+// stream always at the same phase.
+void xorWithKey(uint8_t* bytes, size_t n, const EncryptionMgr::TableKey& key) {
+    constexpr size_t kSpan = 4 * EncryptionMgr::kKeySize;
+    uint64_t stream[kSpan / 8];
+    uint8_t* streamBytes = reinterpret_cast<uint8_t*>(stream);
+    for (size_t k = 0; k < kSpan; ++k) streamBytes[k] = key[k % EncryptionMgr::kKeySize];
+    size_t i = 0;
+    for (; i + kSpan <= n; i += kSpan) {
+        for (size_t w = 0; w < kSpan / 8; ++w) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i + 8 * w, 8);
+            word ^= stream[w];
+            std::memcpy(bytes + i + 8 * w, &word, 8);
+        }
+    }
+    for (size_t k = 0; i < n; ++i, ++k) bytes[i] ^= streamBytes[k];
+}
+
 }  // namespace
 
 EncryptionMgr* EncryptionMgr::getInstance() {
@@ -90,24 +110,23 @@ EncryptionMgr::TableKey EncryptionMgr::configuredKey() {
     return makeKey(AppConfig::get(AppConfig::kTableKey));
 }
 
-char* EncryptionMgr::decodeTable(const char* text, size_t length, const TableKey& key, size_t* plainLength) {
-    if (plainLength) *plainLength = 0;
-    if (!text) return nullptr;
+size_t EncryptionMgr::decodeTableInto(const char* text, size_t length, const TableKey& key, char* out) {
     // The text ends at its first NUL, as the scratch copy of a C string would.
     const void* nul = std::memchr(text, '\0', length);
     if (nul) length = static_cast<size_t>(static_cast<const char*>(nul) - text);
-    const size_t groups = (length + 3) / 4;
-    char* out = new (std::nothrow) char[3 * groups + 1];
-    if (!out) return nullptr;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     const size_t n = decodeGroups(reinterpret_cast<const uint8_t*>(text), length, bytes);
-    // Whole key lengths first: a fixed-length inner loop the compiler turns into vector XORs, which
-    // the byte-at-a-time wrap of the key index kept it from.
-    size_t i = 0;
-    for (; i + kKeySize <= n; i += kKeySize)
-        for (size_t k = 0; k < kKeySize; ++k) bytes[i + k] ^= key[k];
-    for (size_t k = 0; i < n; ++i, ++k) bytes[i] ^= key[k];
+    xorWithKey(bytes, n, key);
     out[n] = '\0';
+    return n;
+}
+
+char* EncryptionMgr::decodeTable(const char* text, size_t length, const TableKey& key, size_t* plainLength) {
+    if (plainLength) *plainLength = 0;
+    if (!text) return nullptr;
+    char* out = new (std::nothrow) char[decodedCapacity(length)];
+    if (!out) return nullptr;
+    const size_t n = decodeTableInto(text, length, key, out);
     if (plainLength) *plainLength = n;
     return out;
 }

@@ -23,6 +23,11 @@ public:
     // The same with an explicit key; also gives the decoded length (bytes before the added NUL, which
     // may include NUL bytes of the plain text).
     static char* decodeTable(const char* text, size_t length, const TableKey& key, size_t* plainLength);
+    // Bytes decodeTableInto may write for a coded text of `length` characters (the NUL included).
+    static size_t decodedCapacity(size_t length) { return 3 * ((length + 3) / 4) + 1; }
+    // decodeTable into the caller's buffer of decodedCapacity(length) bytes, for loaders that reuse
+    // one buffer; `text` is not null. Returns the decoded length.
+    static size_t decodeTableInto(const char* text, size_t length, const TableKey& key, char* out);
 
     // The Base64 step alone over a NUL-terminated text. `output` needs 3 bytes for every 4
     // characters, the last partial group rounded up. Stores the decoded byte count in `length` and

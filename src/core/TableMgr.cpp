@@ -2,7 +2,10 @@
 
 #include "core/TableMgr.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,11 +18,21 @@
 
 namespace {
 
+// Most number fields are a few plain digits: those are read here, anything else (white space, a
+// sign, ten digits or more) as tableAtoi reads it.
+inline int32_t readInt(const char* text) {
+    uint32_t value = 0;
+    const char* p = text;
+    while (static_cast<unsigned char>(*p - '0') < 10 && p - text < 9) value = value * 10 + uint32_t(*p++ - '0');
+    if (p != text && static_cast<unsigned char>(*p - '0') >= 10) return static_cast<int32_t>(value);
+    return tableAtoi(text);
+}
+
 void fillField(const ColumnSpec& col, char* row, const char* token, size_t tokenLength, bool lineBreaks) {
     char* field = row + col.offset;
     switch (col.kind) {
         case ColumnKind::Int: {
-            const int32_t v = tableAtoi(token);
+            const int32_t v = readInt(token);
             std::memcpy(field, &v, sizeof v);
             break;
         }
@@ -34,13 +47,11 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
             break;
         }
         case ColumnKind::Flag: {
-            const bool v = tableAtoi(token) != 0;
+            const bool v = readInt(token) != 0;
             std::memcpy(field, &v, sizeof v);
             break;
         }
         case ColumnKind::Text: {
-            // The token may end early at a NUL (a cut carriage return).
-            tokenLength = strnlen(token, tokenLength);
             const size_t room = col.width ? col.width - 1u : 0u;
             if (lineBreaks && std::memchr(token, '\\', tokenLength)) {
                 std::string text(token, tokenLength);
@@ -52,6 +63,84 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
             break;
         }
     }
+}
+
+// The next field of the line from `q`: a run of commas before it is skipped (an empty field gives
+// no value) and the field is ended with a NUL over the comma or line feed after it. Null when the
+// line has no field left. Numbers are a few characters, so their end is looked for byte by byte.
+inline char* nextField(char*& q, char* lineEnd, bool isText, size_t& length) {
+    while (q < lineEnd && *q == ',') ++q;
+    if (q >= lineEnd) return nullptr;
+    char* const start = q;
+    char* stop;
+    if (isText) {
+        stop = static_cast<char*>(std::memchr(q, ',', static_cast<size_t>(lineEnd - q)));
+        if (!stop) stop = lineEnd;
+    } else {
+        stop = q;
+        while (stop < lineEnd && *stop != ',') ++stop;
+    }
+    *stop = '\0';  // a comma, the line feed or the text's own NUL
+    length = static_cast<size_t>(stop - start);
+    q = stop + 1;
+    return start;
+}
+
+// Plain digits ended by a comma or the line's end, the common number field, are read where they
+// stand: the field is ended as nextField ends it and `q` moves past it. False for anything else,
+// which nextField and readInt then take as they come.
+inline bool plainDigitsField(char*& q, char* lineEnd, int32_t& value) {
+    char* d = q;
+    uint32_t v = 0;
+    while (d < lineEnd && static_cast<unsigned char>(*d - '0') < 10 && d - q < 9) v = v * 10 + uint32_t(*d++ - '0');
+    if (d == q || (d < lineEnd && *d != ',')) return false;
+    *d = '\0';
+    value = static_cast<int32_t>(v);
+    q = d + 1;
+    return true;
+}
+
+// Rows the manager keeps are cut from blocks, so a row costs no allocation of its own. A block
+// holds at most this much, so a text of many short lines never asks for one huge block.
+constexpr size_t kRowBlockBytes = 8u << 20;
+
+// A boot's rows span tens of megabytes: taken in 4 KB pages, faulting them in costs more than
+// parsing them. Blocks of 2 MB and more are mapped on their own and offered huge pages where the
+// system has them (the memory is the same either way).
+constexpr size_t kHugePage = 2u << 20;
+
+// A block starts with its mapped length (0: from malloc), the rows after it.
+constexpr size_t kBlockHead = 64;
+
+char* newRowBlock(size_t rowBytes) {
+    const size_t bytes = kBlockHead + rowBytes;
+    size_t mapped = 0;
+    void* p = nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kHugePage) {
+        const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            p = nullptr;
+        } else {
+            ::madvise(p, length, MADV_HUGEPAGE);
+            mapped = length;
+        }
+    }
+#endif
+    if (!p) p = std::malloc(bytes);
+    if (!p) return nullptr;
+    std::memcpy(p, &mapped, sizeof mapped);
+    return static_cast<char*>(p);
+}
+
+void deleteRowBlock(void* block) {
+    size_t mapped = 0;
+    std::memcpy(&mapped, block, sizeof mapped);
+    if (mapped)
+        ::munmap(block, mapped);
+    else
+        std::free(block);
 }
 
 }  // namespace
@@ -73,7 +162,10 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
         p = nl ? nl + 1 : end;
     }
 
-    const size_t wanted = layout.keepKey ? layout.columnCount : layout.columnCount + 1;  // key + values
+    // The free slots of the current block of kept rows.
+    char* slot = nullptr;
+    size_t slotsLeft = 0;
+    size_t linesLeft = 0;
     size_t rows = 0;
     while (p < end) {
         if (*p == '\n') {
@@ -96,47 +188,80 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
                 std::memset(cr, '\0', static_cast<size_t>(lastEnd - cr));
         }
 
-        // Fields at runs of commas; an empty field gives no value.
-        char* token[512];
-        size_t tokenLength[512];
-        size_t count = 0;
-        const size_t limit = wanted < 512 ? wanted : 512;
-        for (char* q = line; q < lineEnd && count < limit;) {
-            if (*q == ',') {
-                ++q;
-                continue;
-            }
-            char* comma = static_cast<char*>(std::memchr(q, ',', static_cast<size_t>(lineEnd - q)));
-            char* tokenEnd = comma ? comma : lineEnd;
-            *tokenEnd = '\0';  // a comma, the line feed or the text's own NUL
-            token[count] = q;
-            tokenLength[count] = static_cast<size_t>(tokenEnd - q);  // at most; texts measure their own
-            ++count;
-            q = tokenEnd + 1;
-        }
-
         // A key below 1 (also a line without any field, or a lone carriage return) ends the table.
-        const int key = count ? tableAtoi(token[0]) : 0;
+        char* q = line;
+        size_t fieldLength = 0;
+        const char* keyField = nextField(q, lineEnd, false, fieldLength);
+        const int key = keyField ? readInt(keyField) : 0;
         if (key < 1) break;
 
-        char* row = static_cast<char*>(::operator new(layout.recordSize, std::nothrow));
-        if (!row) break;
-        std::memset(row, 0, layout.recordSize);
+        char* row;
+        if (sink.ownedBySink) {
+            row = static_cast<char*>(::operator new(layout.recordSize, std::nothrow));
+            if (!row) break;
+            std::memset(row, 0, layout.recordSize);
+        } else {
+            if (slotsLeft == 0) {
+                // Room for every line left (an upper bound on its rows, counted once), held to the
+                // block size.
+                if (linesLeft == 0) {
+                    linesLeft = 2;
+                    for (const char* nl = lineEnd; nl + 1 < end; ++linesLeft) {
+                        nl = static_cast<const char*>(std::memchr(nl + 1, '\n', static_cast<size_t>(end - nl - 1)));
+                        if (!nl) break;
+                    }
+                }
+                const size_t most = kRowBlockBytes / layout.recordSize;
+                size_t count = linesLeft < most ? linesLeft : most;
+                if (count == 0) count = 1;
+                // Filling the block takes at least as many lines.
+                linesLeft = linesLeft > count ? linesLeft - count : 1;
+                char* block = newRowBlock(count * layout.recordSize);
+                if (!block) break;
+                m_vecRowBlocks.push_back(block);
+                slot = block + kBlockHead;
+                slotsLeft = count;
+            }
+            row = slot;
+            std::memset(row, 0, layout.recordSize);
+        }
+
         size_t col = 0;
-        size_t tok = 1;
         if (layout.keepKey) {
             std::memcpy(row + layout.columns[0].offset, &key, sizeof key);
             col = 1;
         }
-        for (; col < layout.columnCount && tok < count; ++col, ++tok)
-            fillField(layout.columns[col], row, token[tok], tokenLength[tok], layout.lineBreaks);
+        for (; col < layout.columnCount; ++col) {
+            const ColumnSpec& spec = layout.columns[col];
+            const bool isText = spec.kind == ColumnKind::Text;
+            if (spec.kind == ColumnKind::Int || spec.kind == ColumnKind::Flag) {
+                while (q < lineEnd && *q == ',') ++q;
+                int32_t value = 0;
+                if (plainDigitsField(q, lineEnd, value)) {
+                    if (spec.kind == ColumnKind::Int) {
+                        std::memcpy(row + spec.offset, &value, sizeof value);
+                    } else {
+                        const bool flag = value != 0;
+                        std::memcpy(row + spec.offset, &flag, sizeof flag);
+                    }
+                    continue;
+                }
+            }
+            char* field = nextField(q, lineEnd, isText, fieldLength);
+            if (!field) break;
+            // Only the carriage-return cut leaves a NUL inside a field.
+            if (isText && layout.cutCR) fieldLength = strnlen(field, fieldLength);
+            fillField(spec, row, field, fieldLength, layout.lineBreaks);
+        }
 
         if (action) action(row);
-        if (sink.insert(sink.map, key, row)) {
-            if (!sink.ownedBySink) m_vecKeptRows.push_back(row);
-        } else {
-            freeRow(row);
-        }
+        const bool kept = sink.insert(sink.map, key, row);
+        if (sink.ownedBySink) {
+            if (!kept) freeRow(row);
+        } else if (kept) {
+            slot += layout.recordSize;
+            --slotsLeft;
+        }  // else the slot serves the next row
         ++rows;
     }
     return rows;
@@ -145,7 +270,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
 void TableMgr::freeRow(void* row) { ::operator delete(row); }
 
 TableMgr::~TableMgr() {
-    for (const void* row : m_vecKeptRows) freeRow(const_cast<void*>(row));
+    for (void* block : m_vecRowBlocks) deleteRowBlock(block);
 }
 
 bool TableMgr::hasCodedText(const char* fileName) const {
@@ -161,18 +286,23 @@ bool TableMgr::loadCoded(const char* fileName, const RowSink& sink, RowAction ac
         return false;
     }
     if (coded->empty()) return true;
-    size_t plainLength = 0;
-    std::unique_ptr<char[]> plain(EncryptionMgr::decodeTable(coded->data(), coded->size(),
-                                                             EncryptionMgr::configuredKey(), &plainLength));
-    if (!plain) return false;
+    // One plain buffer serves every table of a load (LoadTable lets it go at its end).
+    const size_t room = EncryptionMgr::decodedCapacity(coded->size());
+    if (room > m_nPlainRoom) {
+        m_pPlain.reset(new (std::nothrow) char[room]);
+        m_nPlainRoom = m_pPlain ? room : 0;
+        if (!m_pPlain) return false;
+    }
+    size_t plainLength =
+        EncryptionMgr::decodeTableInto(coded->data(), coded->size(), EncryptionMgr::configuredKey(), m_pPlain.get());
     // The plain text ends at its first NUL.
-    plainLength = strnlen(plain.get(), plainLength);
-    parsePlainTable(*layout, plain.get(), plainLength, sink, action);
+    plainLength = strnlen(m_pPlain.get(), plainLength);
+    parsePlainTable(*layout, m_pPlain.get(), plainLength, sink, action);
     return true;
 }
 
 void TableMgr::Init() {
-    // Emptying leaves the rows in memory (m_vecKeptRows): pointers readers hold stay valid. The
+    // Emptying leaves the rows in memory (m_vecRowBlocks): pointers readers hold stay valid. The
     // drop-gauge, skill-group and evolution maps keep the first load's rows; the UI strings come
     // only from the assets.
     m_mapAnimation.clear();
@@ -297,6 +427,8 @@ bool TableMgr::LoadTable() {
     loadTableStarStoreJP();
     loadTableStarStoreEN();
 
+    m_pPlain.reset();
+    m_nPlainRoom = 0;
     for (const std::string& name : m_vecMissingTables) std::fprintf(stderr, "tables: no %s\n", name.c_str());
     return m_vecMissingTables.empty();
 }

@@ -8,6 +8,7 @@
 // Readers look rows up with findInIntMap(map, key); nothing copies a table.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,7 +220,10 @@ private:
     // True when a coded text is stored under the name and it is not empty.
     bool hasCodedText(const char* fileName) const;
 
-    // Every row ever stored in a map, so nothing a reload drops is lost.
-    std::vector<const void*> m_vecKeptRows;
+    // Every block of rows ever cut, so nothing a reload drops is lost (freed at the end).
+    std::vector<void*> m_vecRowBlocks;
+    // The plain text of the table being parsed, reused from table to table within a load.
+    std::unique_ptr<char[]> m_pPlain;
+    size_t m_nPlainRoom = 0;
     std::vector<std::string> m_vecMissingTables;
 };

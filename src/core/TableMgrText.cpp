@@ -32,7 +32,7 @@ void TableMgr::loadTableStarStoreJP() { loadCoded("tb_starstore_jp.tbl", sinkFor
 void TableMgr::loadTableStarStoreEN() { loadCoded("tb_starstore_en.tbl", sinkFor(m_mapStarStoreTextEN)); }
 
 bool TableMgr::loadTableStrings() {
-    // Emptied first; the rows themselves stay (m_vecKeptRows).
+    // Emptied first; the rows themselves stay (m_vecRowBlocks).
     m_mapStrings.clear();
     const TableSpec* layout = findTableSpec("tb_strings.tbl");
     bool ok = false;

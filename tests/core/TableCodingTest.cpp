@@ -121,9 +121,10 @@ TEST(TableCoding, KeyRepeatsEveryTwentyBytes) {
     EXPECT_EQ(got[39], static_cast<char>('x' ^ key[19]));
     EXPECT_EQ(got[40], static_cast<char>('x' ^ key[0]));
 
-    // Every byte against the key at its place, for lengths around whole key lengths (the tail
-    // after the last whole one included).
-    for (size_t length : {0u, 1u, 19u, 20u, 21u, 39u, 40u, 41u, 59u, 61u, 1000u, 1001u}) {
+    // Every byte against the key at its place, for lengths around whole key lengths and whole
+    // 80-byte spans (the tails after the last whole one included).
+    for (size_t length :
+         {0u, 1u, 19u, 20u, 21u, 39u, 40u, 41u, 59u, 61u, 79u, 80u, 81u, 159u, 160u, 161u, 1000u, 1001u}) {
         SCOPED_TRACE(length);
         std::string text(length, '\0');
         for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 23);

@@ -279,6 +279,112 @@ TEST(TableParse, DuplicateKeysKeepTheFirstButRunTheRowActionForEach) {
     EXPECT_EQ(game->m_vecMissionPool[2][1].nMissionType, 2);
 }
 
+// Integer and flag fields through the loader: plain digits of every length around nine, the
+// bounds of int, and the forms read as a prefix; the field after each still lands in its column.
+TEST(TableParse, IntegerAndFlagFieldsAtTheirBounds) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"0", 0},
+        {"123456789", 123456789},
+        {"1234567890", 1234567890},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"000000000012", 12},
+        {"007", 7},
+        {" 5", 5},
+        {"\t-3", -3},
+        {"+4", 4},
+        {"5 ", 5},
+        {"12abc", 12},
+        {"1.9", 1},
+        {"abc", 0},
+        {"-", 0},
+        {"12\r", 12},
+    };
+    std::string exp = "h\n", cash = "h\n", last = "h\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string key = std::to_string(i + 1);
+        exp += key + "," + cases[i].text + ",77\n";
+        cash += key + "," + cases[i].text + ",1,2,3,4,5,6," + cases[i].text + ",88\n";
+        last += key + ",77," + cases[i].text + "\n";
+    }
+    store("tb_exp.tbl", exp);
+    t->loadTableExp();
+    store("tb_cashchange.tbl", cash);
+    t->loadTableCashChange();
+    // The field that ends the text, with no line feed after it.
+    last += std::to_string(std::size(cases) + 1) + ",77,123456789";
+    store("tb_levelgold.tbl", last);
+    t->loadTableLevelGold();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const int key = static_cast<int>(i + 1);
+        const TB_EXP* e = findInIntMap(t->m_mapExp, key);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->nExp[0], cases[i].value);
+        EXPECT_EQ(e->nExp[1], 77);
+        const TB_CASHCHANGE* c = findInIntMap(t->m_mapCashChange, key);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->bGift, cases[i].value != 0);
+        EXPECT_EQ(c->nValue[0], 1);
+        EXPECT_EQ(c->nPackNumber, 6);
+        EXPECT_EQ(c->bFlag8, cases[i].value != 0);
+        EXPECT_EQ(c->nValue9, 88);
+        const TB_LEVELGOLD* g = findInIntMap(t->m_mapLevelGold, key);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->nGold[0], 77);
+        EXPECT_EQ(g->nGold[1], cases[i].value);
+    }
+    const TB_LEVELGOLD* end = findInIntMap(t->m_mapLevelGold, static_cast<int>(std::size(cases) + 1));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->nGold[1], 123456789);
+}
+
+// A row after a dropped duplicate starts from zero, and tables of many rows keep every row whole.
+TEST(TableParse, RowsAfterDuplicatesAndAcrossManyRowsStartClear) {
+    vqtest::TableFixture fx;
+    TableMgr* t = TableMgr::getInstance();
+    store("tb_exp.tbl", "h\n5,1,2,3\n5,9,9,9,9,9,9,9,9,9,9\n6,4\n");
+    t->loadTableExp();
+    const TB_EXP* r5 = findInIntMap(t->m_mapExp, 5);
+    const TB_EXP* r6 = findInIntMap(t->m_mapExp, 6);
+    ASSERT_NE(r5, nullptr);
+    ASSERT_NE(r6, nullptr);
+    EXPECT_EQ(r5->nExp[2], 3);
+    EXPECT_EQ(r5->nExp[3], 0);
+    EXPECT_EQ(r6->nExp[0], 4);
+    for (int k = 1; k < 10; ++k) EXPECT_EQ(r6->nExp[k], 0) << k;
+
+    // Large records, far more rows than one allocation of them holds; every other row is short.
+    constexpr int kRows = 10000;
+    std::string text = "h\n";
+    for (int k = 1; k <= kRows; ++k) {
+        text += std::to_string(k) + ",n" + std::to_string(k);
+        if (k % 2) text += ",a,b,c,icon,1," + std::to_string(k);
+        text += "\n";
+    }
+    store("tb_skill.tbl", text);
+    t->loadTableSkill();
+    ASSERT_EQ(t->m_mapSkill.size(), static_cast<size_t>(kRows));
+    for (int k = 1; k <= kRows; ++k) {
+        const TB_SKILL* s = findInIntMap(t->m_mapSkill, k);
+        ASSERT_NE(s, nullptr) << k;
+        ASSERT_EQ(s->nID, k);
+        ASSERT_EQ(std::string(s->szName), "n" + std::to_string(k));
+        ASSERT_EQ(s->nAffinity, k % 2 ? k : 0) << k;
+        ASSERT_EQ(s->szAnnounce[0], '\0') << k;
+    }
+}
+
 // Keys that do not rise (a later key below an earlier one, an earlier key again) still land in
 // order, each keeping its first row.
 TEST(TableParse, KeysOutOfOrderKeepTheirFirstRow) {
