@@ -4,7 +4,8 @@
 // the main thread sleeps only while a request is out. Each boot runs in a freshly started process, so
 // every one starts from empty singletons. In the same run, the table-load benchmark's full load of
 // the same archive, one per child process. Reports both through Google Benchmark (manual time: the
-// main thread's CPU time; its flags apply) and prints the CPU times and their ratio (medians of 5).
+// main thread's CPU time; its flags apply) and prints the CPU times (medians of 5) and, for the goal,
+// each boot's CPU time by that of a table load run in a child just before it (median of the pairs).
 // Goal: the boot's CPU time at most 1.2x the table load's CPU time.
 
 #include <benchmark/benchmark.h>
@@ -200,6 +201,9 @@ struct BootBench {
     std::unique_ptr<vqtest::LoopbackServer> docs;
     std::unique_ptr<GameServer> game;
     std::vector<double> loadWall, loadCpu, bootCpu, bootWall, bootFrames;
+    // Each boot's CPU time by that of a table load run just before it: the pair sees the same
+    // machine, where the medians of runs seconds apart move with its speed.
+    std::vector<double> pairRatio;
     std::string firstRequests;
     bool failed = false;
 
@@ -299,6 +303,9 @@ void BM_BootCpu(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        const Result before = tableLoad(g_bench.archive);
+        state.ResumeTiming();
         const size_t logins = g_bench.game->count("login");
         const Result r = bootInFreshProcess(g_bench.args);
         if (!r.ok || g_bench.game->count("login") != logins + 1) {
@@ -311,6 +318,7 @@ void BM_BootCpu(benchmark::State& state) {
         g_bench.bootCpu.push_back(r.v[0]);
         g_bench.bootWall.push_back(r.v[1]);
         g_bench.bootFrames.push_back(r.v[2]);
+        if (before.ok && before.v[1] > 0) g_bench.pairRatio.push_back(r.v[0] / before.v[1]);
         state.SetIterationTime(r.v[0]);
     }
     if (g_bench.firstRequests.empty())
@@ -353,10 +361,12 @@ int main(int argc, char** argv) {
                     loadCpu * 1e3);
     if (!g_bench.bootCpu.empty()) {
         std::printf("  boot, main-thread CPU:             %8.2f ms", boot * 1e3);
-        if (loadCpu > 0)
-            std::printf("  (%.2fx the table load's CPU time, goal <= %.1fx)", boot / loadCpu, kGoal);
+        if (loadCpu > 0) std::printf("  (%.2fx the table load's CPU time)", boot / loadCpu);
         std::printf("\n  boot, wall time:                   %8.2f ms  (%.0f frames of 1/60 s)\n",
                     median(g_bench.bootWall) * 1e3, median(g_bench.bootFrames));
+        if (!g_bench.pairRatio.empty())
+            std::printf("  boot CPU by the table load run just before it: %.2fx (median of %zu pairs, goal <= %.1fx)\n",
+                        median(g_bench.pairRatio), g_bench.pairRatio.size(), kGoal);
     }
     std::error_code ec;
     std::filesystem::remove_all(g_bench.dir, ec);
