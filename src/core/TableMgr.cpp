@@ -232,17 +232,17 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
             col = 1;
         }
         for (; col < layout.columnCount; ++col) {
-            const ColumnSpec& spec = layout.columns[col];
-            const bool isText = spec.kind == ColumnKind::Text;
-            if (spec.kind == ColumnKind::Int || spec.kind == ColumnKind::Flag) {
+            const ColumnSpec& column = layout.columns[col];
+            const bool isText = column.kind == ColumnKind::Text;
+            if (column.kind == ColumnKind::Int || column.kind == ColumnKind::Flag) {
                 while (q < lineEnd && *q == ',') ++q;
                 int32_t value = 0;
                 if (plainDigitsField(q, lineEnd, value)) {
-                    if (spec.kind == ColumnKind::Int) {
-                        std::memcpy(row + spec.offset, &value, sizeof value);
+                    if (column.kind == ColumnKind::Int) {
+                        std::memcpy(row + column.offset, &value, sizeof value);
                     } else {
                         const bool flag = value != 0;
-                        std::memcpy(row + spec.offset, &flag, sizeof flag);
+                        std::memcpy(row + column.offset, &flag, sizeof flag);
                     }
                     continue;
                 }
@@ -251,7 +251,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
             if (!field) break;
             // Only the carriage-return cut leaves a NUL inside a field.
             if (isText && layout.cutCR) fieldLength = strnlen(field, fieldLength);
-            fillField(spec, row, field, fieldLength, layout.lineBreaks);
+            fillField(column, row, field, fieldLength, layout.lineBreaks);
         }
 
         if (action) action(row);
