@@ -18,24 +18,44 @@
 
 namespace {
 
+inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Plain digits from `p`, at most nine (they always fit an int32) and at most `room`: where they
+// stop, and their value in `value`.
+template <class Char>
+inline Char* scanDigits(Char* p, size_t room, uint32_t& value) {
+    value = 0;
+    for (size_t n = room < 9 ? room : 9; n > 0 && isDigit(*p); --n, ++p)
+        value = value * 10 + static_cast<uint32_t>(*p - '0');
+    return p;
+}
+
 // Most number fields are a few plain digits: those are read here, anything else (white space, a
-// sign, ten digits or more) as tableAtoi reads it.
+// sign, ten digits or more) as tableAtoi reads it. `text` ends at a NUL, which stops the digits.
 inline int32_t readInt(const char* text) {
     uint32_t value = 0;
-    const char* p = text;
-    while (static_cast<unsigned char>(*p - '0') < 10 && p - text < 9) value = value * 10 + uint32_t(*p++ - '0');
-    if (p != text && static_cast<unsigned char>(*p - '0') >= 10) return static_cast<int32_t>(value);
+    const char* p = scanDigits(text, 9, value);
+    if (p != text && !isDigit(*p)) return static_cast<int32_t>(value);
     return tableAtoi(text);
+}
+
+// An Int or Flag column's value.
+inline void storeNumber(const ColumnSpec& col, char* row, int32_t value) {
+    if (col.kind == ColumnKind::Int) {
+        std::memcpy(row + col.offset, &value, sizeof value);
+    } else {
+        const bool flag = value != 0;
+        std::memcpy(row + col.offset, &flag, sizeof flag);
+    }
 }
 
 void fillField(const ColumnSpec& col, char* row, const char* token, size_t tokenLength, bool lineBreaks) {
     char* field = row + col.offset;
     switch (col.kind) {
-        case ColumnKind::Int: {
-            const int32_t v = readInt(token);
-            std::memcpy(field, &v, sizeof v);
+        case ColumnKind::Int:
+        case ColumnKind::Flag:
+            storeNumber(col, row, readInt(token));
             break;
-        }
         case ColumnKind::Real: {
             const float v = tableReal(tableAtof(token));
             std::memcpy(field, &v, sizeof v);
@@ -43,11 +63,6 @@ void fillField(const ColumnSpec& col, char* row, const char* token, size_t token
         }
         case ColumnKind::WholeReal: {
             const int32_t v = tableWholeReal(tableAtof(token));
-            std::memcpy(field, &v, sizeof v);
-            break;
-        }
-        case ColumnKind::Flag: {
-            const bool v = readInt(token) != 0;
             std::memcpy(field, &v, sizeof v);
             break;
         }
@@ -90,9 +105,9 @@ inline char* nextField(char*& q, char* lineEnd, bool isText, size_t& length) {
 // stand: the field is ended as nextField ends it and `q` moves past it. False for anything else,
 // which nextField and readInt then take as they come.
 inline bool plainDigitsField(char*& q, char* lineEnd, int32_t& value) {
-    char* d = q;
     uint32_t v = 0;
-    while (d < lineEnd && static_cast<unsigned char>(*d - '0') < 10 && d - q < 9) v = v * 10 + uint32_t(*d++ - '0');
+    // A line's last field leaves `q` one past its end.
+    char* d = scanDigits(q, q < lineEnd ? static_cast<size_t>(lineEnd - q) : 0, v);
     if (d == q || (d < lineEnd && *d != ',')) return false;
     *d = '\0';
     value = static_cast<int32_t>(v);
@@ -238,12 +253,7 @@ size_t TableMgr::parsePlainTable(const TableSpec& layout, char* plain, size_t le
                 while (q < lineEnd && *q == ',') ++q;
                 int32_t value = 0;
                 if (plainDigitsField(q, lineEnd, value)) {
-                    if (column.kind == ColumnKind::Int) {
-                        std::memcpy(row + column.offset, &value, sizeof value);
-                    } else {
-                        const bool flag = value != 0;
-                        std::memcpy(row + column.offset, &flag, sizeof flag);
-                    }
+                    storeNumber(column, row, value);
                     continue;
                 }
             }
